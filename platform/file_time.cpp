@@ -1,0 +1,115 @@
+#include "platform/file_time.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace tessaro {
+namespace {
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian), and back.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int* year, int* month, int* day) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t y = static_cast<int64_t>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  *year = static_cast<int>(y + (m <= 2));
+  *month = static_cast<int>(m);
+  *day = static_cast<int>(d);
+}
+
+}  // namespace
+
+FileTime FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds) {
+  const int64_t minSeconds = -static_cast<int64_t>(kUnixEpochTicks / kTicksPerSecond);
+  if (seconds < minSeconds) return 0;
+  return static_cast<uint64_t>(seconds - minSeconds) * kTicksPerSecond + nanoseconds / 100;
+}
+
+FileTime FileTimeFromTimespec(const timespec& ts) {
+  return FileTimeFromUnix(ts.tv_sec, static_cast<uint32_t>(ts.tv_nsec));
+}
+
+timespec FileTimeToTimespec(FileTime ft) {
+  timespec ts{};
+  const int64_t ticks = static_cast<int64_t>(ft) - static_cast<int64_t>(kUnixEpochTicks);
+  int64_t sec = ticks / static_cast<int64_t>(kTicksPerSecond);
+  int64_t rem = ticks % static_cast<int64_t>(kTicksPerSecond);
+  if (rem < 0) {
+    rem += kTicksPerSecond;
+    --sec;
+  }
+  ts.tv_sec = static_cast<time_t>(sec);
+  ts.tv_nsec = static_cast<long>(rem * 100);
+  return ts;
+}
+
+FileTime FileTimeNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return FileTimeFromTimespec(ts);
+}
+
+CalendarTime FileTimeToCalendar(FileTime ft) {
+  const uint64_t totalSeconds = ft / kTicksPerSecond;
+  // totalSeconds counts from 1601-01-01; shift the day count to the 1970 epoch used by CivilFromDays.
+  const int64_t daysSince1970 = static_cast<int64_t>(totalSeconds / 86400) + DaysFromCivil(1601, 1, 1);
+  CalendarTime ct;
+  CivilFromDays(daysSince1970, &ct.year, &ct.month, &ct.day);
+  const uint64_t secOfDay = totalSeconds % 86400;
+  ct.hour = static_cast<int>(secOfDay / 3600);
+  ct.minute = static_cast<int>(secOfDay / 60 % 60);
+  ct.second = static_cast<int>(secOfDay % 60);
+  return ct;
+}
+
+FileTime CalendarToFileTime(const CalendarTime& ct) {
+  const int64_t days = DaysFromCivil(ct.year, static_cast<unsigned>(ct.month), static_cast<unsigned>(ct.day)) -
+                       DaysFromCivil(1601, 1, 1);
+  const int64_t seconds = days * 86400 + ct.hour * 3600 + ct.minute * 60 + ct.second;
+  if (seconds < 0) return 0;
+  return static_cast<uint64_t>(seconds) * kTicksPerSecond;
+}
+
+namespace {
+
+bool StatxTimes(int dirfd, const char* path, int flags, FileTimes* out) {
+  struct statx sx {};
+  if (statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  auto conv = [](const statx_timestamp& t) { return FileTimeFromUnix(t.tv_sec, t.tv_nsec); };
+  out->lastAccess = conv(sx.stx_atime);
+  out->lastWrite = conv(sx.stx_mtime);
+  out->creation = (sx.stx_mask & STATX_BTIME) ? conv(sx.stx_btime) : conv(sx.stx_ctime);
+  return true;
+}
+
+}  // namespace
+
+bool ReadFileTimes(int fd, FileTimes* out) { return StatxTimes(fd, "", AT_EMPTY_PATH, out); }
+
+bool ReadFileTimes(const std::string& path, FileTimes* out) {
+  return StatxTimes(AT_FDCWD, path.c_str(), 0, out);
+}
+
+bool WriteFileTimes(int fd, FileTime lastAccess, FileTime lastWrite) {
+  const timespec times[2] = {FileTimeToTimespec(lastAccess), FileTimeToTimespec(lastWrite)};
+  return futimens(fd, times) == 0;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,124 @@
+#include "resources/messages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <iterator>
+
+namespace tessaro {
+namespace {
+
+struct MessageEntry {
+  int id;
+  std::string_view text;
+};
+
+#define TESSARO_MESSAGE(id, text) MessageEntry{id, std::string_view(text, sizeof(text) - 1)},
+constexpr MessageEntry kMessages[] = {
+#include "resources/message_texts.inc"
+};
+#undef TESSARO_MESSAGE
+
+constexpr bool SortedById() {
+  for (size_t i = 1; i < std::size(kMessages); ++i) {
+    if (kMessages[i - 1].id >= kMessages[i].id) return false;
+  }
+  return true;
+}
+static_assert(SortedById(), "message_texts.inc must be sorted by number without duplicates");
+
+// Appends one integer conversion, keeping the flags and width written in the text.
+void AppendNumber(std::string& out, std::string_view flags, bool isLong, char conv, const MessageArg* arg) {
+  long long s = 0;
+  unsigned long long u = 0;
+  if (arg) {
+    if (auto p = std::get_if<long long>(arg)) { s = *p; u = static_cast<unsigned long long>(*p); }
+    if (auto p = std::get_if<unsigned long long>(arg)) { u = *p; s = static_cast<long long>(*p); }
+  }
+  std::string spec = "%";
+  spec.append(flags);
+  char buf[128];
+  switch (conv) {
+    case 'd': case 'i':
+      spec += "lld";
+      std::snprintf(buf, sizeof buf, spec.c_str(), s);
+      break;
+    case 'x': case 'X': case 'o': case 'u':
+      // As in the C library, %x and %u without 'l' take a 32-bit unsigned value.
+      if (!isLong) u &= 0xFFFFFFFFull;
+      spec += "ll";
+      spec += conv;
+      std::snprintf(buf, sizeof buf, spec.c_str(), u);
+      break;
+    case 'c':
+      buf[0] = static_cast<char>(s);
+      buf[1] = '\0';
+      break;
+    default:
+      buf[0] = '\0';
+  }
+  out += buf;
+}
+
+}  // namespace
+
+std::string_view MessageText(int id) {
+  auto it = std::lower_bound(std::begin(kMessages), std::end(kMessages), id,
+                             [](const MessageEntry& e, int v) { return e.id < v; });
+  if (it == std::end(kMessages) || it->id != id) return {};
+  return it->text;
+}
+
+std::string FormatText(std::string_view format, std::span<const MessageArg> args) {
+  std::string out;
+  out.reserve(format.size() + 64);
+  auto next = args.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    if (c != '%') { out += c; continue; }
+    if (i + 1 < format.size() && format[i + 1] == '%') { out += '%'; ++i; continue; }
+    // %[flags][width][.precision][length]conversion
+    size_t j = i + 1;
+    size_t flagsStart = j;
+    while (j < format.size() && std::string_view("-+ #0123456789.").find(format[j]) != std::string_view::npos) ++j;
+    std::string_view flags = format.substr(flagsStart, j - flagsStart);
+    bool isLong = false;
+    while (j < format.size() && (format[j] == 'l' || format[j] == 'h' || format[j] == 'z')) {
+      isLong = isLong || format[j] != 'h';
+      ++j;
+    }
+    if (j >= format.size()) { out.append(format.substr(i)); break; }
+    char conv = format[j];
+    const MessageArg* arg = next != args.end() ? &*next : nullptr;
+    if (next != args.end()) ++next;
+    if (conv == 's') {
+      std::string_view text;
+      if (arg) {
+        if (auto p = std::get_if<std::string_view>(arg)) text = *p;
+      }
+      std::string spec = "%";
+      spec.append(flags);
+      spec += "s";
+      if (flags.empty()) {
+        out.append(text);
+      } else {
+        std::string copy(text);
+        int n = std::snprintf(nullptr, 0, spec.c_str(), copy.c_str());
+        std::string buf(static_cast<size_t>(std::max(n, 0)) + 1, '\0');
+        std::snprintf(buf.data(), buf.size(), spec.c_str(), copy.c_str());
+        buf.resize(static_cast<size_t>(std::max(n, 0)));
+        out += buf;
+      }
+    } else {
+      AppendNumber(out, flags, isLong, conv, arg);
+    }
+    i = j;
+  }
+  return out;
+}
+
+std::string FormatMessage(int id, std::initializer_list<MessageArg> args) {
+  return FormatText(MessageText(id), args);
+}
+
+}  // namespace tessaro
