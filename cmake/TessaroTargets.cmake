@@ -6,6 +6,12 @@ function(tessaro_engine_sources)
   target_sources(tessaro_engine PRIVATE ${ARGN})
 endfunction()
 
+# tessaro_ui_sources(file...): adds dialog sources (Qt) of the calling folder to the GUI library.
+function(tessaro_ui_sources)
+  list(TRANSFORM ARGN PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+  target_sources(tessaro_ui PRIVATE ${ARGN})
+endfunction()
+
 # tessaro_add_test(name source... [LIBS lib...]): a GoogleTest program registered with CTest.
 function(tessaro_add_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
