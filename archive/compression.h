@@ -1,0 +1,33 @@
+#pragma once
+// The compression stage: a file to one gzip member and back, through zlib.
+//
+// The member is the one zlib's gzip-file writer makes at the default level, except that its header is
+// written exactly: 1F 8B 08 00 00000000 00 0B (no flags, time 0, operating system 0x0B).
+
+#include <cstdint>
+#include <string>
+
+namespace tessaro {
+
+class UiSink;
+
+// Bytes per read and write call, and the unit between two polls of AbortRequested.
+inline constexpr size_t kCompressionTransferSize = 16384;
+
+// What the stage counted: the CRC-32 (zlib's, started from 0) and the number of plain bytes.
+struct StageCounts {
+  uint32_t crc32 = 0;
+  uint64_t bytes = 0;
+};
+
+// Compresses the whole file `input` into `output` (created mode 0600 or truncated). `counts` receives the
+// CRC-32 and the size of the input. Non-zero on success; on failure the message is shown (not logged),
+// LastErrorCode is set, and a partial `output` is left for the caller to delete. Abort: 2581, no message.
+int zip(UiSink* owner, const std::string& input, const std::string& output, StageCounts* counts);
+
+// Expands the gzip file `input` into `output` (created mode 0600 or truncated); an input that does not
+// start with the gzip magic is copied unchanged. `bytesWritten` (may be null) receives the output size.
+// A damaged stream, a wrong CRC-32 or length in the trailer, or a truncated member fails with 2555.
+int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten);
+
+}  // namespace tessaro
