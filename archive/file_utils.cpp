@@ -58,6 +58,7 @@ int GetFileSizeTime(UiSink* owner, const std::string& path, FileSizeTimeInfo* in
   if (::fstat(file.fd(), &st) != 0) return ShowFailure(owner, 2010, op, {Arg(SystemErrorNumber())});
   // A folder cannot be opened as a file on the system the messages come from.
   if (S_ISDIR(st.st_mode)) return ShowFailure(owner, 2014, op, {Arg(path), Arg(static_cast<long>(EISDIR))});
+  LastErrorCode = 0;
   if (!S_ISREG(st.st_mode)) return 1;
 
   FileTimes times;
@@ -82,10 +83,12 @@ int SetFileTimeDate(UiSink* owner, const std::string& path, FileTime /*creation*
   if (!WriteFileTimes(file.fd(), lastAccess, lastWrite)) {
     return ReportFailure(owner, 2021, op, {Arg(SystemErrorNumber())});
   }
+  LastErrorCode = 0;
   return 1;
 }
 
 int CreateSubDirs(UiSink* owner, const std::string& path) {
+  LastErrorCode = 0;
   if (path.empty()) return 1;
   // Outermost first; a folder that exists already or cannot be made is judged by the final check.
   for (size_t i = path.find('/', 1); i != std::string::npos; i = path.find('/', i + 1)) {

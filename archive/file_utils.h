@@ -2,6 +2,7 @@
 // File-system routines that the archive engine, the cipher passes and the key dialogs share:
 // temporary files, size and time queries, restoring times, folder chains and type-code checks.
 // Failures follow the message convention (platform/report.h); each routine says whether it logs.
+// Routines that can fail clear LastErrorCode on success.
 
 #include <cstdint>
 #include <string>
