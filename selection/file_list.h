@@ -24,6 +24,7 @@ struct FileListNode {
   std::string szModified;  // "%10s  %8s" of the last-write date and time texts
   std::string szType;      // type name, at most 79 characters
   FileListNode* pNext = nullptr;
+  // szPath must not change while the node is listed: the list's index refers to it.
 
  private:
   friend class FileList;
@@ -53,8 +54,8 @@ class FileList {
   FileListNode* Insert(std::unique_ptr<FileListNode> node, bool sorted);
   // Unlinks and frees `node`; returns the node that followed it.
   FileListNode* Erase(FileListNode* node);
-  // Frees every node behind `last` (all of them for nullptr).
-  void TruncateAfter(FileListNode* last);
+  // Frees `node` and every node behind it.
+  void EraseFrom(FileListNode* node);
   void Clear();
 
  private:

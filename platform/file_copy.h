@@ -1,0 +1,44 @@
+#pragma once
+// Replacing and copying whole files. A replaced file is written beside itself under a unique name and
+// renamed into place when complete, so a write that fails half-way leaves the old content intact.
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/file.h"
+#include "platform/temp_file.h"
+
+namespace tessaro {
+
+// The new content of `destination`: Commit() puts it in place; dropped without Commit() it is deleted
+// and the destination stays as it was. A symbolic link is replaced at its target; an existing file
+// keeps its permissions, a new one gets `newFileMode`.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // False with errno set when the file beside the destination cannot be made.
+  bool Open(const std::string& destination, mode_t newFileMode);
+  File& file() { return file_; }
+  // Flushes, closes and renames over the destination. False with errno set; nothing is left behind.
+  bool Commit();
+
+ private:
+  bool Fail();
+  std::string target_;
+  mode_t mode_ = 0600;
+  TempFilePath temp_;
+  File file_;
+};
+
+// Appends the content of `source` to the open file `to`. False with errno set (ENOENT: no source).
+bool CopyFileContents(const std::string& source, File& to);
+
+// Makes `destination` a copy of `source` through a ReplacementFile (a new file gets 0600). False with
+// errno set; the destination is then unchanged.
+bool CopyFileOver(const std::string& source, const std::string& destination);
+
+}  // namespace tessaro
