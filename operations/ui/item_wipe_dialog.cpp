@@ -1,0 +1,41 @@
+#include "operations/ui/item_wipe_dialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace tessaro::ui {
+
+ItemWipeDialog::ItemWipeDialog(QWidget* owner, ItemWipeQuestion& question)
+    : ConfirmDialog(owner, 283, QStringLiteral("Confirm item wipe")), question_(question) {
+  AddText(QStringLiteral("Would you like to wipe out the following item:"));
+  AddDetail(DisplayPath(question.path))->setToolTip(QString::fromStdString(question.path));
+  AddDetail(QString::fromStdString(question.dateSizeLine));
+  confirm_ = new QCheckBox(QStringLiteral("&Confirm each item"), this);
+  confirm_->setObjectName(QStringLiteral("confirmCheck"));
+  confirm_->setChecked(question.confirmWipe);
+  AddWidget(confirm_);
+  // The box is the setting itself: a click changes it at once, whatever the answer.
+  connect(confirm_, &QCheckBox::toggled, this, [this](bool on) { question_.confirmWipe = on; });
+  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
+  no_ = AddButton(QStringLiteral("&No"), "btnNo");
+  yes_->setDefault(true);
+  connect(yes_, &QPushButton::clicked, this, [this] { done(1); });
+  connect(no_, &QPushButton::clicked, this, [this] { done(0); });
+}
+
+void ItemWipeDialog::FillContextMenu(QMenu* menu) {
+  QAction* toggle = menu->addAction(QStringLiteral("&Confirm each item"), confirm_, &QCheckBox::toggle);
+  toggle->setCheckable(true);
+  toggle->setChecked(confirm_->isChecked());
+  AddButtonEntry(menu, QStringLiteral("&No"), no_);
+  AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
+}
+
+int RunItemWipeDialog(QWidget* owner, ItemWipeQuestion& question) {
+  ItemWipeDialog dialog(owner, question);
+  return dialog.exec();
+}
+
+}  // namespace tessaro::ui

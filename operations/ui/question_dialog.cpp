@@ -1,0 +1,29 @@
+#include "operations/ui/question_dialog.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+namespace tessaro::ui {
+
+QuestionDialog::QuestionDialog(QWidget* owner, const QString& title, const QString& question)
+    : ConfirmDialog(owner, 251, title) {
+  AddText(question);
+  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
+  no_ = AddButton(QStringLiteral("&No"), "btnNo");
+  yes_->setDefault(true);
+  yes_->setFocus();
+  connect(yes_, &QPushButton::clicked, this, [this] { done(1); });
+  connect(no_, &QPushButton::clicked, this, [this] { done(0); });
+}
+
+void QuestionDialog::FillContextMenu(QMenu* menu) {
+  AddButtonEntry(menu, QStringLiteral("&No"), no_);
+  AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
+}
+
+int AskQuestionDialog(QWidget* owner, const QString& title, const QString& question) {
+  QuestionDialog dialog(owner, title, question);
+  return dialog.exec();
+}
+
+}  // namespace tessaro::ui

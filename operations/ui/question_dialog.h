@@ -1,0 +1,24 @@
+#pragma once
+// "Question" (dialog 251): a yes/no question under the caller's caption, for example "Confirm Folder
+// Creation". Result 1 for "&Yes"; 0 for "&No" and Escape.
+
+#include "operations/ui/confirm_dialog.h"
+
+namespace tessaro::ui {
+
+class QuestionDialog : public ConfirmDialog {
+  Q_OBJECT
+ public:
+  QuestionDialog(QWidget* owner, const QString& title, const QString& question);
+
+ protected:
+  void FillContextMenu(QMenu* menu) override;
+
+ private:
+  QPushButton* yes_;
+  QPushButton* no_;
+};
+
+int AskQuestionDialog(QWidget* owner, const QString& title, const QString& question);
+
+}  // namespace tessaro::ui

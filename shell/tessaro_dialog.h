@@ -1,0 +1,36 @@
+#pragma once
+// The base of the program's modal dialogs: centred over the owner and kept on the screen, a right-click
+// menu that repeats the dialog's commands and ends with "About" (and "Help" when the dialog has a help
+// topic), and F1 for that topic.
+
+#include <QDialog>
+
+class QMenu;
+
+namespace tessaro::ui {
+
+class TessaroDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // helpTopic 0: the dialog has no help and its menu no "Help".
+  explicit TessaroDialog(QWidget* owner, int helpTopic = 0);
+
+  int helpTopic() const { return helpTopic_; }
+
+  // The right-click menu as it would open now; the caller owns it. Tests trigger its entries.
+  QMenu* BuildContextMenu();
+
+ protected:
+  // The dialog's own entries of the right-click menu; "About" and "Help" follow them.
+  virtual void FillContextMenu(QMenu* /*menu*/) {}
+
+  void showEvent(QShowEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int helpTopic_;
+  bool placed_ = false;
+};
+
+}  // namespace tessaro::ui
