@@ -65,6 +65,8 @@ struct ArchiveEntryHeader {
   std::array<uint8_t, 8> iv{};
   std::string name;            // the stored bytes up to the terminating zero
   std::vector<uint8_t> extra;  // opaque, kept when an entry is copied
+
+  bool operator==(const ArchiveEntryHeader&) const = default;
 };
 
 // L for a header: the fixed part, the name and the extra bytes.
