@@ -1,0 +1,93 @@
+// Blowfish over many blocks: independent blocks interleaved, CBC chaining around them.
+
+#include "crypto/blowfish_bulk.h"
+
+#include <cstring>
+
+#include "crypto/blowfish_round.h"
+#include "crypto/byte_order.h"
+
+namespace tessaro {
+
+using blowfish_detail::DecryptLanes;
+using blowfish_detail::EncryptLanes;
+
+namespace {
+
+constexpr int kLanes = 4;
+
+// N blocks; `chain`, when given, is xored into the outputs (CBC decryption) and holds N blocks.
+template <int N, bool kDecrypt>
+inline void BlocksLanes(const BlowfishSchedule& k, const uint8_t* in, uint8_t* out, const uint8_t* chain) {
+  uint32_t l[N], r[N];
+  for (int n = 0; n < N; ++n) {
+    l[n] = LoadBigEndian32(in + 8 * n);
+    r[n] = LoadBigEndian32(in + 8 * n + 4);
+  }
+  if (kDecrypt) {
+    DecryptLanes<N>(k, l, r);
+  } else {
+    EncryptLanes<N>(k, l, r);
+  }
+  for (int n = 0; n < N; ++n) {
+    if (chain != nullptr) {
+      l[n] ^= LoadBigEndian32(chain + 8 * n);
+      r[n] ^= LoadBigEndian32(chain + 8 * n + 4);
+    }
+    StoreBigEndian32(out + 8 * n, l[n]);
+    StoreBigEndian32(out + 8 * n + 4, r[n]);
+  }
+}
+
+template <bool kDecrypt>
+void Ecb(const BlowfishSchedule& k, const uint8_t* in, uint8_t* out, size_t blocks) {
+  size_t i = 0;
+  for (; i + kLanes <= blocks; i += kLanes) BlocksLanes<kLanes, kDecrypt>(k, in + 8 * i, out + 8 * i, nullptr);
+  for (; i < blocks; ++i) BlocksLanes<1, kDecrypt>(k, in + 8 * i, out + 8 * i, nullptr);
+}
+
+}  // namespace
+
+void BfEcbEncryptBlocks(const BlowfishSchedule& schedule, const uint8_t* in, uint8_t* out, size_t blocks) {
+  Ecb<false>(schedule, in, out, blocks);
+}
+
+void BfEcbDecryptBlocks(const BlowfishSchedule& schedule, const uint8_t* in, uint8_t* out, size_t blocks) {
+  Ecb<true>(schedule, in, out, blocks);
+}
+
+void BfCbcEncryptBlocks(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+                        size_t blocks) {
+  uint32_t l[1] = {LoadBigEndian32(iv)};
+  uint32_t r[1] = {LoadBigEndian32(iv + 4)};
+  for (size_t i = 0; i < blocks; ++i) {
+    l[0] ^= LoadBigEndian32(in + 8 * i);
+    r[0] ^= LoadBigEndian32(in + 8 * i + 4);
+    EncryptLanes<1>(schedule, l, r);
+    StoreBigEndian32(out + 8 * i, l[0]);
+    StoreBigEndian32(out + 8 * i + 4, r[0]);
+  }
+  StoreBigEndian32(iv, l[0]);
+  StoreBigEndian32(iv + 4, r[0]);
+}
+
+void BfCbcDecryptBlocks(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+                        size_t blocks) {
+  // The previous ciphertext blocks are copied before the output may overwrite them.
+  uint8_t chain[8 * (kLanes + 1)];
+  std::memcpy(chain, iv, 8);
+  size_t i = 0;
+  for (; i + kLanes <= blocks; i += kLanes) {
+    std::memcpy(chain + 8, in + 8 * i, 8 * kLanes);
+    BlocksLanes<kLanes, true>(schedule, chain + 8, out + 8 * i, chain);
+    std::memcpy(chain, chain + 8 * kLanes, 8);
+  }
+  for (; i < blocks; ++i) {
+    std::memcpy(chain + 8, in + 8 * i, 8);
+    BlocksLanes<1, true>(schedule, chain + 8, out + 8 * i, chain);
+    std::memcpy(chain, chain + 8, 8);
+  }
+  std::memcpy(iv, chain, 8);
+}
+
+}  // namespace tessaro

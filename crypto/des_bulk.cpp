@@ -1,0 +1,204 @@
+// DES over many blocks: the portable interleaved path, the dispatch to the bitsliced path, and CBC
+// chaining around both.
+
+#include "crypto/des_bulk.h"
+
+#include <cstring>
+
+#include "crypto/byte_order.h"
+#include "crypto/des_bitslice.h"
+#include "crypto/des_round.h"
+#include "crypto/secure_wipe.h"
+
+namespace tessaro {
+
+using des_detail::FinalPermutation;
+using des_detail::InitialPermutation;
+using des_detail::RoundFunction;
+
+DesCascade DesEncryptCascade(const DesKeySchedule& k1) { return {{&k1}, {false}, 1}; }
+DesCascade DesDecryptCascade(const DesKeySchedule& k1) { return {{&k1}, {true}, 1}; }
+
+DesCascade Des3EdeEncryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2) {
+  return {{&k1, &k2, &k1}, {false, true, false}, 3};
+}
+DesCascade Des3EdeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2) {
+  return {{&k1, &k2, &k1}, {true, false, true}, 3};
+}
+DesCascade Des3EeeEncryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2,
+                                 const DesKeySchedule& k3) {
+  return {{&k1, &k2, &k3}, {false, false, false}, 3};
+}
+DesCascade Des3EeeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2,
+                                 const DesKeySchedule& k3) {
+  return {{&k3, &k2, &k1}, {true, true, true}, 3};
+}
+DesCascade Des2LegacyDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2) {
+  return {{&k2, &k1}, {true, true}, 2};
+}
+
+namespace {
+
+// The round keys of a cascade in the order of use (a deciphering step's keys reversed), so that every
+// path runs plain forward rounds. Wiped when the call ends.
+struct CascadeKeys {
+  uint32_t roundKey[96];
+  int rounds;
+  ~CascadeKeys() { SecureWipe(roundKey, sizeof roundKey); }
+};
+
+void ExpandCascade(const DesCascade& cascade, CascadeKeys& keys) {
+  for (int step = 0; step < cascade.steps; ++step) {
+    const uint32_t* source = cascade.key[step]->roundKey;
+    for (int round = 0; round < 16; ++round) {
+      const int from = cascade.decrypt[step] ? 15 - round : round;
+      keys.roundKey[32 * step + 2 * round] = source[2 * from];
+      keys.roundKey[32 * step + 2 * round + 1] = source[2 * from + 1];
+    }
+  }
+  keys.rounds = 16 * cascade.steps;
+}
+
+// All rounds of the cascade on N blocks at once: independent blocks interleaved so that their table
+// lookups overlap.
+template <int N>
+inline void CascadeLanes(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys& keys) {
+  for (int n = 0; n < N; ++n) InitialPermutation(l[n], r[n]);
+  for (int base = 0; base < 2 * keys.rounds; base += 32) {
+    const uint32_t* rk = keys.roundKey + base;
+    for (int i = 0; i < 32; i += 4) {
+#pragma GCC unroll 4
+      for (int n = 0; n < N; ++n) l[n] ^= RoundFunction(r[n], rk[i], rk[i + 1]);
+#pragma GCC unroll 4
+      for (int n = 0; n < N; ++n) r[n] ^= RoundFunction(l[n], rk[i + 2], rk[i + 3]);
+    }
+    for (int n = 0; n < N; ++n) {
+      const uint32_t t = l[n];
+      l[n] = r[n];
+      r[n] = t;
+    }
+  }
+  for (int n = 0; n < N; ++n) FinalPermutation(l[n], r[n]);
+}
+
+// ECB on N blocks; `chain`, when given, is xored into the outputs (CBC decryption) and holds N blocks.
+template <int N>
+inline void BlocksLanes(const CascadeKeys& keys, const uint8_t* in, uint8_t* out, const uint8_t* chain) {
+  uint32_t l[N], r[N];
+  for (int n = 0; n < N; ++n) {
+    l[n] = LoadBigEndian32(in + 8 * n);
+    r[n] = LoadBigEndian32(in + 8 * n + 4);
+  }
+  CascadeLanes<N>(l, r, keys);
+  for (int n = 0; n < N; ++n) {
+    if (chain != nullptr) {
+      l[n] ^= LoadBigEndian32(chain + 8 * n);
+      r[n] ^= LoadBigEndian32(chain + 8 * n + 4);
+    }
+    StoreBigEndian32(out + 8 * n, l[n]);
+    StoreBigEndian32(out + 8 * n + 4, r[n]);
+  }
+}
+
+constexpr int kLanes = 4;
+
+void EcbPortable(const CascadeKeys& keys, const uint8_t* in, uint8_t* out, size_t blocks) {
+  size_t i = 0;
+  for (; i + kLanes <= blocks; i += kLanes) BlocksLanes<kLanes>(keys, in + 8 * i, out + 8 * i, nullptr);
+  for (; i < blocks; ++i) BlocksLanes<1>(keys, in + 8 * i, out + 8 * i, nullptr);
+}
+
+void CbcDecryptPortable(const CascadeKeys& keys, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+                        size_t blocks) {
+  // The previous ciphertext blocks are copied before the output may overwrite them.
+  uint8_t chain[8 * (kLanes + 1)];
+  std::memcpy(chain, iv, 8);
+  size_t i = 0;
+  for (; i + kLanes <= blocks; i += kLanes) {
+    std::memcpy(chain + 8, in + 8 * i, 8 * kLanes);
+    BlocksLanes<kLanes>(keys, chain + 8, out + 8 * i, chain);
+    std::memcpy(chain, chain + 8 * kLanes, 8);
+  }
+  for (; i < blocks; ++i) {
+    std::memcpy(chain + 8, in + 8 * i, 8);
+    BlocksLanes<1>(keys, chain + 8, out + 8 * i, chain);
+    std::memcpy(chain, chain + 8, 8);
+  }
+  std::memcpy(iv, chain, 8);
+}
+
+bool UseAvx512(DesBulkPath path) {
+  static const bool available = des_detail::CpuHasAvx512();
+  return available && (path == DesBulkPath::Best || path == DesBulkPath::Avx512Bitslice);
+}
+
+// Key masks of the bitsliced path: 48 words per round, up to 48 rounds. Wiped when the call ends.
+struct BitsliceMasks {
+  uint32_t word[48 * 48];
+  ~BitsliceMasks() { SecureWipe(word, sizeof word); }
+};
+
+}  // namespace
+
+bool DesBulkPathSupported(DesBulkPath path) {
+  return path != DesBulkPath::Avx512Bitslice || des_detail::CpuHasAvx512();
+}
+
+void DesEcbBlocks(const DesCascade& cascade, const uint8_t* in, uint8_t* out, size_t blocks,
+                  DesBulkPath path) {
+  CascadeKeys keys;
+  ExpandCascade(cascade, keys);
+  if (UseAvx512(path) && blocks >= des_detail::kBitsliceBlocks) {
+    BitsliceMasks masks;
+    des_detail::MakeBitsliceKeyMasks(keys.roundKey, keys.rounds, masks.word);
+    while (blocks >= des_detail::kBitsliceBlocks) {
+      des_detail::DesBitslice512Avx512(masks.word, keys.rounds, in, out);
+      in += des_detail::kBitsliceBytes;
+      out += des_detail::kBitsliceBytes;
+      blocks -= des_detail::kBitsliceBlocks;
+    }
+  }
+  EcbPortable(keys, in, out, blocks);
+}
+
+void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+                         size_t blocks) {
+  CascadeKeys keys;
+  ExpandCascade(cascade, keys);
+  uint32_t l[1] = {LoadBigEndian32(iv)};
+  uint32_t r[1] = {LoadBigEndian32(iv + 4)};
+  for (size_t i = 0; i < blocks; ++i) {
+    l[0] ^= LoadBigEndian32(in + 8 * i);
+    r[0] ^= LoadBigEndian32(in + 8 * i + 4);
+    CascadeLanes<1>(l, r, keys);
+    StoreBigEndian32(out + 8 * i, l[0]);
+    StoreBigEndian32(out + 8 * i + 4, r[0]);
+  }
+  StoreBigEndian32(iv, l[0]);
+  StoreBigEndian32(iv + 4, r[0]);
+}
+
+void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+                         size_t blocks, DesBulkPath path) {
+  CascadeKeys keys;
+  ExpandCascade(cascade, keys);
+  if (UseAvx512(path) && blocks >= des_detail::kBitsliceBlocks) {
+    BitsliceMasks masks;
+    des_detail::MakeBitsliceKeyMasks(keys.roundKey, keys.rounds, masks.word);
+    alignas(64) uint8_t previous[des_detail::kBitsliceBytes];
+    while (blocks >= des_detail::kBitsliceBlocks) {
+      // previous = iv followed by all but the last ciphertext block, taken before `out` overwrites them.
+      std::memcpy(previous, iv, 8);
+      std::memcpy(previous + 8, in, des_detail::kBitsliceBytes - 8);
+      std::memcpy(iv, in + des_detail::kBitsliceBytes - 8, 8);
+      des_detail::DesBitslice512Avx512(masks.word, keys.rounds, in, out);
+      for (size_t b = 0; b < des_detail::kBitsliceBytes; ++b) out[b] ^= previous[b];
+      in += des_detail::kBitsliceBytes;
+      out += des_detail::kBitsliceBytes;
+      blocks -= des_detail::kBitsliceBlocks;
+    }
+  }
+  CbcDecryptPortable(keys, iv, in, out, blocks);
+}
+
+}  // namespace tessaro
