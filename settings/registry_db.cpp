@@ -312,6 +312,8 @@ bool RegistryDb::Begin() {
   return Exec("BEGIN IMMEDIATE");
 }
 
+bool RegistryDb::BeginRead() { return Exec("BEGIN"); }
+
 bool RegistryDb::Commit() { return Exec("COMMIT"); }
 
 void RegistryDb::Rollback() {

@@ -73,8 +73,10 @@ class RegistryDb {
   // Makes every committed change durable on disk (a WAL checkpoint).
   bool Flush();
 
-  // Explicit transactions; changes outside one commit one by one.
+  // Explicit transactions; changes outside one commit one by one. Begin() takes the write lock at
+  // once; BeginRead() only fixes a consistent picture for reading.
   bool Begin();
+  bool BeginRead();
   bool Commit();
   void Rollback();
 
@@ -91,7 +93,9 @@ class RegistryDb {
 // Groups changes so that they land together or not at all: rolled back unless Commit() succeeded.
 class RegTransaction {
  public:
-  explicit RegTransaction(RegistryDb& db) : db_(db), active_(db.Begin()) {}
+  enum Kind { Write, Read };
+  explicit RegTransaction(RegistryDb& db, Kind kind = Write)
+      : db_(db), active_(kind == Write ? db.Begin() : db.BeginRead()) {}
   RegTransaction(const RegTransaction&) = delete;
   RegTransaction& operator=(const RegTransaction&) = delete;
   ~RegTransaction() {

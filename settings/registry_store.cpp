@@ -28,8 +28,9 @@ std::string ProductKeyPrefix() {
   return p;
 }
 
-// Value messages show the section path with the value name in the place of the section name.
-std::string ValuePath(std::string_view valueName) { return ProductKeyPrefix() + std::string(valueName); }
+// Value messages show the section path with the value name in the place of the section name, for
+// either root kind.
+std::string ValuePath(std::string_view valueName) { return RegKeyPath(kRootSettings, valueName); }
 
 int Succeeded() {
   LastErrorCode = 0;

@@ -1,0 +1,101 @@
+#include "settings/file_type_registration.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include "platform/errors.h"
+#include "platform/file_copy.h"
+#include "platform/report.h"
+#include "platform/user_folders.h"
+#include "settings/registry_store.h"
+
+extern char** environ;
+
+namespace tessaro {
+namespace {
+
+constexpr int kMsgCreateFileWrite = 2000;
+
+// Replaces `path` with `content` (mode 0644: desktop tools read it), creating its folder.
+int WriteDesktopFile(UiSink* owner, const std::string& path, const std::string& content) {
+  auto fail = [&] { return ReportFailure(owner, kMsgCreateFileWrite, "RegisterFileType()", {Arg(path), Arg(long{errno})}); };
+  if (!CreateFolderPath(path.substr(0, path.rfind('/')), 0700)) return fail();
+  ReplacementFile file;
+  if (!file.Open(path, 0644) || !file.file().Write(content.data(), content.size()) || !file.Commit()) return fail();
+  return 1;
+}
+
+// Runs a desktop tool on `folder` when it is installed; its outcome does not matter to the set-up,
+// which has written everything the desktop needs.
+void RunDesktopTool(const char* tool, const std::string& folder) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string toolName = tool;
+  std::string folderArg = folder;
+  char* argv[] = {toolName.data(), folderArg.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, tool, &actions, nullptr, argv, environ) == 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+}  // namespace
+
+std::vector<ClassRootEntry> FileTypeClassEntries(const std::string& programPath) {
+  return {
+      {std::string(kArchiveExtension), "Tessaro"},
+      {"Tessaro", "Tessaro for Windows 98 File"},
+      {"Tessaro\\shell\\open\\command", programPath + " -d \"%1\""},
+      {"Tessaro\\DefaultIcon", programPath + ",0"},
+  };
+}
+
+std::string MimePackagePath() { return DataHome() + "/mime/packages/tessaro-ksv98.xml"; }
+std::string DesktopEntryPath() { return DataHome() + "/applications/tessaro-ksv98.desktop"; }
+
+std::string MimePackageXml() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+         "  <mime-type type=\"" + std::string(kArchiveMimeType) + "\">\n"
+         "    <comment>Tessaro for Windows 98 File</comment>\n"
+         "    <glob pattern=\"*" + std::string(kArchiveExtension) + "\"/>\n"
+         "  </mime-type>\n"
+         "</mime-info>\n";
+}
+
+std::string DesktopEntryText() {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Tessaro for Windows 98\n"
+         "Comment=Decrypt Tessaro for Windows 98 archives\n"
+         "Exec=tessaro -d %f\n"
+         "MimeType=" + std::string(kArchiveMimeType) + ";\n"
+         "Terminal=false\n"
+         "NoDisplay=true\n";
+}
+
+int RegisterFileType(UiSink* owner, const std::string& programPath) {
+  for (const ClassRootEntry& entry : FileTypeClassEntries(programPath)) {
+    RegKey key;
+    if (!CreateRegKey(owner, &key, kRootClasses, entry.key)) return 0;
+    const int ok = SetRegText(owner, key, kRootClasses, "", entry.value);
+    key.Flush();
+    if (!ok) return 0;
+  }
+  if (!WriteDesktopFile(owner, MimePackagePath(), MimePackageXml())) return 0;
+  if (!WriteDesktopFile(owner, DesktopEntryPath(), DesktopEntryText())) return 0;
+  RunDesktopTool("update-mime-database", DataHome() + "/mime");
+  RunDesktopTool("update-desktop-database", DataHome() + "/applications");
+  LastErrorCode = 0;
+  return 1;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,36 @@
+#pragma once
+// The registration of the archive file type ".ksv98": the four class-root keys of the registry store,
+// and what the desktop reads, the freedesktop way: a shared-mime-info package and a .desktop entry under
+// $XDG_DATA_HOME that opens such files with "tessaro -d".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaro {
+
+class UiSink;
+
+// Registered whatever "Extension Name" holds.
+inline constexpr std::string_view kArchiveExtension = ".ksv98";
+inline constexpr std::string_view kArchiveMimeType = "application/x-ksv98";
+
+struct ClassRootEntry {
+  std::string key;    // path under HKEY_CLASSES_ROOT
+  std::string value;  // the key's default text value
+};
+
+// The four class-root keys in the order they are written.
+std::vector<ClassRootEntry> FileTypeClassEntries(const std::string& programPath);
+
+std::string MimePackagePath();   // $XDG_DATA_HOME/mime/packages/tessaro-ksv98.xml
+std::string DesktopEntryPath();  // $XDG_DATA_HOME/applications/tessaro-ksv98.desktop
+std::string MimePackageXml();
+std::string DesktopEntryText();
+
+// Writes the class-root keys, then the two desktop files (each replaced whole, never half-written),
+// then asks the desktop's tools, when installed, to take them in. Stops at the first failure after its
+// message: 2034 or 2035 for a key, 2000 for a file ("RegisterFileType()"). 1 on success.
+int RegisterFileType(UiSink* owner, const std::string& programPath);
+
+}  // namespace tessaro

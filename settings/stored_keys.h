@@ -1,0 +1,41 @@
+#pragma once
+// The stored default keys of the "Passwords" section: their value names, in the order the first-run
+// set-up writes them and the settings load reads them, with the key number (KeyId) and key length of
+// each. The stored form is hexadecimal text of twice the key length plus its terminating zero.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tessaro {
+
+struct StoredKeySlot {
+  std::string_view valueName;
+  int keyId;            // 1 to 9; 3 is an initialisation vector
+  uint32_t keyLength;   // bytes
+  // Buffer a reader passes: two digits per byte and the terminating zero.
+  constexpr uint32_t bufferSize() const { return keyLength * 2 + 1; }
+};
+
+inline constexpr size_t kStoredKeyCount = 10;
+
+inline constexpr std::array<StoredKeySlot, kStoredKeyCount> kStoredKeys = {{
+    {"DES  ECB", 1, 8},
+    {"DES  CBC", 2, 8},
+    {"DES  IV", 3, 8},
+    {"DES3 ECB EDE", 4, 16},
+    {"DES3 CBC EDE", 5, 16},
+    {"DES3 ECB EEE", 6, 24},
+    {"DES3 CBC EEE", 7, 24},
+    {"BF   IV", 3, 8},
+    {"BF   ECB", 8, 56},
+    {"BF   CBC", 9, 56},
+}};
+
+inline constexpr std::string_view kPasswordsSection = "Passwords";
+inline constexpr std::string_view kLoginKeyValue = "Login Key";
+// The verifier is 32 hexadecimal digits and its zero.
+inline constexpr uint32_t kLoginKeyBufferSize = 33;
+
+}  // namespace tessaro
