@@ -1,0 +1,100 @@
+#include "archive/extract_path.h"
+
+#include <algorithm>
+
+#include "archive/ansi_text.h"
+#include "archive/paths.h"
+#include "platform/errors.h"
+#include "platform/report.h"
+
+namespace tessaro {
+namespace {
+
+// True when a segment of `path` (separated by '/' or '\') is "..".
+bool HasParentSegment(std::string_view path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint32_t MaximalSkipCount(std::string_view name) {
+  if (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') return 2;
+  return static_cast<uint32_t>(RootLength(name));
+}
+
+std::optional<uint32_t> MinimalSkipCount(const std::vector<std::string_view>& names) {
+  if (names.empty()) return std::nullopt;
+  std::string common = RemoveFileSpec(names.front());
+  for (size_t i = 1; i < names.size() && !common.empty(); ++i) {
+    const std::string folder = RemoveFileSpec(names[i]);
+    const auto mismatch = std::mismatch(common.begin(), common.end(), folder.begin(), folder.end());
+    common.erase(mismatch.first, common.end());
+  }
+  if (common.empty()) return std::nullopt;
+  // Cut back to a whole folder (a root stays a root) and end with a separator.
+  std::string prefix = IsRootPath(common) ? common : RemoveFileSpec(common);
+  AddBackslash(prefix);
+  return static_cast<uint32_t>(prefix.size());
+}
+
+void ComputeSkipCounts(uint32_t mode, std::vector<OutputGroup>& groups) {
+  std::optional<uint32_t> minimal;
+  if (mode == kFolderMinimal) {
+    std::vector<std::string_view> names;
+    for (const auto& g : groups) {
+      for (const auto& in : g.inputs) names.emplace_back(in.szPath);
+    }
+    minimal = MinimalSkipCount(names);
+  }
+  for (auto& g : groups) {
+    for (auto& in : g.inputs) {
+      switch (mode) {
+        case kFolderMinimal:
+          in.skipCount = minimal ? *minimal : MaximalSkipCount(in.szPath);
+          break;
+        case kFolderNone:
+          in.skipCount = static_cast<uint32_t>(FileNameOffset(in.szPath));
+          break;
+        case kFolderComplete:
+          in.skipCount = 0;
+          break;
+        default:
+          in.skipCount = MaximalSkipCount(in.szPath);
+          break;
+      }
+    }
+  }
+}
+
+std::optional<std::string> EntryOutputPath(UiSink* owner, std::string_view operation, const std::string& outputFolder,
+                                           std::string_view name, uint32_t skipCount, uint32_t mode) {
+  const std::string_view rest = name.substr(std::min<size_t>(skipCount, name.size()));
+  int refusal = 0;
+  if (HasParentSegment(rest)) {
+    refusal = 2591;
+  } else if (rest.empty() || IsPathSeparator(rest.back()) || (mode != kFolderComplete && RootLength(rest) > 0)) {
+    refusal = 2590;
+  }
+  std::optional<std::string> path;
+  if (!refusal) {
+    path = CombinePath(outputFolder, AnsiNameToUtf8(rest));
+    if (!path) refusal = 2590;
+  }
+  if (refusal) {
+    // The entry is skipped and the job goes on, so the failure code stays what it was.
+    const uint32_t saved = LastErrorCode;
+    ReportFailure(owner, refusal, operation, {Arg(AnsiNameToUtf8(name))});
+    LastErrorCode = saved;
+    return std::nullopt;
+  }
+  return path;
+}
+
+}  // namespace tessaro
