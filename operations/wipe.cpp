@@ -1,0 +1,332 @@
+#include "operations/wipe.h"
+
+#include <linux/magic.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "archive/paths.h"
+#include "crypto/des.h"
+#include "crypto/des_bulk.h"
+#include "crypto/secure_wipe.h"
+#include "operations/job_state.h"
+#include "platform/errors.h"
+#include "platform/file.h"
+#include "platform/file_attributes.h"
+#include "platform/file_time.h"
+#include "platform/report.h"
+#include "platform/ui_sink.h"
+#include "resources/messages.h"
+
+namespace tessaro {
+namespace {
+
+constexpr const char* kOp = "WipeFile()";
+constexpr size_t kBufferSize = 32768;
+// The mapped method maps this much at a time, so a large file does not fill the address space.
+constexpr uint64_t kMapWindow = 64ull << 20;
+constexpr int kPassControl = 2202;
+
+// The DES key schedule of the path's first 8 bytes, wiped when done.
+class WipeKey {
+ public:
+  explicit WipeKey(const std::string& path) {
+    uint8_t key[8] = {};
+    std::memcpy(key, path.data(), std::min<size_t>(path.size(), sizeof key));
+    DesSetKey(key, schedule_);
+    SecureWipe(key, sizeof key);
+  }
+  DesCascade cascade() const { return DesEncryptCascade(schedule_); }
+
+ private:
+  DesKeySchedule schedule_;
+};
+
+// One encryption pass over `n` bytes in place; a last block shorter than 8 bytes is encrypted in a
+// completed work block and only its first bytes are kept.
+void EncryptInPlace(const DesCascade& cascade, uint8_t* data, size_t n) {
+  const size_t blocks = n / 8;
+  if (blocks) DesEcbBlocks(cascade, data, data, blocks);
+  const size_t tail = n % 8;
+  if (tail) {
+    uint8_t work[8] = {};
+    std::memcpy(work, data + blocks * 8, tail);
+    DesEcbBlocks(cascade, work, work, 1);
+    std::memcpy(data + blocks * 8, work, tail);
+  }
+}
+
+// The owner sees the pass number only while the wipe wizard runs the job.
+void ShowPass(UiSink* owner, int pass, bool zeroPass) {
+  if (!owner || ActiveWizard != kWipeWizard) return;
+  owner->SetControlText(kPassControl, zeroPass ? std::string(" Wipe Pass: Zeros")
+                                               : FormatText(" Wipe Pass: %d ", {Arg(pass)}));
+}
+
+void Notify(const WipePassObserver* observer, int pass, bool zeroPass) {
+  if (observer && *observer) (*observer)(pass, zeroPass);
+}
+
+bool AbortSeen() {
+  if (!AbortRequested) return false;
+  LastErrorCode = kAbortedByUser;
+  return true;
+}
+
+// The mapped method writes through a shared mapping; it is kept to file systems on a local device.
+// Network and in-memory file systems, and FUSE (which may be either), use the buffered method.
+bool MappableFileSystem(int fd, uint64_t* blockSize) {
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0 || fs.f_bsize <= 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC: case SMB_SUPER_MAGIC: case 0xFF534D42ul /* CIFS */: case 0xFE534D42ul /* SMB2 */:
+    case CODA_SUPER_MAGIC: case AFS_SUPER_MAGIC: case 0x00C36400ul /* Ceph */: case V9FS_MAGIC:
+    case 0x65735546ul /* FUSE */: case TMPFS_MAGIC: case RAMFS_MAGIC: case ISOFS_SUPER_MAGIC:
+    case SQUASHFS_MAGIC: case PROC_SUPER_MAGIC: case SYSFS_MAGIC:
+      return false;
+    default:
+      break;
+  }
+  *blockSize = static_cast<uint64_t>(fs.f_bsize);
+  return true;
+}
+
+// A shared mapping of one window of the file, unmapped on every path.
+class MappedWindow {
+ public:
+  MappedWindow(int fd, uint64_t offset, size_t length) : length_(length) {
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(offset));
+    data_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+  }
+  MappedWindow(const MappedWindow&) = delete;
+  MappedWindow& operator=(const MappedWindow&) = delete;
+  ~MappedWindow() {
+    if (data_) munmap(data_, length_);
+  }
+  uint8_t* data() const { return data_; }
+  // Writes the window's pages to the device.
+  bool Flush() { return msync(data_, length_, MS_SYNC) == 0; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t length_;
+};
+
+enum class Outcome { Done, Aborted, Failed, TryBuffered };
+
+struct Passes {
+  int encryption;  // number of encryption passes
+  bool zeros;      // a zero pass follows them
+};
+
+// One pass over the whole file through mapped windows; false when a mapping or a flush failed.
+bool MappedPass(int fd, uint64_t mappedSize, const DesCascade* cascade) {
+  for (uint64_t offset = 0; offset < mappedSize; offset += kMapWindow) {
+    const size_t length = static_cast<size_t>(std::min(kMapWindow, mappedSize - offset));
+    MappedWindow window(fd, offset, length);
+    if (!window.data()) return false;
+    if (cascade) {
+      EncryptInPlace(*cascade, window.data(), length);
+    } else {
+      std::memset(window.data(), 0, length);
+    }
+    if (!window.Flush()) return false;
+  }
+  return true;
+}
+
+Outcome MappedWipe(UiSink* owner, File& file, const std::string& path, uint64_t size, const Passes& passes,
+                   const WipePassObserver* observer) {
+  uint64_t blockSize = 0;
+  if (size == 0 || !MappableFileSystem(file.fd(), &blockSize)) return Outcome::TryBuffered;
+  // Whole blocks: the slack after the old end of the file is overwritten too.
+  const uint64_t mappedSize = (size + blockSize - 1) / blockSize * blockSize;
+  if (mappedSize != size && !file.Truncate(mappedSize)) return Outcome::TryBuffered;
+  const WipeKey key(path);
+  const DesCascade cascade = key.cascade();
+  for (int pass = 1; pass <= passes.encryption; ++pass) {
+    if (AbortSeen()) return Outcome::Aborted;
+    ShowPass(owner, pass, false);
+    if (!MappedPass(file.fd(), mappedSize, &cascade)) return Outcome::TryBuffered;
+    Notify(observer, pass, false);
+  }
+  if (passes.zeros) {
+    ShowPass(owner, passes.encryption + 1, true);
+    if (!MappedPass(file.fd(), mappedSize, nullptr)) return Outcome::TryBuffered;
+    Notify(observer, passes.encryption + 1, true);
+  }
+  return Outcome::Done;
+}
+
+// One pass through the buffer: read a chunk, transform it, write it back where it was.
+bool BufferedPass(UiSink* owner, int fd, std::vector<uint8_t>& buffer, const DesCascade* cascade) {
+  uint64_t offset = 0;
+  for (;;) {
+    const ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;  // the end of the file, or a read that fails, ends the pass
+    const size_t count = static_cast<size_t>(n);
+    if (cascade) {
+      EncryptInPlace(*cascade, buffer.data(), count);
+    } else {
+      std::memset(buffer.data(), 0, count);
+    }
+    size_t done = 0;
+    while (done < count) {
+      const ssize_t w = pwrite(fd, buffer.data() + done, count - done, static_cast<off_t>(offset + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        if (w == 0) errno = ENOSPC;
+        const long err = errno;
+        ReportFailure(owner, 2001, kOp, {Arg(static_cast<unsigned long>(count)), Arg(err)});
+        return false;
+      }
+      done += static_cast<size_t>(w);
+    }
+    offset += count;
+  }
+}
+
+Outcome BufferedWipe(UiSink* owner, const std::string& path, const Passes& passes, File* file,
+                     const WipePassObserver* observer) {
+  std::vector<uint8_t> buffer(kBufferSize, 0);
+  const WipeKey key(path);
+  const DesCascade cascade = key.cascade();
+  for (int pass = 1; pass <= passes.encryption; ++pass) {
+    if (AbortSeen()) return Outcome::Aborted;
+    ShowPass(owner, pass, false);
+    if (!BufferedPass(owner, file->fd(), buffer, &cascade)) return Outcome::Failed;
+    Notify(observer, pass, false);
+  }
+  file->Sync();
+  if (passes.zeros) {
+    ShowPass(owner, passes.encryption + 1, true);
+    if (!BufferedPass(owner, file->fd(), buffer, nullptr)) return Outcome::Failed;
+    Notify(observer, passes.encryption + 1, true);
+  }
+  SecureWipe(buffer.data(), buffer.size());
+  return Outcome::Done;
+}
+
+// Opens the file and keeps out others who lock it (the nearest Linux has to opening without sharing):
+// a file another program holds locked is not wiped.
+bool OpenExclusive(const std::string& path, File::Mode mode, File* file) {
+  if (!file->Open(path, mode)) return false;
+  if (flock(file->fd(), LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    file->Close();
+    errno = err;
+    return false;
+  }
+  return true;
+}
+
+// Removes the folder that held the file, then each parent, until one cannot be removed.
+void RemoveEmptiedFolders(const std::string& path) {
+  std::string folder = path;
+  for (;;) {
+    const size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return;
+    folder.resize(slash);
+    if (rmdir(folder.c_str()) != 0) return;
+  }
+}
+
+int Finish(uint64_t size, bool countBytes) {
+  if (countBytes && ActiveWizard == kWipeWizard) ProcessedByteCount += size;
+  return 1;
+}
+
+}  // namespace
+
+int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask,
+             bool keepFolders, const WipePassObserver* observer) {
+  uint64_t size = 0;
+  {
+    File probe;
+    if (!OpenExclusive(path, File::Mode::Read, &probe)) {
+      const long err = errno;
+      ReportFailure(owner, 2014, kOp, {Arg(path), Arg(err)});
+      return Finish(0, true);
+    }
+    const auto s = probe.Size();
+    if (!s) {
+      const long err = errno;
+      ReportFailure(owner, 2010, kOp, {Arg(err)});
+      return Finish(0, true);
+    }
+    size = *s;
+  }
+
+  const uint32_t attributes = GetFileAttributesOf(path);
+  if (attributes == kInvalidAttributes) {
+    const long err = errno;
+    ReportFailure(owner, 2016, kOp, {Arg(path), Arg(err)});
+    return Finish(size, true);
+  }
+  const std::string name(FindFileName(path));
+  int skipText = 0;
+  if ((attributeMask & kWipeSkipReadOnly) && (attributes & kAttrReadOnly)) {
+    skipText = 1948;
+  } else if ((attributeMask & kWipeSkipSystem) && (attributes & kAttrSystem)) {
+    skipText = 1949;
+  } else if ((attributeMask & kWipeSkipHidden) && (attributes & kAttrHidden)) {
+    skipText = 1950;
+  }
+  if (skipText) {
+    if (owner) owner->AppendProgressLine(FormatMessage(skipText, {Arg(name)}));
+    LastErrorCode = 0;
+    return Finish(size, true);
+  }
+  if ((attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) && !SetFileAttributesOf(path, kAttrNormal)) {
+    const long err = errno;
+    ReportFailure(owner, 2027, kOp, {Arg(path), Arg(err)});
+    return Finish(size, true);
+  }
+
+  const int total = std::max(passes, 1);
+  const Passes plan{zeros ? total - 1 : total, zeros};
+
+  File file;
+  if (!OpenExclusive(path, File::Mode::ReadWrite, &file)) {
+    const long err = errno;
+    ReportFailure(owner, 2000, kOp, {Arg(path), Arg(err)});
+    return Finish(size, true);
+  }
+  Outcome outcome = MappedWipe(owner, file, path, size, plan, observer);
+  if (outcome == Outcome::TryBuffered) outcome = BufferedWipe(owner, path, plan, &file, observer);
+  if (outcome == Outcome::Aborted) return 1;
+  if (outcome == Outcome::Failed) return Finish(size, true);
+
+  file.Sync();
+  if (!file.Truncate(0)) {
+    const long err = errno;
+    ReportFailure(owner, 2012, kOp, {Arg(0ul), Arg(err)});
+    return Finish(size, true);
+  }
+  if (!WriteFileTimes(file.fd(), 0, 0)) {
+    // Not fatal: logged and listed, no box.
+    const std::string line = FailureText(2021, kOp, {Arg(static_cast<long>(errno))});
+    LogFailureLine(line);
+    if (owner) owner->AppendProgressLine(line);
+  }
+  file.Close();
+
+  if (unlink(path.c_str()) != 0) {
+    const long err = errno;
+    ReportFailure(owner, 2002, kOp, {Arg(path), Arg(err)});
+    return Finish(size, true);
+  }
+  if (!keepFolders) RemoveEmptiedFolders(path);
+  LastErrorCode = 0;
+  return Finish(size, true);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,38 @@
+#pragma once
+// Secure wipe of one file: overwrite passes, an optional pass of zeros, truncation, zeroed times,
+// deletion and removal of the folders that became empty.
+//
+// An overwrite pass replaces the file's content by its single-DES ECB encryption under a key taken from
+// the first 8 bytes of the path (zero bytes after a shorter path), so each pass turns the previous
+// content into unrelated-looking data. On a local disk file system the file is extended to a whole
+// number of file-system blocks, mapped shared and encrypted in place, and every pass is written through
+// to the device before the next one starts; elsewhere (network and in-memory file systems), or when
+// mapping fails, the same passes run through a 32 KiB buffer.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tessaro {
+
+class UiSink;
+
+// Bits of the attribute mask: files of these kinds are left alone.
+inline constexpr uint32_t kWipeSkipReadOnly = 1;
+inline constexpr uint32_t kWipeSkipHidden = 2;
+inline constexpr uint32_t kWipeSkipSystem = 4;
+
+// Called after each pass has reached the file, with the pass number from 1 and whether it was the zero
+// pass. Lets a caller look at the file between passes.
+using WipePassObserver = std::function<void(int pass, bool zeroPass)>;
+
+// Wipes `path` with `passes` passes in all (the last one writes zeros when `zeros` is set; fewer than 1
+// counts as 1). Always returns 1: LastErrorCode is afterwards 0 when the file was wiped or skipped,
+// 2581 when AbortRequested stopped it between passes (the file stays, partly overwritten), else the
+// number of the message that was logged and shown. A skipped file is reported as a progress line.
+// While the wipe wizard is active the pass number goes to control 2202 and the file's size is added to
+// ProcessedByteCount (unless aborted).
+int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask,
+             bool keepFolders, const WipePassObserver* observer = nullptr);
+
+}  // namespace tessaro

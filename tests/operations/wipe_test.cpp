@@ -1,0 +1,261 @@
+#include "operations/wipe.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "crypto/des.h"
+#include "operations/job_state.h"
+#include "platform/errors.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/temp_dir.h"
+
+namespace tessaro {
+namespace {
+
+using test::ReadFile;
+using test::RecordingSink;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+// One overwrite pass as the wipe defines it, block by block with the single-block DES: the key is the
+// path's first 8 bytes; a short last block is encrypted completed with zeros and cut back.
+std::string EncryptedOnce(const std::string& path, std::string data) {
+  uint8_t key[8] = {};
+  std::memcpy(key, path.data(), std::min<size_t>(8, path.size()));
+  DesKeySchedule k;
+  DesSetKey(key, k);
+  for (size_t at = 0; at < data.size(); at += 8) {
+    uint8_t block[8] = {};
+    const size_t n = std::min<size_t>(8, data.size() - at);
+    std::memcpy(block, data.data() + at, n);
+    DesEncryptEcb(block, block, k);
+    std::memcpy(data.data() + at, block, n);
+  }
+  return data;
+}
+
+uint64_t BlockSizeOf(const std::string& folder) {
+  struct statfs st {};
+  statfs(folder.c_str(), &st);
+  return static_cast<uint64_t>(st.f_bsize);
+}
+
+bool IsTmpfs(const std::string& folder) {
+  struct statfs st {};
+  return statfs(folder.c_str(), &st) == 0 && st.f_type == 0x01021994;
+}
+
+class WipeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LastErrorCode = 0;
+    AbortRequested = false;
+    ActiveWizard = kNoWizard;
+    ProcessedByteCount = 0;
+  }
+  void TearDown() override {
+    AbortRequested = false;
+    ActiveWizard = kNoWizard;
+  }
+  TempDir dir;
+  RecordingSink sink;
+};
+
+struct PassPlanCase {
+  int passes;
+  bool zeros;
+  std::vector<std::pair<int, bool>> seen;  // (pass, zero pass) in order
+};
+
+class WipePassPlan : public WipeTest, public ::testing::WithParamInterface<PassPlanCase> {};
+
+TEST_P(WipePassPlan, MakesTheEncryptionPassesThenTheZeroPass) {
+  const auto& c = GetParam();
+  const std::string path = dir.Write("f", RandomBytes(5000, 1));
+  std::vector<std::pair<int, bool>> seen;
+  const WipePassObserver observer = [&](int pass, bool zero) { seen.emplace_back(pass, zero); };
+  EXPECT_EQ(WipeFile(&sink, path, c.passes, c.zeros, 0, true, &observer), 1);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  EXPECT_EQ(seen, c.seen);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WipePassPlan,
+                         ::testing::Values(PassPlanCase{3, true, {{1, false}, {2, false}, {3, true}}},
+                                           PassPlanCase{1, true, {{1, true}}},
+                                           PassPlanCase{1, false, {{1, false}}},
+                                           PassPlanCase{2, false, {{1, false}, {2, false}}},
+                                           PassPlanCase{0, true, {{1, true}}},
+                                           PassPlanCase{-4, false, {{1, false}}}));
+
+// Looks at the file after every pass: each encryption pass turns the previous content into its DES
+// encryption, the zero pass leaves nothing but zeros, and then the file is gone.
+void ExpectEachPassOverwrites(const std::string& folder, RecordingSink& sink) {
+  const std::string original = RandomBytes(10003, 2);
+  const std::string path = folder + "/victim.bin";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(original.data(), 1, original.size(), f);
+    std::fclose(f);
+  }
+  // The mapped method extends the file to whole blocks first; the buffered one keeps its length.
+  std::string expected = original;
+  if (!IsTmpfs(folder)) {
+    const uint64_t block = BlockSizeOf(folder);
+    expected.resize((original.size() + block - 1) / block * block, '\0');
+  }
+  std::vector<std::string> afterPass;
+  const WipePassObserver observer = [&](int, bool) { afterPass.push_back(ReadFile(path)); };
+  EXPECT_EQ(WipeFile(&sink, path, 3, true, 0, true, &observer), 1);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  ASSERT_EQ(afterPass.size(), 3u);
+  const std::string once = EncryptedOnce(path, expected);
+  EXPECT_EQ(afterPass[0], once);
+  EXPECT_EQ(afterPass[1], EncryptedOnce(path, once));
+  EXPECT_EQ(afterPass[2], std::string(expected.size(), '\0'));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(WipeTest, EachPassOverwritesTheFileOnADisk) {
+  if (IsTmpfs(dir.path())) GTEST_SKIP() << "the temporary folder is in memory";
+  ExpectEachPassOverwrites(dir.path(), sink);
+}
+
+TEST_F(WipeTest, EachPassOverwritesTheFileInMemory) {
+  if (!IsTmpfs("/dev/shm")) GTEST_SKIP() << "no in-memory file system at /dev/shm";
+  char folder[] = "/dev/shm/tessaro-wipe-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ExpectEachPassOverwrites(folder, sink);
+  rmdir(folder);
+}
+
+TEST_F(WipeTest, RemovesTheFoldersItEmptiedUnlessTold) {
+  dir.Write("a/keep.txt", "stays");
+  const std::string path = dir.Write("a/b/c/file", "data");
+  WipeFile(&sink, path, 1, false, 0, false);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  EXPECT_FALSE(fs::exists(dir.File("a/b")));
+  EXPECT_TRUE(fs::exists(dir.File("a/keep.txt")));
+
+  const std::string kept = dir.Write("x/y/file", "data");
+  WipeFile(&sink, kept, 1, false, 0, true);
+  EXPECT_FALSE(fs::exists(kept));
+  EXPECT_TRUE(fs::is_directory(dir.File("x/y")));
+}
+
+TEST_F(WipeTest, EmptyFileIsDeletedWithoutError) {
+  const std::string path = dir.Write("empty", "");
+  WipeFile(&sink, path, 3, true, 0, true);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(sink.errors.empty());
+}
+
+struct SkipCase {
+  const char* name;
+  bool readOnly;
+  uint32_t mask;
+  const char* line;  // empty: the file is wiped
+};
+
+class WipeSkipRules : public WipeTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(WipeSkipRules, SkipsOnlyWhatTheMaskNames) {
+  const auto& c = GetParam();
+  const std::string path = dir.Write(c.name, "content");
+  if (c.readOnly) chmod(path.c_str(), 0444);
+  EXPECT_EQ(WipeFile(&sink, path, 2, true, c.mask, true), 1);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  if (*c.line) {
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(ReadFile(path), "content");
+    EXPECT_EQ(sink.progress, std::vector<std::string>{c.line});
+  } else {
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(sink.progress.empty());
+  }
+  EXPECT_TRUE(sink.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, WipeSkipRules,
+    ::testing::Values(SkipCase{"ro", true, kWipeSkipReadOnly, "ro: Read-Only item skipped"},
+                      SkipCase{"ro2", true, kWipeSkipHidden | kWipeSkipSystem, ""},
+                      SkipCase{".hidden", false, kWipeSkipHidden, ".hidden: Hidden item skipped"},
+                      SkipCase{".both", true, 7, ".both: Read-Only item skipped"},
+                      SkipCase{".shown", false, kWipeSkipReadOnly, ""},
+                      SkipCase{"plain", false, 7, ""}));
+
+TEST_F(WipeTest, MissingFileIsReportedAndTheCallStillSucceeds) {
+  const std::string path = dir.File("missing");
+  EXPECT_EQ(WipeFile(&sink, path, 3, true, 0, true), 1);
+  EXPECT_EQ(LastErrorCode.load(), 2014u);
+  ASSERT_EQ(sink.errors.size(), 1u);
+  EXPECT_EQ(sink.errors[0].caption, "WipeFile()");
+  EXPECT_EQ(sink.errors[0].text, "WipeFile() : CreateFile(read) failed for " + path + " with errno 2");
+}
+
+TEST_F(WipeTest, FileLockedByAnotherProgramIsLeftUntouched) {
+  const std::string path = dir.Write("locked", "secret");
+  const int fd = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  WipeFile(&sink, path, 3, true, 0, true);
+  close(fd);
+  EXPECT_EQ(LastErrorCode.load(), 2014u);
+  EXPECT_EQ(ReadFile(path), "secret");
+}
+
+TEST_F(WipeTest, AbortBetweenPassesLeavesTheFile) {
+  const std::string path = dir.Write("f", RandomBytes(3000, 3));
+  int passesSeen = 0;
+  const WipePassObserver observer = [&](int, bool) {
+    ++passesSeen;
+    AbortRequested = true;
+  };
+  ActiveWizard = kWipeWizard;
+  EXPECT_EQ(WipeFile(&sink, path, 5, true, 0, true, &observer), 1);
+  EXPECT_EQ(passesSeen, 1);
+  EXPECT_EQ(LastErrorCode.load(), kAbortedByUser);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(ProcessedByteCount.load(), 0u);
+  EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(WipeTest, WipeWizardSeesPassNumbersAndCountsTheBytes) {
+  const std::string path = dir.Write("f", RandomBytes(1234, 4));
+  ActiveWizard = kWipeWizard;
+  WipeFile(&sink, path, 3, true, 0, true);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {2202, " Wipe Pass: 1 "}, {2202, " Wipe Pass: 2 "}, {2202, " Wipe Pass: Zeros"}};
+  EXPECT_EQ(sink.controlTexts, expected);
+  EXPECT_EQ(ProcessedByteCount.load(), 1234u);
+
+  // Other jobs' pages keep their own texts in that control.
+  RecordingSink other;
+  ActiveWizard = kEncryptionWizard;
+  WipeFile(&other, dir.Write("g", "x"), 3, true, 0, true);
+  EXPECT_TRUE(other.controlTexts.empty());
+}
+
+}  // namespace
+}  // namespace tessaro
