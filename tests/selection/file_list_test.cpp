@@ -10,16 +10,13 @@
 
 #include "archive/file_time_text.h"
 #include "selection/file_type_name.h"
+#include "tests/selection/list_view_double.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro {
 namespace {
 
-std::vector<std::string> Paths(const FileList& list) {
-  std::vector<std::string> paths;
-  for (const FileListNode* n = list.first(); n; n = n->pNext) paths.push_back(n->szPath);
-  return paths;
-}
+using test::Paths;
 
 class FileListTest : public testing::Test {
  protected:

@@ -16,11 +16,7 @@
 namespace tessaro {
 namespace {
 
-std::vector<std::string> Paths(const FileList& list) {
-  std::vector<std::string> paths;
-  for (const FileListNode* n = list.first(); n; n = n->pNext) paths.push_back(n->szPath);
-  return paths;
-}
+using test::Paths;
 
 class FolderWalkTest : public testing::Test {
  protected:

@@ -1,5 +1,5 @@
 #pragma once
-// A list view that records its rows and an owner that can press Abort in the middle of a loop and
+// The paths of a list, a list view that records its rows and an owner that can press Abort in the middle of a loop and
 // answer the Confirm Cancel question.
 
 #include <deque>
@@ -13,6 +13,13 @@
 #include "tests/support/recording_sink.h"
 
 namespace tessaro::test {
+
+// The paths of a list in list order.
+inline std::vector<std::string> Paths(const FileList& list) {
+  std::vector<std::string> paths;
+  for (const FileListNode* n = list.first(); n; n = n->pNext) paths.push_back(n->szPath);
+  return paths;
+}
 
 class RecordingListView : public FileListView {
  public:
