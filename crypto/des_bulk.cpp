@@ -59,11 +59,10 @@ void ExpandCascade(const DesCascade& cascade, CascadeKeys& keys) {
   keys.rounds = 16 * cascade.steps;
 }
 
-// All rounds of the cascade on N blocks at once: independent blocks interleaved so that their table
-// lookups overlap.
+// All rounds of the cascade on N blocks at once, between the permutations: independent blocks
+// interleaved so that their table lookups overlap.
 template <int N>
-inline void CascadeLanes(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys& keys) {
-  for (int n = 0; n < N; ++n) InitialPermutation(l[n], r[n]);
+inline void CascadeRounds(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys& keys) {
   for (int base = 0; base < 2 * keys.rounds; base += 32) {
     const uint32_t* rk = keys.roundKey + base;
     for (int i = 0; i < 32; i += 4) {
@@ -78,6 +77,12 @@ inline void CascadeLanes(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys& 
       r[n] = t;
     }
   }
+}
+
+template <int N>
+inline void CascadeLanes(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys& keys) {
+  for (int n = 0; n < N; ++n) InitialPermutation(l[n], r[n]);
+  CascadeRounds<N>(l, r, keys);
   for (int n = 0; n < N; ++n) FinalPermutation(l[n], r[n]);
 }
 
@@ -165,15 +170,25 @@ void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t
                          size_t blocks) {
   CascadeKeys keys;
   ExpandCascade(cascade, keys);
+  // The permutations are linear, so the chaining happens after the initial permutation: the state
+  // after the rounds is the permuted ciphertext block itself, and the permutations of each block stay
+  // off the serial dependency chain.
   uint32_t l[1] = {LoadBigEndian32(iv)};
   uint32_t r[1] = {LoadBigEndian32(iv + 4)};
+  InitialPermutation(l[0], r[0]);
   for (size_t i = 0; i < blocks; ++i) {
-    l[0] ^= LoadBigEndian32(in + 8 * i);
-    r[0] ^= LoadBigEndian32(in + 8 * i + 4);
-    CascadeLanes<1>(l, r, keys);
-    StoreBigEndian32(out + 8 * i, l[0]);
-    StoreBigEndian32(out + 8 * i + 4, r[0]);
+    uint32_t inL = LoadBigEndian32(in + 8 * i);
+    uint32_t inR = LoadBigEndian32(in + 8 * i + 4);
+    InitialPermutation(inL, inR);
+    l[0] ^= inL;
+    r[0] ^= inR;
+    CascadeRounds<1>(l, r, keys);
+    uint32_t outL = l[0], outR = r[0];
+    FinalPermutation(outL, outR);
+    StoreBigEndian32(out + 8 * i, outL);
+    StoreBigEndian32(out + 8 * i + 4, outR);
   }
+  FinalPermutation(l[0], r[0]);
   StoreBigEndian32(iv, l[0]);
   StoreBigEndian32(iv + 4, r[0]);
 }
