@@ -183,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                     AbortCase{"showing, no confirmation", 122, false, false, {}, 0, 100, 0},
                     AbortCase{"showing, confirmed", 121, true, true, {1}, 0, 50, 1}));
 
+TEST_F(ListFileTest, AbortBeforeAnyFileWasFoundSaysNothing) {
+  owner_.abortAtPump = 2;
+  EXPECT_EQ(Load(ListFile({dir_.File("x"), dir_.File("y"), Make("z")}), true), 0);
+  EXPECT_TRUE(owner_.infos.empty());
+  EXPECT_TRUE(list_.empty());
+}
+
 TEST_F(ListFileTest, TheQuestionsNameTheirLoopAndCanSwitchThemselvesOff) {
   std::vector<std::string> lines;
   for (int i = 0; i < 3; ++i) lines.push_back(Make("f" + std::to_string(i)));
