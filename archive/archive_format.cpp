@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "crypto/byte_order.h"
 #include "platform/errors.h"
 #include "platform/report.h"
 
@@ -17,21 +18,22 @@ namespace {
 constexpr std::string_view kReadOp = "read_header()";
 constexpr std::string_view kWriteOp = "write_header()";
 
-uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Load32(const uint8_t* p) { return Load16(p) | static_cast<uint32_t>(Load16(p + 2)) << 16; }
-uint64_t Load64(const uint8_t* p) { return Load32(p) | static_cast<uint64_t>(Load32(p + 4)) << 32; }
+// Message arguments: a byte count (%lu) and a system error number (%ld).
+MessageArg ByteCount(uint32_t n) { return Arg(static_cast<unsigned long>(n)); }
+MessageArg ErrorNumber(long e) { return Arg(e); }
 
+// Little-endian fields of 16 and 64 bits, beside the 32-bit ones of crypto/byte_order.h.
+uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint64_t Load64(const uint8_t* p) {
+  return LoadLittleEndian32(p) | static_cast<uint64_t>(LoadLittleEndian32(p + 4)) << 32;
+}
 void Store16(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
 }
-void Store32(uint8_t* p, uint32_t v) {
-  Store16(p, v);
-  Store16(p + 2, v >> 16);
-}
 void Store64(uint8_t* p, uint64_t v) {
-  Store32(p, static_cast<uint32_t>(v));
-  Store32(p + 4, static_cast<uint32_t>(v >> 32));
+  StoreLittleEndian32(p, static_cast<uint32_t>(v));
+  StoreLittleEndian32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 
 // Layout of the fixed header data.
@@ -86,11 +88,10 @@ FileTime LegacyFileTime(uint32_t seconds) {
 }
 
 // Reads exactly `count` bytes; a short read reports 2007 with `reported` and errno 0.
-bool ReadField(UiSink* owner, ByteReader& in, void* buffer, size_t count, unsigned long reported) {
+bool ReadField(UiSink* owner, ByteReader& in, void* buffer, size_t count, uint32_t reported) {
   const ptrdiff_t n = in.Read(buffer, count);
   if (n == static_cast<ptrdiff_t>(count)) return true;
-  const long error = n < 0 ? SystemErrorNumber() : 0;
-  ReportFailure(owner, 2007, kReadOp, {Arg(reported), Arg(error)});
+  ReportFailure(owner, 2007, kReadOp, {ByteCount(reported), ErrorNumber(n < 0 ? SystemErrorNumber() : 0)});
   return false;
 }
 
@@ -99,7 +100,7 @@ int Damaged(UiSink* owner, uint8_t storedSum) {
 }
 
 void DecodeArchiveHeader(const uint8_t* d, ArchiveEntryHeader* h) {
-  h->magic = Load32(d + kMagic);
+  h->magic = LoadLittleEndian32(d + kMagic);
   h->reserved1 = d[kReserved1];
   h->hostSystem = d[kHostSystem];
   h->reserved2 = Load16(d + kReserved2);
@@ -110,10 +111,10 @@ void DecodeArchiveHeader(const uint8_t* d, ArchiveEntryHeader* h) {
   h->lastAccessTime = Load64(d + kLastAccess);
   h->creationTime = Load64(d + kCreation);
   h->lastWriteTime = Load64(d + kLastWrite);
-  h->attributes = Load32(d + kAttributes);
-  h->crc32 = Load32(d + kCrc);
-  h->storedSize = Load32(d + kStoredSize);
-  h->sourceSize = Load32(d + kSourceSize);
+  h->attributes = LoadLittleEndian32(d + kAttributes);
+  h->crc32 = LoadLittleEndian32(d + kCrc);
+  h->storedSize = LoadLittleEndian32(d + kStoredSize);
+  h->sourceSize = LoadLittleEndian32(d + kSourceSize);
   h->nameLength = Load16(d + kNameLength);
   h->extraLength = Load16(d + kExtraLength);
   std::memcpy(h->iv.data(), d + kIv, h->iv.size());
@@ -126,9 +127,10 @@ void DecodeLegacyHeader(const uint8_t* d, size_t length, const LegacyMarker& mar
   h->encryptionType = marker.encryptionType;
   h->cipherOrder = 1;
   h->attributes = 0x80;  // a normal file
-  h->storedSize = Load32(d + kLegacyStoredSize);
-  h->sourceSize = Load32(d + kLegacySourceSize);
-  h->lastAccessTime = h->creationTime = h->lastWriteTime = LegacyFileTime(Load32(d + kLegacyTime));
+  h->storedSize = LoadLittleEndian32(d + kLegacyStoredSize);
+  h->sourceSize = LoadLittleEndian32(d + kLegacySourceSize);
+  const FileTime time = LegacyFileTime(LoadLittleEndian32(d + kLegacyTime));
+  h->lastAccessTime = h->creationTime = h->lastWriteTime = time;
   const uint8_t nameLength = d[kLegacyNameLength];
   h->name = ZeroTerminated(d + kLegacyName, nameLength);
   h->nameLength = nameLength + 1u;  // the terminating zero added in memory
@@ -151,14 +153,14 @@ int write_header(UiSink* owner, File& file, const ArchiveEntryHeader& header, ui
   const uint64_t needed = uint64_t{kHeaderFixedSize} + header.nameLength + header.extraLength;
   if (headerLength < needed || headerLength > 0xFFFF) {
     // Nothing is written: a header that cannot be framed would make the rest of the archive unreadable.
-    return ReportFailure(owner, 2001, kWriteOp, {Arg(static_cast<unsigned long>(headerLength)), Arg(static_cast<long>(EINVAL))});
+    return ReportFailure(owner, 2001, kWriteOp, {ByteCount(headerLength), ErrorNumber(EINVAL)});
   }
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[headerLength]());
   if (!data) {
-    return ReportFailure(owner, 2008, kWriteOp, {Arg(static_cast<unsigned long>(headerLength)), Arg(static_cast<long>(ENOMEM))});
+    return ReportFailure(owner, 2008, kWriteOp, {ByteCount(headerLength), ErrorNumber(ENOMEM)});
   }
   uint8_t* d = data.get();
-  Store32(d + kMagic, header.magic);
+  StoreLittleEndian32(d + kMagic, header.magic);
   d[kHostSystem] = header.hostSystem;
   d[kEncryption] = header.encryptionType;
   d[kCompression] = header.compressionType;
@@ -167,10 +169,10 @@ int write_header(UiSink* owner, File& file, const ArchiveEntryHeader& header, ui
   Store64(d + kLastAccess, header.lastAccessTime);
   Store64(d + kCreation, header.creationTime);
   Store64(d + kLastWrite, header.lastWriteTime);
-  Store32(d + kAttributes, header.attributes);
-  Store32(d + kCrc, header.crc32);
-  Store32(d + kStoredSize, header.storedSize);
-  Store32(d + kSourceSize, header.sourceSize);
+  StoreLittleEndian32(d + kAttributes, header.attributes);
+  StoreLittleEndian32(d + kCrc, header.crc32);
+  StoreLittleEndian32(d + kStoredSize, header.storedSize);
+  StoreLittleEndian32(d + kSourceSize, header.sourceSize);
   Store16(d + kNameLength, header.nameLength);
   Store16(d + kExtraLength, header.extraLength);
   std::memcpy(d + kIv, header.iv.data(), header.iv.size());
@@ -182,10 +184,10 @@ int write_header(UiSink* owner, File& file, const ArchiveEntryHeader& header, ui
   const uint8_t prefix[3] = {static_cast<uint8_t>(headerLength), static_cast<uint8_t>(headerLength >> 8),
                              calc_headersum({d, headerLength})};
   if (!file.Write(prefix, sizeof prefix)) {
-    return ReportFailure(owner, 2001, kWriteOp, {Arg(1UL), Arg(static_cast<long>(file.error()))});
+    return ReportFailure(owner, 2001, kWriteOp, {ByteCount(1), ErrorNumber(file.error())});
   }
   if (!file.Write(d, headerLength)) {
-    return ReportFailure(owner, 2001, kWriteOp, {Arg(static_cast<unsigned long>(headerLength)), Arg(static_cast<long>(file.error()))});
+    return ReportFailure(owner, 2001, kWriteOp, {ByteCount(headerLength), ErrorNumber(file.error())});
   }
   LastErrorCode = 0;
   return 1;
@@ -206,7 +208,7 @@ int read_header(UiSink* owner, ByteReader& in, ArchiveEntryHeader* header, uint3
   uint8_t storedSum = 0;
   if (!ReadField(owner, in, &storedSum, 1, 1)) return 0;
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[length]);
-  if (!data) return ReportFailure(owner, 2008, kReadOp, {Arg(static_cast<unsigned long>(length)), Arg(static_cast<long>(ENOMEM))});
+  if (!data) return ReportFailure(owner, 2008, kReadOp, {ByteCount(length), ErrorNumber(ENOMEM)});
   if (!ReadField(owner, in, data.get(), length, length)) return 0;
   const uint8_t* d = data.get();
   if (calc_headersum({d, length}) != storedSum) return Damaged(owner, storedSum);
@@ -238,11 +240,13 @@ int read_header(UiSink* owner, File& file, ArchiveEntryHeader* header, uint32_t*
 ArchiveKind GetArchiveKind(const std::string& path) {
   File file;
   if (!file.Open(path, File::Mode::Read)) return ArchiveKind::NotAnArchive;
+  // The magic sits after the length and sum bytes of the first header.
   uint8_t head[7];
-  if (file.ReadExact(head, sizeof head) && Load32(head + 3) == ArchiveMagic) return ArchiveKind::PlainArchive;
-  if (file.Seek(SfxStubSize) && file.ReadExact(head, sizeof head) && Load32(head + 3) == ArchiveMagic) {
-    return ArchiveKind::SelfExtractingArchive;
-  }
+  const auto magicFollows = [&] {
+    return file.ReadExact(head, sizeof head) && LoadLittleEndian32(head + 3) == ArchiveMagic;
+  };
+  if (magicFollows()) return ArchiveKind::PlainArchive;
+  if (file.Seek(SfxStubSize) && magicFollows()) return ArchiveKind::SelfExtractingArchive;
   return ArchiveKind::NotAnArchive;
 }
 

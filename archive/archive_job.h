@@ -2,10 +2,10 @@
 // The parameters a job hands to the archive engine: the encryption job fills them for the writer,
 // the decryption job for the reader. The engine only reads them.
 
-#include <string.h>
-
 #include <cstdint>
 #include <string>
+
+#include "crypto/secure_wipe.h"
 
 namespace tessaro {
 
@@ -17,7 +17,7 @@ struct ArchiveJob {
   ArchiveJob(const ArchiveJob&) = default;
   ArchiveJob& operator=(const ArchiveJob&) = default;
   // The key text is wiped with the record.
-  ~ArchiveJob() { explicit_bzero(key.data(), key.size()); }
+  ~ArchiveJob() { SecureWipe(key.data(), key.size()); }
 
   // Both directions.
   UiSink* window = nullptr;        // owner of message boxes; its controls get the file and count lines

@@ -1,9 +1,10 @@
 #include "archive/random_bytes.h"
 
-#include <string.h>
 #include <sys/random.h>
 
 #include <cerrno>
+
+#include "crypto/secure_wipe.h"
 
 namespace tessaro {
 namespace {
@@ -30,8 +31,8 @@ bool FillRandomBytes(std::span<uint8_t> out) {
   size_t filled = 0;
   while (filled < out.size()) {
     if (!KernelRandom(pool)) {
-      explicit_bzero(out.data(), out.size());
-      explicit_bzero(pool, sizeof pool);
+      SecureWipe(out.data(), out.size());
+      SecureWipe(pool, sizeof pool);
       return false;
     }
     for (uint8_t b : pool) {
@@ -40,7 +41,7 @@ bool FillRandomBytes(std::span<uint8_t> out) {
       if (filled == out.size()) break;
     }
   }
-  explicit_bzero(pool, sizeof pool);
+  SecureWipe(pool, sizeof pool);
   return true;
 }
 

@@ -10,7 +10,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/byte_reader.h"
-#include "archive/entry_list.h"
+#include "archive/entry_record.h"
 
 namespace {
 
