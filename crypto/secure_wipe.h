@@ -4,6 +4,9 @@
 #include <string.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
 
 namespace tessaro {
 
@@ -27,6 +30,55 @@ class Wiped {
 
  private:
   T value_{};
+};
+
+// Wipes the characters of a string that held key material (the string itself is left empty).
+inline void SecureWipe(std::string& text) {
+  SecureWipe(text.data(), text.size());
+  text.clear();
+}
+
+// A heap buffer for plaintext or key material, wiped before it is freed. When the allocation fails
+// the buffer is empty (size() 0), so callers can fall back to a smaller one.
+class WipedBuffer {
+ public:
+  WipedBuffer() = default;
+  explicit WipedBuffer(std::size_t size) : data_(new (std::nothrow) uint8_t[size]), size_(data_ ? size : 0) {}
+  WipedBuffer(const WipedBuffer&) = delete;
+  WipedBuffer& operator=(const WipedBuffer&) = delete;
+  WipedBuffer(WipedBuffer&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  WipedBuffer& operator=(WipedBuffer&& other) noexcept {
+    if (this != &other) {
+      Release();
+      data_ = other.data_;
+      size_ = other.size_;
+      other.data_ = nullptr;
+      other.size_ = 0;
+    }
+    return *this;
+  }
+  ~WipedBuffer() { Release(); }
+
+  uint8_t* data() { return data_; }
+  const uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  void Release() {
+    if (data_ != nullptr) {
+      SecureWipe(data_, size_);
+      delete[] data_;
+    }
+    data_ = nullptr;
+    size_ = 0;
+  }
+
+  uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 }  // namespace tessaro

@@ -1,0 +1,26 @@
+// Typed key and IV text to hexadecimal key material.
+
+#include "crypto/typed_key.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "archive/ansi_text.h"
+#include "archive/hex.h"
+#include "crypto/secure_wipe.h"
+
+namespace tessaro {
+
+std::string TypedTextToKeyHex(std::string_view typed, size_t length) {
+  std::string ansi = TextToAnsiBytes(typed);
+  std::vector<uint8_t> bytes(length, 0);
+  std::copy_n(reinterpret_cast<const uint8_t*>(ansi.data()), std::min(ansi.size(), length), bytes.begin());
+  std::string hex = BytesToHex(bytes);
+  SecureWipe(ansi);
+  SecureWipe(bytes.data(), bytes.size());
+  return hex;
+}
+
+}  // namespace tessaro
