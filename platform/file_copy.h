@@ -23,6 +23,8 @@ class ReplacementFile {
   // False with errno set when the file beside the destination cannot be made.
   bool Open(const std::string& destination, mode_t newFileMode);
   File& file() { return file_; }
+  // The unique name beside the destination (for messages); empty once committed or dropped.
+  const std::string& temporaryPath() const { return temp_.path(); }
   // Flushes, closes and renames over the destination. False with errno set; nothing is left behind.
   bool Commit();
 
