@@ -13,6 +13,7 @@ namespace tessaro {
 struct OutputInput {
   std::string szPath;      // a source path, or an entry name as stored in the archive
   uint32_t skipCount = 0;  // reader only
+  bool written = false;    // writer only: set once the source was stored in the output
 };
 
 struct OutputGroup {

@@ -1,0 +1,207 @@
+#include "archive/archive_extract.h"
+
+#include <cerrno>
+#include <unordered_map>
+#include <vector>
+
+#include "archive/ansi_text.h"
+#include "archive/archive_reader.h"
+#include "archive/cipher_stage.h"
+#include "archive/compression.h"
+#include "archive/extract_path.h"
+#include "archive/file_time_text.h"
+#include "archive/file_utils.h"
+#include "archive/hex.h"
+#include "archive/job_lines.h"
+#include "archive/new_file_mode.h"
+#include "archive/paths.h"
+#include "operations/confirmations.h"
+#include "operations/job_state.h"
+#include "platform/errors.h"
+#include "platform/file_copy.h"
+#include "platform/report.h"
+#include "platform/ui_sink.h"
+#include "resources/messages.h"
+#include "selection/file_list.h"
+
+namespace tessaro {
+namespace {
+
+constexpr size_t kCopyChunk = 32768;
+constexpr int kInputFileControl = 2186;
+constexpr int kOutputFileControl = 2187;
+constexpr int kFilesLeftControl = 2188;
+
+long Errno() { return errno; }
+
+void ShowControl(UiSink* window, int control, const std::string& text) {
+  if (window) window->SetControlText(control, text);
+}
+
+bool AbortSeen() {
+  if (!AbortRequested) return false;
+  LastErrorCode = kAbortedByUser;
+  return true;
+}
+
+// Whether an entry replaces the existing file at its output path, by "Mode OverWrite".
+bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
+  FileSizeTimeInfo existing;
+  const uint32_t saved = LastErrorCode;
+  const bool known = GetFileSizeTime(nullptr, outputPath, &existing) != 0;
+  LastErrorCode = saved;
+  switch (job.existingFilePolicy) {
+    case kItemAsk: {
+      FileOverwriteQuestion q;
+      q.existingPath = outputPath;
+      q.existingDateSize = FormatMessage(1776, {Arg(existing.dateTimeText), Arg(existing.sizeText)});
+      q.entryDateSize = FormatMessage(1776, {Arg(DateTimeText(header.lastWriteTime)), Arg(std::to_string(header.sourceSize))});
+      if (ActiveWizard == kDecryptionWizard) q.modeOverWrite = job.existingFilePolicy;
+      const int yes = AskFileOverwrite(job.window, q);
+      if (q.modeOverWrite) job.existingFilePolicy = *q.modeOverWrite;
+      return yes != 0;
+    }
+    case kItemNever: return false;
+    case kItemAlways: return true;
+    case kItemNewer: return known && existing.lastWriteTime > header.lastWriteTime;
+    case kItemOlder: return known && existing.lastWriteTime < header.lastWriteTime;
+    default: return true;
+  }
+}
+
+// Copies `path` over `outputPath` through a file beside it that is renamed into place.
+int PlaceOutput(UiSink* window, const std::string& path, const std::string& outputPath) {
+  ReplacementFile out;
+  if (!out.Open(outputPath, NewFileMode()) || !CopyFileContents(path, out.file()) || !out.Commit()) {
+    return ReportFailure(window, 2013, "extract()", {Arg(path), Arg(outputPath), Arg(Errno())});
+  }
+  return 1;
+}
+
+}  // namespace
+
+int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp) {
+  constexpr std::string_view kOp = "CopyArcFile2TmpFile()";
+  *temp = GetFileNameTemp(job.window, job.temporaryFolder);
+  if (temp->empty()) return 0;
+  File out;
+  if (!out.Open(temp->path(), File::Mode::Create, 0600)) {
+    return ReportFailure(job.window, 2000, kOp, {Arg(temp->path()), Arg(Errno())});
+  }
+  std::vector<uint8_t> buffer(kCopyChunk);
+  while (count > 0) {
+    if (AbortSeen()) return 0;
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count, kCopyChunk));
+    if (!archive.ReadExact(buffer.data(), chunk)) {
+      return ReportFailure(job.window, 2007, kOp, {Arg(static_cast<unsigned long>(chunk)), Arg(static_cast<long>(archive.error()))});
+    }
+    if (!out.Write(buffer.data(), chunk)) {
+      return ReportFailure(job.window, 2001, kOp, {Arg(static_cast<unsigned long>(chunk)), Arg(static_cast<long>(out.error()))});
+    }
+    count -= chunk;
+  }
+  if (!out.Close()) return ReportFailure(job.window, 2001, kOp, {Arg(0ul), Arg(static_cast<long>(out.error()))});
+  return 1;
+}
+
+int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath) {
+  UiSink* window = job.window;
+  ShowControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(outputPath))}));
+  const std::string shownName = AnsiNameToUtf8(header.name);
+
+  // An entry this program cannot read is reported and passed over. A known type whose mode or order has
+  // no pass is reported like an unknown type.
+  if (!ValidEncryptionType(window, shownName, header.encryptionType) ||
+      !ValidCompressionType(window, shownName, header.compressionType)) {
+    return skip(window, archive, header.storedSize);
+  }
+  if (header.encryptionType != 0 && !HasCipherPass(CipherDirection::Decrypt, header)) {
+    const uint32_t saved = LastErrorCode;
+    ShowFailure(window, 2551, "ValidEncryptionType()", {Arg(shownName)});
+    LastErrorCode = saved;
+    return skip(window, archive, header.storedSize);
+  }
+
+  const std::string fileName(FindFileName(shownName));
+  TempFilePath copied, decrypted, expanded;
+  if (!CopyArcFile2TmpFile(job, archive, header.storedSize, &copied)) return 0;
+  std::string current = copied.path();
+
+  StageCounts plain;
+  const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
+  if (header.encryptionType != 0) {
+    decrypted = GetFileNameTemp(window, job.temporaryFolder);
+    if (decrypted.empty()) return 0;
+    AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
+    if (!RunCipherStage(window, CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), current,
+                        decrypted.path(), &plain)) {
+      return 0;
+    }
+    current = decrypted.path();
+  }
+  // A wrong key or damaged data: nothing is written.
+  if (checked && plain.crc32 != header.crc32) {
+    return ReportFailure(window, 2559, "extract()",
+                         {Arg(static_cast<unsigned>(plain.crc32)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
+  }
+  if (header.compressionType == 1) {
+    AddJobLine(job, FormatText("Decompressing %s using ZIP", {Arg(fileName)}), kLogAll);
+    if (header.encryptionType != 0) copied.Remove();
+    expanded = GetFileNameTemp(window, job.temporaryFolder);
+    if (expanded.empty()) return 0;
+    if (!unzip(window, current, expanded.path(), nullptr)) return 0;
+    current = expanded.path();
+  }
+
+  if (!CreateSubDirs(window, outputPath)) return 0;
+  if (!PlaceOutput(window, current, outputPath)) return 0;
+  if (job.restoreFileTime == 0) {
+    SetFileTimeDate(window, outputPath, header.creationTime, header.lastAccessTime, header.lastWriteTime);
+  } else {
+    const FileTime now = FileTimeNow();
+    SetFileTimeDate(window, outputPath, now, now, now);
+  }
+  for (TempFilePath* temp : {&copied, &decrypted, &expanded}) {
+    const std::string path = temp->path();
+    if (!temp->Remove()) LogFailureLine(FailureText(2002, "extract()", {Arg(path), Arg(Errno())}));
+  }
+  LastErrorCode = 0;
+  return 1;
+}
+
+int decode(ArchiveJob& job, const OutputGroup& group) {
+  UiSink* window = job.window;
+  OpenArchive archive;
+  if (OpenArchiveAtFirstEntry(window, "decode()", group.szPath, &archive) != OpenArchiveResult::Opened) return 0;
+  ShowControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
+
+  std::unordered_map<std::string, uint32_t> selected;
+  for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
+
+  ArchiveEntryHeader header;
+  while (read_header(window, archive.file, &header, nullptr, archive.kind)) {
+    if (AbortSeen()) return 0;
+    const auto it = selected.find(header.name);
+    if (it == selected.end()) {
+      if (!skip(window, archive.file, header.storedSize)) break;
+      continue;
+    }
+    bool moved = false;  // whether the archive position is past this entry's data
+    const auto outputPath = EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
+    if (outputPath && (!FileExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
+      if (AbortSeen()) return 0;
+      if (!extract(job, archive.file, header, *outputPath)) return 0;
+      moved = true;
+    }
+    if (!moved && !skip(window, archive.file, header.storedSize)) break;
+    ProcessedByteCount += header.sourceSize;
+    uint64_t left = SelectedFileCount.load();
+    while (left > 0 && !SelectedFileCount.compare_exchange_weak(left, left - 1)) {
+    }
+    ShowControl(window, kFilesLeftControl, FormatText("%lu file(s) left ", {Arg(SelectedFileCount.load())}));
+  }
+  LastErrorCode = 0;
+  return 1;
+}
+
+}  // namespace tessaro

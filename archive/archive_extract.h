@@ -1,0 +1,39 @@
+#pragma once
+// The extractor: the selected entries of one archive restored under the output folder.
+//
+// An entry's stored bytes are copied out, decrypted, decompressed and checked, each stage into its own
+// temporary file (mode 0600) in the job's temporary folder. Only an entry that passed every check is
+// written, beside its final name under a unique one and renamed into place, so an output file never
+// appears truncated and a failure leaves an existing file as it was.
+
+#include <cstdint>
+#include <string>
+
+#include "archive/archive_format.h"
+#include "archive/archive_job.h"
+#include "archive/output_group.h"
+#include "platform/file.h"
+#include "platform/temp_file.h"
+
+namespace tessaro {
+
+class UiSink;
+
+// Copies the next `count` bytes of `archive` into a new temporary file of the job's temporary folder,
+// returned in `*temp`. Non-zero on success; failures, logged and shown with "CopyArcFile2TmpFile()":
+// GetFileNameTemp's own, 2000, 2007 (fewer bytes than asked), 2001.
+int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp);
+
+// Produces `outputPath` from the entry whose header was just read from `archive` (positioned at its
+// data). An entry of an unknown type is reported and skipped. Non-zero when the job may go on; 0 with
+// LastErrorCode set when the entry failed (2559 for a wrong key or damaged data, 2581 for an abort).
+int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath);
+
+// Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
+// Non-zero when the archive was read to its end (or to a damaged header, which is reported); 0 with
+// LastErrorCode 0 for a file of no known kind; 0 with LastErrorCode set when an entry failed, which
+// ends the job. An Ask answer that changes "Mode OverWrite" for the rest of the run is stored back
+// into `job`.
+int decode(ArchiveJob& job, const OutputGroup& group);
+
+}  // namespace tessaro

@@ -1,0 +1,384 @@
+#include "archive/archive_writer.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "archive/archive_reader.h"
+#include "archive/cipher_stage.h"
+#include "archive/entry_list.h"
+#include "archive/file_utils.h"
+#include "archive/hex.h"
+#include "archive/job_lines.h"
+#include "archive/new_file_mode.h"
+#include "archive/paths.h"
+#include "operations/confirmations.h"
+#include "operations/job_state.h"
+#include "platform/errors.h"
+#include "platform/file_attributes.h"
+#include "platform/file_copy.h"
+#include "platform/file_time.h"
+#include "platform/report.h"
+#include "platform/ui_sink.h"
+#include "resources/messages.h"
+#include "selection/file_list.h"
+
+namespace tessaro {
+namespace {
+
+constexpr size_t kCopyChunk = 32768;
+constexpr uint8_t kHostSystem = 2;  // the Windows NT family: the closest kind of system to this one
+constexpr int kInputFileControl = 2186;
+constexpr int kOutputFileControl = 2187;
+constexpr int kFilesLeftControl = 2188;
+constexpr uint64_t kFourGiB = 1ull << 32;
+
+long Errno() { return errno; }
+
+// Refuses a source or entry data of 4 GiB or more: the format's sizes are 32-bit.
+int TooLarge(UiSink* window, std::string_view operation, const std::string& path) {
+  return ReportFailure(window, 2592, operation, {Arg(path)});
+}
+
+void ShowControl(UiSink* window, int control, const std::string& text) {
+  if (window) window->SetControlText(control, text);
+}
+
+// One source counted as handled: for the job page's byte and file counters.
+void CountSource(UiSink* window, uint64_t size) {
+  ProcessedByteCount += size;
+  uint64_t left = SelectedFileCount.load();
+  while (left > 0 && !SelectedFileCount.compare_exchange_weak(left, left - 1)) {
+  }
+  ShowControl(window, kFilesLeftControl, FormatText("%lu file(s) left ", {Arg(SelectedFileCount.load())}));
+}
+
+// The compressed size as a share of the source size in tenths of a per cent, in 32-bit arithmetic.
+uint32_t CompressionRatio(uint32_t compressed, uint32_t source) {
+  uint32_t x = compressed, y = source;
+  for (int i = 0; i < 3; ++i) {
+    if (x > 429496729u) {
+      y /= 10;
+    } else {
+      x *= 10;
+    }
+  }
+  if (static_cast<uint64_t>(x) + y / 2 > 0xFFFFFFFFull) {
+    x /= 2;
+    y /= 2;
+  }
+  return y == 0 ? 0 : (x + y / 2) / y;
+}
+
+std::string DateSizeLine(const std::string& dateTime, const std::string& size) {
+  return FormatMessage(1776, {Arg(dateTime), Arg(size)});
+}
+
+// What the "Output file already exists" dialog shows of a file.
+OutputFileFacts ExamineOutput(const std::string& path) {
+  OutputFileFacts facts;
+  FileSizeTimeInfo info;
+  facts.exists = FileExists(path) != 0;
+  if (!facts.exists) return facts;
+  const ArchiveKind kind = GetArchiveKind(path);
+  facts.isArchive = kind == ArchiveKind::PlainArchive || kind == ArchiveKind::SelfExtractingArchive;
+  const uint32_t saved = LastErrorCode;
+  if (GetFileSizeTime(nullptr, path, &info)) facts.dateSizeLine = DateSizeLine(info.dateTimeText, info.sizeText);
+  LastErrorCode = saved;
+  return facts;
+}
+
+bool IsArchiveKind(ArchiveKind kind) {
+  return kind == ArchiveKind::PlainArchive || kind == ArchiveKind::SelfExtractingArchive;
+}
+
+bool AbortSeen() {
+  if (!AbortRequested) return false;
+  LastErrorCode = kAbortedByUser;
+  return true;
+}
+
+int Cancelled(const ArchiveJob& job) {
+  AddJobLine(job, FormatText("Current thread %d aborted by user !", {Arg(job.threadNumber)}), kLogSummary);
+  LastErrorCode = kAbortedByUser;
+  return 0;
+}
+
+// Whether a source replaces the kept entry of the same name, by the replace policy (asking when it
+// says so).
+bool ShouldReplace(ArchiveJob& job, const ArchiveEntryRecord& kept, const FileSizeTimeInfo& source,
+                   const std::string& keptLine, const std::string& sourceLine) {
+  switch (job.replacePolicy) {
+    case kItemAsk: {
+      ItemReplaceQuestion q{kept.szName, keptLine, sourceLine, job.replacePolicy};
+      const int yes = AskItemReplace(job.window, q);
+      job.replacePolicy = q.modeReplace;
+      return yes != 0;
+    }
+    case kItemNever: return false;
+    case kItemAlways: return true;
+    case kItemNewer: return kept.timeValue < source.timeValue;
+    case kItemOlder: return kept.timeValue >= source.timeValue;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntryHeader* header) {
+  constexpr std::string_view kOp = "GetHeader()";
+  *header = ArchiveEntryHeader{};
+  header->magic = ArchiveMagic;
+  header->hostSystem = kHostSystem;
+  header->name = sourcePath;
+  header->nameLength = static_cast<uint32_t>(sourcePath.size() + 1);
+  header->compressionType = job.compressionType;
+  header->encryptionType = job.encryptionType;
+  header->cipherMode = job.encryptionMode;
+  header->cipherOrder = job.encryptionOrder;
+  HexToBytes(job.iv, header->iv);
+
+  File source;
+  if (!source.Open(sourcePath, File::Mode::Read)) return ReportFailure(job.window, 2014, kOp, {Arg(sourcePath), Arg(Errno())});
+  FileTimes times;
+  if (!ReadFileTimes(source.fd(), &times)) return ReportFailure(job.window, 2015, kOp, {Arg(Errno())});
+  header->creationTime = times.creation;
+  header->lastAccessTime = times.lastAccess;
+  header->lastWriteTime = times.lastWrite;
+  source.Close();
+  header->attributes = GetFileAttributesOf(sourcePath);
+  if (header->attributes == kInvalidAttributes) {
+    return ReportFailure(job.window, 2016, kOp, {Arg(sourcePath), Arg(Errno())});
+  }
+  return 1;
+}
+
+int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, StageCounts* counts) {
+  constexpr std::string_view kOp = "CopyTmpFile2ArcFile()";
+  File in;
+  if (!in.Open(path, File::Mode::Read)) return ReportFailure(window, 2014, kOp, {Arg(path), Arg(Errno())});
+  std::vector<uint8_t> buffer(kCopyChunk);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  uint64_t total = 0;
+  for (;;) {
+    const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
+    if (n < 0) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(Errno())});
+    if (n == 0) break;
+    if (counts) crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
+    if (!archive.Write(buffer.data(), static_cast<size_t>(n))) {
+      return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(n)), Arg(static_cast<long>(archive.error()))});
+    }
+    total += static_cast<uint64_t>(n);
+  }
+  if (counts) {
+    counts->crc32 = static_cast<uint32_t>(crc);
+    counts->bytes = total;
+  }
+  return 1;
+}
+
+int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header, uint32_t headerLength,
+         uint32_t storedSize) {
+  constexpr std::string_view kOp = "copy()";
+  if (!write_header(window, to, header, headerLength)) return 0;
+  std::vector<uint8_t> buffer(kCopyChunk);
+  uint64_t left = storedSize;
+  while (left > 0) {
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, kCopyChunk));
+    if (!from.ReadExact(buffer.data(), chunk)) {
+      return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(chunk)), Arg(static_cast<long>(from.error()))});
+    }
+    if (!to.Write(buffer.data(), chunk)) {
+      return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(chunk)), Arg(static_cast<long>(to.error()))});
+    }
+    left -= chunk;
+  }
+  return 1;
+}
+
+int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
+  constexpr std::string_view kOp = "add()";
+  UiSink* window = job.window;
+  const std::string& source = header->name;
+  const std::string fileName(FindFileName(source));
+  ShowControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(source))}));
+
+  const auto headerPosition = archive.Tell();
+  if (!headerPosition) return ReportFailure(window, 2012, kOp, {Arg(0ul), Arg(Errno())});
+  const uint32_t headerLength = HeaderLengthOf(*header);
+  if (!write_header(window, archive, *header, headerLength)) return 0;
+
+  StageCounts check;      // the check value and the source size
+  std::string stageData = source;  // what the next stage reads
+  TempFilePath compressed, encrypted;
+
+  if (header->compressionType == 1) {
+    compressed = GetFileNameTemp(window, job.temporaryFolder);
+    if (compressed.empty()) return 0;
+    const std::string line = FormatText("Compressing %s using ZIP", {Arg(fileName)});
+    AddJobLine(job, line, kNotLogged);
+    if (!zip(window, source, compressed.path(), &check)) return 0;
+    if (check.bytes >= kFourGiB) return TooLarge(window, kOp, source);
+    uint64_t compressedSize = 0;
+    FileTime unused = 0;
+    GetFileSizeQuiet(compressed.path(), &compressedSize, &unused);
+    const uint32_t ratio =
+        CompressionRatio(static_cast<uint32_t>(compressedSize), static_cast<uint32_t>(check.bytes));
+    ReplaceJobLine(job, FormatText("%s, Ratio: %d.%d%%", {Arg(line), Arg(ratio / 10), Arg(ratio % 10)}), kLogAll);
+    stageData = compressed.path();
+  }
+  if (header->encryptionType != 0) {
+    encrypted = GetFileNameTemp(window, job.temporaryFolder);
+    if (encrypted.empty()) return 0;
+    AddJobLine(job, CipherStageLine(CipherDirection::Encrypt, *header, fileName), kLogAll);
+    StageCounts plain;
+    if (!RunCipherStage(window, CipherDirection::Encrypt, *header, job.key, job.iv, stageData, encrypted.path(), &plain)) {
+      return 0;
+    }
+    if (header->compressionType != 1) check.bytes = plain.bytes;
+    check.crc32 = plain.crc32;
+    stageData = encrypted.path();
+  }
+
+  StageCounts stored;
+  const bool plainCopy = header->compressionType != 1 && header->encryptionType == 0;
+  if (!CopyTmpFile2ArcFile(window, archive, stageData, &stored)) return 0;
+  if (plainCopy) check = stored;
+  if (check.bytes >= kFourGiB || stored.bytes >= kFourGiB) return TooLarge(window, kOp, source);
+
+  header->crc32 = check.crc32;
+  header->storedSize = static_cast<uint32_t>(stored.bytes);
+  header->sourceSize = static_cast<uint32_t>(check.bytes);
+  if (!archive.Seek(*headerPosition)) {
+    return ReportFailure(window, 2012, kOp, {Arg(static_cast<unsigned long>(*headerPosition)), Arg(static_cast<long>(archive.error()))});
+  }
+  if (!write_header(window, archive, *header, headerLength)) return 0;
+  if (!archive.Seek(*headerPosition + 3 + headerLength + stored.bytes)) {
+    return ReportFailure(window, 2012, kOp, {Arg(2ul), Arg(static_cast<long>(archive.error()))});
+  }
+  for (TempFilePath* temp : {&compressed, &encrypted}) {
+    const std::string path = temp->path();
+    if (!temp->Remove()) LogFailureLine(FailureText(2002, kOp, {Arg(path), Arg(Errno())}));
+  }
+  LastErrorCode = 0;
+  return 1;
+}
+
+int encode(ArchiveJob& job, OutputGroup* group) {
+  constexpr std::string_view kOp = "encode()";
+  UiSink* window = job.window;
+
+  // 1. An existing output: written anew, or its entries kept.
+  bool keep = false;
+  ArchiveKind oldKind = ArchiveKind::NotAnArchive;
+  if (FileExists(group->szPath) && job.overwritePolicy != kOutputOverwrite) {
+    oldKind = GetArchiveKind(group->szPath);
+    if (job.overwritePolicy == kOutputAsk || !IsArchiveKind(oldKind)) {
+      OutputExistsQuestion q;
+      q.outputPath = group->szPath;
+      q.facts = ExamineOutput(group->szPath);
+      q.convertToSfx = job.selfExtracting;
+      q.examine = ExamineOutput;
+      q.modeOverwrite = job.overwritePolicy;
+      OutputExistsAnswer answer;
+      const int chosen = AskOutputExists(window, q, &answer);
+      job.overwritePolicy = q.modeOverwrite;
+      if (!chosen) return Cancelled(job);
+      if (!answer.newPath.empty()) group->szPath = answer.newPath;
+      keep = answer.choice == OutputChoice::Add;
+      if (keep) oldKind = GetArchiveKind(group->szPath);
+      if (keep && !IsArchiveKind(oldKind)) keep = false;
+    } else {
+      keep = true;
+    }
+  }
+  const std::string& output = group->szPath;
+  ArchiveEntryList kept(ArchiveEntryList::Order::ByNameDescending);
+  if (keep && !GetArcFiles(window, kept, output)) {
+    if (LastErrorCode == 0) LastErrorCode = 2550;
+    return 0;
+  }
+
+  // 2. and 3. The new archive, built beside the output.
+  ShowControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(output))}));
+  ReplacementFile out;
+  if (!out.Open(output, NewFileMode())) return ReportFailure(window, 2000, kOp, {Arg(output), Arg(Errno())});
+
+  // 4. The sources.
+  uint32_t addedCount = 0;
+  for (OutputInput& input : group->inputs) {
+    input.written = false;
+  }
+  for (OutputInput& input : group->inputs) {
+    if (AbortSeen()) return 0;
+    const std::string& source = input.szPath;
+    ArchiveEntryHeader header;
+    if (!GetHeader(job, source, &header)) return 0;
+    FileSizeTimeInfo info;
+    if (!GetFileSizeTime(window, source, &info)) return 0;
+    if (info.sizeHigh != 0) return TooLarge(window, kOp, source);
+    const uint64_t size = info.sizeLow;
+
+    bool write = true;
+    if (const ArchiveEntryRecord* old = keep ? kept.Find(source) : nullptr) {
+      const std::string sourceLine = DateSizeLine(info.dateTimeText, info.sizeText);
+      const std::string keptLine = DateSizeLine(old->szDateTime, std::to_string(old->sourceSize));
+      write = ShouldReplace(job, *old, info, keptLine, sourceLine);
+      if (AbortSeen()) return 0;
+      if (write) {
+        const std::string name(FindFileName(source));
+        AddJobLine(job, FormatText("Replacing %s (%s) with %s (%s)", {Arg(name), Arg(keptLine), Arg(name), Arg(sourceLine)}),
+                   kLogAll);
+        kept.Remove(source);
+      }
+    }
+    if (write) {
+      if (!add(job, out.file(), &header)) return 0;
+      input.written = true;
+      ++addedCount;
+    }
+    CountSource(window, size);
+  }
+
+  // 5. The kept entries, in their old order.
+  if (addedCount > 0 && keep && !kept.empty()) {
+    OpenArchive old;
+    if (OpenArchiveAtFirstEntry(window, kOp, output, &old) != OpenArchiveResult::Opened) {
+      if (LastErrorCode == 0) LastErrorCode = 2550;
+      return 0;
+    }
+    ArchiveEntryHeader header;
+    uint32_t headerLength = 0;
+    while (read_header(window, old.file, &header, &headerLength, old.kind)) {
+      if (AbortSeen()) return 0;
+      if (kept.Find(header.name)) {
+        AddJobLine(job, FormatText("Copying %s", {Arg(FindFileName(header.name))}), kLogAll);
+        if (!copy(window, old.file, out.file(), header, headerLength, header.storedSize)) return 0;
+        kept.Remove(header.name);
+      } else if (!skip(window, old.file, header.storedSize)) {
+        return 0;
+      }
+    }
+    if (LastErrorCode != 0) return 0;
+  }
+
+  // 6. Nothing new: the output stays as it is.
+  if (addedCount == 0) {
+    LastErrorCode = 0;
+    return 1;
+  }
+
+  // 7. The end marker, then the new archive takes the output's place.
+  if (!out.file().Write("\0\0", 2)) {
+    return ReportFailure(window, 2001, kOp, {Arg(2ul), Arg(static_cast<long>(out.file().error()))});
+  }
+  const std::string built = out.temporaryPath();
+  if (!out.Commit()) return ReportFailure(window, 2013, kOp, {Arg(built), Arg(output), Arg(Errno())});
+  LastErrorCode = 0;
+  return 1;
+}
+
+}  // namespace tessaro

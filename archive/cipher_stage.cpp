@@ -1,0 +1,80 @@
+#include "archive/cipher_stage.h"
+
+#include "resources/messages.h"
+
+namespace tessaro {
+namespace {
+
+// Encryption type codes of entry headers.
+enum : uint8_t { kTypeDes = 1, kTypeTripleDes = 2, kTypeBlowfish = 3, kTypeLegacyDes1 = 4, kTypeLegacyDes2 = 5, kTypeLegacyDes3 = 6 };
+
+// The cipher's name in the progress lines: "DES I ECB", "DES III CBC EEE", "KSV32 DES II ECB" ...
+std::string CipherName(const ArchiveEntryHeader& h) {
+  const char* mode = h.cipherMode == 1 ? "CBC" : "ECB";
+  switch (h.encryptionType) {
+    case kTypeDes: return std::string("DES I ") + mode;
+    case kTypeTripleDes: return std::string("DES III ") + mode + (h.cipherOrder == 1 ? " EEE" : " EDE");
+    case kTypeBlowfish: return std::string("BlowFish ") + mode;
+    case kTypeLegacyDes1: return "KSV32 DES I ECB";
+    case kTypeLegacyDes2: return "KSV32 DES II ECB";
+    case kTypeLegacyDes3: return "KSV32 DES III ECB";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+bool HasCipherPass(CipherDirection direction, const ArchiveEntryHeader& header) {
+  switch (header.encryptionType) {
+    case kTypeDes:
+    case kTypeBlowfish:
+      return header.cipherMode <= 1;
+    case kTypeTripleDes:
+      return header.cipherMode <= 1 && header.cipherOrder <= 1;
+    case kTypeLegacyDes1:
+    case kTypeLegacyDes2:
+    case kTypeLegacyDes3:
+      return direction == CipherDirection::Decrypt;
+    default:
+      return false;
+  }
+}
+
+std::string CipherStageLine(CipherDirection direction, const ArchiveEntryHeader& header, std::string_view fileName) {
+  const char* format = direction == CipherDirection::Encrypt ? "Encrypting %s using " : "Decrypting %s using ";
+  return FormatText(format, {Arg(fileName)}) + CipherName(header);
+}
+
+int RunCipherStage(UiSink* window, CipherDirection direction, const ArchiveEntryHeader& header,
+                   const std::string& keyHex, const std::string& ivHex, const std::string& input,
+                   const std::string& output, StageCounts* counts) {
+  const CipherMode mode = header.cipherMode == 1 ? CipherMode::Cbc : CipherMode::Ecb;
+  const DesOrder order = header.cipherOrder == 1 ? DesOrder::Eee : DesOrder::Ede;
+  FilePassResult result;
+  int ok = 0;
+  switch (header.encryptionType) {
+    case kTypeBlowfish:
+      ok = bf(window, input, output, keyHex, ivHex, mode, direction, result);
+      break;
+    case kTypeDes:
+    case kTypeTripleDes:
+      ok = des(window, input, output, keyHex, ivHex, static_cast<DesVariant>(header.encryptionType), mode, order,
+               direction, result);
+      break;
+    case kTypeLegacyDes1:
+    case kTypeLegacyDes2:
+    case kTypeLegacyDes3:
+      ok = des(window, input, output, keyHex, {}, static_cast<DesVariant>(header.encryptionType), CipherMode::Ecb,
+               order, direction, result);
+      break;
+    default:
+      break;
+  }
+  if (ok && counts) {
+    counts->crc32 = result.crc32;
+    counts->bytes = result.plainLength;
+  }
+  return ok;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,23 @@
+#include "archive/new_file_mode.h"
+
+#include <fstream>
+#include <string>
+
+namespace tessaro {
+
+mode_t NewFileMode() {
+  // Read from the kernel's status page: umask() itself can only be read by changing it, which would
+  // race with other threads creating files.
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+      break;
+    }
+  }
+  return 0666 & ~mask;
+}
+
+}  // namespace tessaro
