@@ -1,0 +1,162 @@
+// tessaro-cli encrypt: files and folders into one archive or one output per file.
+
+#include <cstdio>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "archive/paths.h"
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/input_files.h"
+#include "cli/interrupt.h"
+#include "cli/job_options.h"
+#include "cli/key_options.h"
+#include "cli/terminal_sink.h"
+#include "cli/wipe_options.h"
+#include "operations/confirmations.h"
+#include "operations/job_state.h"
+#include "operations/wipe.h"
+#include "platform/errors.h"
+#include "resources/messages.h"
+#include "selection/file_list.h"
+#include "settings/key_ids.h"
+
+namespace tessaro::cli {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tessaro-cli encrypt [OPTION]... FILE|FOLDER...\n"
+    "Encrypt files, and the files below folders, into one archive or into one output per file.\n"
+    "\n"
+    "Output:\n"
+    "  --archive PATH          one archive for all inputs (default: archive.ksv98 here)\n"
+    "  --extension EXT         one output per input, named input.EXT\n"
+    "  --on-existence RULE     when an output exists: ask (default), add, overwrite\n"
+    "  --on-update RULE        when an input is already in the archive: ask (default), never,\n"
+    "                          always, newer, older\n"
+    "Cipher:\n"
+    "  --algorithm NAME        none, des, 3des, blowfish (default)\n"
+    "  --mode MODE             ecb, cbc (default)\n"
+    "  --order ORDER           Triple DES keys: ede (two keys), eee (three keys; default)\n"
+    "  --compression NAME      none, zip (default)\n"
+    "  --key TEXT              the key as text (visible to other users of this machine)\n"
+    "  --key-hex HEX           the key in hexadecimal, two digits per byte\n"
+    "  --key-env VAR           the key is the text of environment variable VAR\n"
+    "                          (without any of these the key is asked twice on the terminal)\n"
+    "  --iv TEXT | --iv-hex HEX  the CBC initialisation vector (default: random)\n"
+    "Wiping the inputs once they are stored:\n"
+    "  --wipe                  wipe each input after its output was written\n"
+    "  --passes N, --zeros, --no-zeros, --keep-folders, --skip KINDS   as for 'wipe' (3 passes)\n"
+    "Other:\n"
+    "  --temp-dir DIR          folder for temporary files (default: $TMPDIR or /tmp)\n"
+    "  -q, --quiet             no progress lines\n"
+    "  -h, --help              show this help and exit\n"
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+
+constexpr Choice kAlgorithms[] = {{"none", 0}, {"des", 1}, {"3des", 2}, {"blowfish", 3}};
+constexpr Choice kModes[] = {{"ecb", 0}, {"cbc", 1}};
+constexpr Choice kOrders[] = {{"ede", 0}, {"eee", 1}};
+constexpr Choice kCompressions[] = {{"none", 0}, {"zip", 1}};
+constexpr Choice kExistence[] = {{"ask", kOutputAsk}, {"add", kOutputAdd}, {"overwrite", kOutputOverwrite}};
+
+// The built-in "Encryption" defaults.
+constexpr uint32_t kDefaultAlgorithm = 3;
+constexpr uint32_t kDefaultMode = 1;
+constexpr uint32_t kDefaultOrder = 1;
+constexpr uint32_t kDefaultCompression = 1;
+constexpr const char* kDefaultArchiveName = "archive.ksv98";
+
+std::vector<OptionSpec> EncryptOptionSpecs() {
+  std::vector<OptionSpec> specs = {{"archive", true},     {"extension", true}, {"algorithm", true},
+                                   {"mode", true},        {"order", true},     {"compression", true},
+                                   {"on-existence", true}, {"on-update", true}, {"wipe", false}};
+  for (auto set : {std::span<const OptionSpec>(kKeyOptionSpecs), std::span<const OptionSpec>(kIvOptionSpecs),
+                   std::span<const OptionSpec>(kWipeOptionSpecs), std::span<const OptionSpec>(kJobOptionSpecs)}) {
+    specs.insert(specs.end(), set.begin(), set.end());
+  }
+  return specs;
+}
+
+// Wipes the inputs that went into an output, when asked to.
+void WipeWritten(TerminalSink& sink, const OutputGroup& group, const WipeSettings& wipe) {
+  for (const OutputInput& input : group.inputs) {
+    if (AbortRequested) return;
+    if (!input.written) continue;
+    sink.AppendProgressLine(FormatText("Wiping %s", {Arg(FindFileName(input.szPath))}));
+    WipeFile(&sink, input.szPath, wipe.passes, wipe.zeros, wipe.attributeMask, wipe.keepFolders);
+  }
+}
+
+}  // namespace
+
+int RunEncryptCommand(std::span<const std::string> args) {
+  std::string error;
+  const std::vector<OptionSpec> specs = EncryptOptionSpecs();
+  const auto parsed = ParseArguments(args, specs, &error);
+  if (!parsed) return UsageError(error);
+  if (parsed->Has("help")) return PrintHelp(kHelp);
+  const auto algorithm = ChoiceValue(*parsed, "algorithm", kAlgorithms, kDefaultAlgorithm, &error);
+  const auto mode = algorithm ? ChoiceValue(*parsed, "mode", kModes, kDefaultMode, &error) : std::nullopt;
+  const auto order = mode ? ChoiceValue(*parsed, "order", kOrders, kDefaultOrder, &error) : std::nullopt;
+  const auto compression = order ? ChoiceValue(*parsed, "compression", kCompressions, kDefaultCompression, &error)
+                                 : std::nullopt;
+  const auto existence = compression ? ChoiceValue(*parsed, "on-existence", kExistence, kOutputAsk, &error) : std::nullopt;
+  const auto update = existence ? ChoiceValue(*parsed, "on-update", kItemRules, kItemAsk, &error) : std::nullopt;
+  if (!update) return UsageError(error);
+  WipeSettings wipe = kWipeInputDefaults;
+  if (!ReadWipeOptions(*parsed, &wipe, &error)) return UsageError(error);
+  if (parsed->Has("archive") && parsed->Has("extension")) return UsageError("--archive and --extension exclude each other");
+  const std::optional<std::string> extension = parsed->Value("extension");
+  if (extension && extension->empty()) return UsageError("--extension needs a name");
+  if (parsed->operands.empty()) return UsageError("missing file operand");
+
+  Terminal terminal;
+  TerminalSink sink(stderr, &terminal, parsed->Has("quiet"));
+  ArchiveJob job;
+  job.window = job.progressList = &sink;
+  job.threadNumber = 1;
+  job.encryptionType = static_cast<uint8_t>(*algorithm);
+  job.encryptionMode = static_cast<uint8_t>(*mode);
+  job.encryptionOrder = static_cast<uint8_t>(*order);
+  job.compressionType = static_cast<uint8_t>(*compression);
+  job.overwritePolicy = *existence;
+  job.replacePolicy = *update;
+  if (!ReadTemporaryFolder(*parsed, &job.temporaryFolder, &error)) return UsageError(error);
+  const auto iv = ReadIvHex(*parsed, &error);
+  if (!iv) return UsageError(error);
+  job.iv = *iv;
+  if (job.encryptionType != 0) {
+    KeyProblem problem = KeyProblem::None;
+    const uint32_t keyLength = KeyLengthOf(KeyIdOf(job.encryptionType, job.encryptionMode, job.encryptionOrder));
+    std::optional<SecretText> key = ReadKeyHex(*parsed, keyLength, true, terminal, sink, &problem, &error);
+    if (!key) return problem == KeyProblem::Usage ? UsageError(error) : kExitFailure;
+    job.key = std::string(key->view());
+  }
+
+  InterruptAborts interrupts;
+  ActiveWizard = kEncryptionWizard;
+  const auto inputs = ExpandInputs(parsed->operands, sink);
+  if (!inputs) return kExitFailure;
+
+  std::vector<OutputGroup> plan;
+  if (extension) {
+    for (const std::string& input : *inputs) plan.push_back({input + "." + *extension, {{input}}});
+  } else {
+    OutputGroup all{AbsolutePath(parsed->Value("archive").value_or(kDefaultArchiveName)), {}};
+    for (const std::string& input : *inputs) all.inputs.push_back({input});
+    plan.push_back(std::move(all));
+  }
+  SelectedFileCount = inputs->size();
+  bool failed = false;
+  for (OutputGroup& group : plan) {
+    if (AbortRequested || !encode(job, &group)) {
+      failed = true;
+      break;
+    }
+    if (parsed->Has("wipe")) WipeWritten(sink, group, wipe);
+  }
+  return failed || sink.failed() || AbortRequested ? kExitFailure : kExitSuccess;
+}
+
+}  // namespace tessaro::cli

@@ -1,0 +1,119 @@
+#include "cli/key_options.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "archive/ansi_text.h"
+#include "archive/hex.h"
+#include "archive/random_bytes.h"
+#include "cli/terminal.h"
+#include "cli/terminal_sink.h"
+#include "crypto/secure_wipe.h"
+#include "crypto/typed_key.h"
+#include "resources/messages.h"
+
+namespace tessaro::cli {
+namespace {
+
+constexpr size_t kIvBytes = 8;
+
+// The bytes of a typed key: Windows-1252, checked against the length, zero bytes after it.
+std::optional<SecretText> TextKeyHex(std::string_view text, uint32_t keyLength, std::string* error) {
+  std::string ansi = TextToAnsiBytes(text);
+  const size_t length = ansi.size();
+  SecureWipe(ansi.data(), ansi.size());
+  if (length > keyLength) {
+    *error = "the key is longer than the " + std::to_string(keyLength) + " bytes the cipher takes";
+    return std::nullopt;
+  }
+  std::string hex = TypedTextToKeyHex(text, keyLength);
+  SecretText key(hex);
+  SecureWipe(hex.data(), hex.size());
+  return key;
+}
+
+std::optional<SecretText> HexKeyHex(std::string_view hex, uint32_t keyLength, std::string* error) {
+  if (!IsHexString(hex) || hex.size() > 2 * size_t{keyLength}) {
+    *error = "--key-hex needs at most " + std::to_string(2 * keyLength) + " hexadecimal digits, two per byte";
+    return std::nullopt;
+  }
+  std::array<uint8_t, 64> bytes{};
+  HexToBytes(hex, std::span(bytes.data(), keyLength));
+  std::string upper = BytesToHex(std::span<const uint8_t>(bytes.data(), keyLength));
+  SecretText key(upper);
+  SecureWipe(upper.data(), upper.size());
+  SecureWipe(bytes.data(), bytes.size());
+  return key;
+}
+
+}  // namespace
+
+std::optional<SecretText> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm, Terminal& terminal,
+                                     TerminalSink& sink, KeyProblem* problem, std::string* error) {
+  *problem = KeyProblem::Usage;
+  const int given = args.Has("key") + args.Has("key-hex") + args.Has("key-env");
+  if (given > 1) {
+    *error = "give the key once: --key, --key-hex or --key-env";
+    return std::nullopt;
+  }
+  if (auto hex = args.Value("key-hex")) return HexKeyHex(*hex, keyLength, error);
+  if (auto text = args.Value("key")) return TextKeyHex(*text, keyLength, error);
+  if (auto variable = args.Value("key-env")) {
+    const char* value = std::getenv(variable->c_str());
+    if (!value) {
+      *error = "the environment variable " + *variable + " given with --key-env is not set";
+      return std::nullopt;
+    }
+    return TextKeyHex(value, keyLength, error);
+  }
+
+  *problem = KeyProblem::Failed;
+  if (!terminal.available()) {
+    sink.Error("no key given and no terminal to ask for one; use --key, --key-hex or --key-env");
+    return std::nullopt;
+  }
+  terminal.Write("Key: ");
+  std::optional<SecretText> first = terminal.ReadSecretLine();
+  if (!first) return std::nullopt;
+  if (confirm) {
+    terminal.Write("Enter your key for verification again: ");
+    std::optional<SecretText> second = terminal.ReadSecretLine();
+    if (!second || !(*second == *first)) {
+      sink.Error(MessageText(1814));
+      return std::nullopt;
+    }
+  }
+  std::string tooLong;
+  auto key = TextKeyHex(first->view(), keyLength, &tooLong);
+  if (!key) sink.Error(tooLong);
+  return key;
+}
+
+std::optional<std::string> ReadIvHex(const ParsedArguments& args, std::string* error) {
+  if (args.Has("iv") && args.Has("iv-hex")) {
+    *error = "give the vector once: --iv or --iv-hex";
+    return std::nullopt;
+  }
+  std::array<uint8_t, kIvBytes> iv{};
+  if (auto hex = args.Value("iv-hex")) {
+    if (!IsHexString(*hex) || hex->size() > 2 * kIvBytes) {
+      *error = "--iv-hex needs at most 16 hexadecimal digits";
+      return std::nullopt;
+    }
+    HexToBytes(*hex, iv);
+  } else if (auto text = args.Value("iv")) {
+    if (TextToAnsiBytes(*text).size() > kIvBytes) {
+      *error = "--iv takes at most 8 characters";
+      return std::nullopt;
+    }
+    return TypedTextToKeyHex(*text, kIvBytes);
+  } else if (!FillRandomBytes(iv)) {
+    *error = "no random bytes for the initialisation vector";
+    return std::nullopt;
+  }
+  return BytesToHex(iv);
+}
+
+}  // namespace tessaro::cli
