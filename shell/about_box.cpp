@@ -18,7 +18,6 @@ namespace tessaro::ui {
 namespace {
 
 constexpr const char* kVersion = "1.0";
-constexpr long kBuildNumber = 7;
 // The build time the program reports, in seconds since 1970-01-01 00:00 UTC.
 constexpr std::time_t kBuildTime = 898356683;
 // The maker's web page behind the About box's button.
@@ -33,7 +32,7 @@ const char* kAboutText =
 }  // namespace
 
 QString AboutVersionLine() {
-  return QString::fromStdString(FormatText("Version: %s.%04ld", {Arg(kVersion), Arg(kBuildNumber)}));
+  return QString::fromStdString(FormatText("Version: %s.%04ld", {Arg(kVersion), Arg(static_cast<unsigned long>(kBuildNumber))}));
 }
 
 QString AboutBuildDateLine() {

@@ -3,9 +3,14 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QWidget;
 
 namespace tessaro::ui {
+
+// The build number that the About box and the program log report with version 1.0.
+inline constexpr uint32_t kBuildNumber = 7;
 
 // "Version: 1.0.0007"
 QString AboutVersionLine();

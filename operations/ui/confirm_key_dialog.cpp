@@ -8,31 +8,46 @@
 
 #include <cstdint>
 #include <span>
+#include <string.h>
 
 #include "archive/ansi_text.h"
 #include "archive/hex.h"
-#include "crypto/secure_wipe.h"
+#include "settings/stored_keys.h"
 #include "resources/messages.h"
 #include "shell/dialog_support.h"
 
 namespace tessaro::ui {
 
+namespace {
+
+// Bytes of the key of a slot, from the table of stored keys; 0 for an unknown slot.
 int KeyLengthOfSlot(int keyId) {
-  if (keyId >= 1 && keyId <= 3) return 8;
-  if (keyId >= 4 && keyId <= 5) return 16;
-  if (keyId >= 6 && keyId <= 7) return 24;
-  if (keyId >= 8 && keyId <= 9) return 56;
+  for (const StoredKeySlot& slot : kStoredKeys) {
+    if (slot.keyId == keyId) return static_cast<int>(slot.keyLength);
+  }
   return 0;
 }
 
-ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, std::string& workingKeyHex, const KeyConfirmation& options)
+// The hexadecimal text of the first `length` bytes of a typed key (its characters through Windows-1252).
+SecretText TypedKeyHex(const SecretText& typed, int length) {
+  std::string bytes = TextToAnsiBytes(typed.view());
+  const size_t count = std::min(bytes.size(), static_cast<size_t>(length));
+  std::string hex = BytesToHex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), count));
+  SecretText result(hex);
+  explicit_bzero(bytes.data(), bytes.size());
+  explicit_bzero(hex.data(), hex.size());
+  return result;
+}
+
+}  // namespace
+
+ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options)
     : ConfirmDialog(owner, 238, QStringLiteral("Confirmation Required")),
       workingKey_(workingKeyHex),
       remembered_(workingKeyHex),
       options_(options),
       length_(KeyLengthOfSlot(options.keyId)) {
-  SecureWipe(workingKey_.data(), workingKey_.size());
-  workingKey_.clear();
+  workingKey_.Clear();
 
   auto* length = AddText(QString::fromStdString(FormatText("Key Length: %d Bytes", {Arg(length_)})));
   length->setObjectName(ControlName(2204));
@@ -43,7 +58,7 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, std::string& workingKeyHex, c
   field_->setMaxLength(length_);
   prompt->setBuddy(field_);
   AddWidget(field_);
-  connect(field_, &QLineEdit::textEdited, this, [this] { preset_.Wipe(); });
+  connect(field_, &QLineEdit::textEdited, this, [this] { preset_.Clear(); });
 
   default_ = AddButton(QStringLiteral("&Default"), "btnDefault");
   hex_ = AddButton(QStringLiteral("&Hex"), "btnHex");
@@ -54,10 +69,7 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, std::string& workingKeyHex, c
   hex_->setEnabled(options.hexEntry != nullptr);
   connect(default_, &QPushButton::clicked, this, [this] { FillFromHex(options_.defaultKeyHex(options_.keyId)); });
   connect(hex_, &QPushButton::clicked, this, [this] {
-    if (std::optional<std::string> hex = options_.hexEntry(this, length_)) {
-      FillFromHex(*hex);
-      SecureWipe(hex->data(), hex->size());
-    }
+    if (std::optional<SecretText> hex = options_.hexEntry(this, length_)) FillFromHex(*hex);
   });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok_, &QPushButton::clicked, this, &ConfirmKeyDialog::Verify);
@@ -66,7 +78,7 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, std::string& workingKeyHex, c
 
 ConfirmKeyDialog::~ConfirmKeyDialog() { ClearSecretField(field_); }
 
-void ConfirmKeyDialog::FillFromHex(const std::string& hex) {
+void ConfirmKeyDialog::FillFromHex(const SecretText& hex) {
   // The field shows as many masked characters as the key has bytes; the key itself stays in hex.
   preset_ = SecretText(hex);
   field_->setText(QString(static_cast<qsizetype>(hex.size() / 2), QChar(u'*')));
@@ -74,16 +86,8 @@ void ConfirmKeyDialog::FillFromHex(const std::string& hex) {
 }
 
 void ConfirmKeyDialog::Verify() {
-  SecretText typed;
-  if (!preset_.empty()) {
-    typed = SecretText(preset_.str());
-  } else {
-    SecretText text = ReadSecretField(field_);
-    SecretText bytes(TextToAnsiBytes(text.str()));
-    const size_t count = std::min(bytes.str().size(), static_cast<size_t>(length_));
-    typed = SecretText(BytesToHex(std::span(reinterpret_cast<const uint8_t*>(bytes.str().data()), count)));
-  }
-  if (typed.str() != remembered_.str()) {
+  const SecretText typed = preset_.empty() ? TypedKeyHex(ReadSecretField(field_), length_) : preset_;
+  if (typed != remembered_) {
     QMessageBox::information(this, QStringLiteral("OnOK()"), Text(1814));
     return;
   }
@@ -92,7 +96,7 @@ void ConfirmKeyDialog::Verify() {
 
 void ConfirmKeyDialog::done(int result) {
   // A match or a cancel: either way the working key is the one entered first.
-  workingKey_ = remembered_.str();
+  workingKey_ = remembered_;
   ClearSecretField(field_);
   ConfirmDialog::done(result);
 }
@@ -104,7 +108,7 @@ void ConfirmKeyDialog::FillContextMenu(QMenu* menu) {
   AddButtonEntry(menu, QStringLiteral("OK"), ok_);
 }
 
-int RunConfirmKeyDialog(QWidget* owner, std::string& workingKeyHex, const KeyConfirmation& options) {
+int RunConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options) {
   ConfirmKeyDialog dialog(owner, workingKeyHex, options);
   return dialog.exec();
 }

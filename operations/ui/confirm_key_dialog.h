@@ -18,20 +18,17 @@ struct KeyConfirmation {
   int keyId = 1;          // the algorithm-and-mode slot (1 to 9): sets the key length
   bool loggedIn = false;  // "&Default" is offered only when logged in
   // The stored default key of a slot as hexadecimal text; "&Default" is disabled without it.
-  std::function<std::string(int keyId)> defaultKeyHex;
+  std::function<SecretText(int keyId)> defaultKeyHex;
   // The hexadecimal key entry for a key of `length` bytes; "&Hex" is disabled without it.
-  std::function<std::optional<std::string>(QWidget* parent, int length)> hexEntry;
+  std::function<std::optional<SecretText>(QWidget* parent, int length)> hexEntry;
 };
-
-// Key length in bytes of a slot: 8 (1-3), 16 (4-5), 24 (6-7), 56 (8-9); 0 for any other number.
-int KeyLengthOfSlot(int keyId);
 
 class ConfirmKeyDialog : public ConfirmDialog {
   Q_OBJECT
  public:
   // `workingKeyHex` is the key just entered: the dialog remembers and clears it, and puts it back when
   // it closes (with 1 after a match, with 0 on "&Cancel" or Escape).
-  ConfirmKeyDialog(QWidget* owner, std::string& workingKeyHex, const KeyConfirmation& options);
+  ConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options);
   ~ConfirmKeyDialog() override;
 
   void done(int result) override;
@@ -40,10 +37,10 @@ class ConfirmKeyDialog : public ConfirmDialog {
   void FillContextMenu(QMenu* menu) override;
 
  private:
-  void FillFromHex(const std::string& hex);
+  void FillFromHex(const SecretText& hex);
   void Verify();
 
-  std::string& workingKey_;
+  SecretText& workingKey_;
   SecretText remembered_;
   SecretText preset_;  // hexadecimal key put in by "&Default" or "&Hex" until the field is edited
   KeyConfirmation options_;
@@ -55,6 +52,6 @@ class ConfirmKeyDialog : public ConfirmDialog {
   QPushButton* ok_;
 };
 
-int RunConfirmKeyDialog(QWidget* owner, std::string& workingKeyHex, const KeyConfirmation& options);
+int RunConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options);
 
 }  // namespace tessaro::ui

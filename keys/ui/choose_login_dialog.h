@@ -1,0 +1,43 @@
+#pragma once
+// "Please choose your Login Password" (dialog 382), opened by the first-run set-up: the password and its
+// confirmation. When they differ or break the password rules the dialog says why and stays open.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "keys/ui/login_dialog.h"
+#include "platform/secret_text.h"
+
+class QLineEdit;
+
+namespace tessaro {
+class UiSink;
+}
+
+namespace tessaro::ui {
+
+class ChooseLoginDialog : public LoginDialog {
+  Q_OBJECT
+ public:
+  // What OK does with the two entries: 1 with the running login password set, else 0 after telling
+  // the user (AcceptChosenLoginPassword).
+  using Accept = std::function<int(UiSink* owner, std::string_view password, std::string_view confirmation,
+                                   SecretText* runningPassword)>;
+
+  ChooseLoginDialog(QWidget* owner, Accept accept);
+
+  // The running login password of the chosen password after OK; nothing after Cancel.
+  std::optional<SecretText> TakeRunningPassword() { return std::move(running_); }
+
+ protected:
+  void OnOk() override;
+
+ private:
+  Accept accept_;
+  QLineEdit* password_;
+  QLineEdit* confirmation_;
+  std::optional<SecretText> running_;
+};
+
+}  // namespace tessaro::ui

@@ -1,0 +1,29 @@
+#include "keys/ui/enter_login_dialog.h"
+
+#include <QLineEdit>
+
+#include "shell/gui_owner.h"
+#include "shell/secret_field.h"
+
+namespace tessaro::ui {
+
+EnterLoginDialog::EnterLoginDialog(QWidget* owner, Accept accept)
+    : LoginDialog(owner, 380, 212, QStringLiteral("Enter your Login Password")), accept_(std::move(accept)) {
+  password_ = AddPasswordField(QStringLiteral("Login Password:"), 2300);
+  password_->setFocus();
+}
+
+void EnterLoginDialog::OnOk() {
+  GuiOwner box(this);
+  SecretText running;
+  const SecretText typed = ReadSecretField(password_);
+  if (accept_ && accept_(&box, typed.view(), &running)) {
+    running_ = std::move(running);
+    accept();
+    return;
+  }
+  password_->selectAll();
+  password_->setFocus();
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,42 @@
+#pragma once
+// "Enter your Login Password" (dialog 380): asked at start-up and by the "Login" commands. OK with a
+// password that verifies closes the dialog; a wrong one is refused with a message, and the user may try
+// again any number of times or cancel.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "keys/ui/login_dialog.h"
+#include "platform/secret_text.h"
+
+class QLineEdit;
+
+namespace tessaro {
+class UiSink;
+}
+
+namespace tessaro::ui {
+
+class EnterLoginDialog : public LoginDialog {
+  Q_OBJECT
+ public:
+  // What OK does with the typed password: 1 with the running login password set when it verifies,
+  // else 0 after telling the user (AcceptEnteredLoginPassword with the stored verifier).
+  using Accept = std::function<int(UiSink* owner, std::string_view typed, SecretText* runningPassword)>;
+
+  EnterLoginDialog(QWidget* owner, Accept accept);
+
+  // The running login password after OK; nothing after Cancel.
+  std::optional<SecretText> TakeRunningPassword() { return std::move(running_); }
+
+ protected:
+  void OnOk() override;
+
+ private:
+  Accept accept_;
+  QLineEdit* password_;
+  std::optional<SecretText> running_;
+};
+
+}  // namespace tessaro::ui

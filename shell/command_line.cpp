@@ -1,0 +1,95 @@
+#include "shell/command_line.h"
+
+#include <cctype>
+
+#include "archive/file_utils.h"
+#include "platform/file.h"
+#include "settings/settings_table.h"
+
+namespace tessaro {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string JoinArguments(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!line.empty()) line += ' ';
+    const bool quote = arg.find_first_of(" \t") != std::string_view::npos;
+    if (quote) line += '"';
+    line += arg;
+    if (quote) line += '"';
+  }
+  return line;
+}
+
+CommandLine ParseCommandLine(std::string_view line) {
+  CommandLine result;
+  // No option: the line does not start with "-", is "-" alone, or starts with "--" (end of options).
+  if (line.size() < 2 || line[0] != '-' || line[1] == '-') return result;
+  const char letter = line[1];
+  const std::string_view argument = line.substr(2);
+  if (letter == 'd') {
+    if (!argument.empty()) result.decryptionNames = std::string(argument);
+  } else if (letter == 'p') {
+    if (argument.empty()) return result;
+    size_t i = 0;
+    while (i < argument.size() && IsBlank(argument[i])) ++i;
+    long value = -1;
+    if (i < argument.size() && std::isdigit(static_cast<unsigned char>(argument[i]))) {
+      value = 0;
+      for (; i < argument.size() && std::isdigit(static_cast<unsigned char>(argument[i])) && value <= 10; ++i) {
+        value = value * 10 + (argument[i] - '0');
+      }
+    }
+    result.speed = value >= 0 && value <= 10 ? static_cast<int>(value) : 5;
+  }
+  // "-l" is accepted without effect; any other letter ends the parsing.
+  return result;
+}
+
+std::vector<std::string> SplitCommandLineNames(std::string_view text) {
+  std::vector<std::string> names;
+  std::string current;
+  bool quoted = false;
+  bool inName = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inName = true;  // "" is a name of its own, even if empty
+    } else if (!quoted && IsBlank(c)) {
+      if (inName) names.push_back(std::move(current));
+      current.clear();
+      inName = false;
+    } else {
+      current += c;
+      inName = true;
+    }
+  }
+  if (inName) names.push_back(std::move(current));
+  return names;
+}
+
+TempFilePath MakeCommandLineListFile(std::string_view names, const std::string& currentFolder) {
+  const std::optional<std::string> folder = SystemTempFolder();
+  if (!folder) return {};
+  const std::optional<std::string> created = CreateUniqueFile(*folder, "cmd");
+  if (!created) return {};
+  TempFilePath listFile(*created);
+  File out;
+  if (!out.Open(listFile.path(), File::Mode::Create, 0600)) return {};  // deletes the file
+  for (const std::string& name : SplitCommandLineNames(names)) {
+    if (name.empty()) continue;
+    const std::string path = name[0] == '/' ? name : PathInFolder(currentFolder, name);
+    if (!FileExists(path)) continue;  // names that cannot be read are skipped without a message
+    const std::string line = path + "\n";
+    if (!out.Write(line.data(), line.size())) return {};
+  }
+  if (!out.Close()) return {};
+  return listFile;
+}
+
+}  // namespace tessaro

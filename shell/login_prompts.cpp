@@ -1,0 +1,36 @@
+#include "shell/login_prompts.h"
+
+#include <string>
+
+#include "keys/login_password.h"
+#include "keys/ui/choose_login_dialog.h"
+#include "keys/ui/enter_login_dialog.h"
+#include "shell/gui_owner.h"
+
+namespace tessaro::ui {
+namespace {
+
+QWidget* WindowOf(UiSink* owner) {
+  auto* gui = dynamic_cast<GuiOwner*>(owner);
+  return gui ? gui->window() : nullptr;
+}
+
+}  // namespace
+
+void SetLoginDialogHooks(LoginHooks* hooks) {
+  hooks->chooseLoginPassword = [](UiSink* owner) -> std::optional<SecretText> {
+    ChooseLoginDialog dialog(WindowOf(owner), &AcceptChosenLoginPassword);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.TakeRunningPassword();
+  };
+  hooks->enterLoginPassword = [](UiSink* owner, std::string_view verifier) -> std::optional<SecretText> {
+    EnterLoginDialog dialog(WindowOf(owner),
+                            [stored = std::string(verifier)](UiSink* box, std::string_view typed, SecretText* running) {
+                              return AcceptEnteredLoginPassword(box, typed, stored, running);
+                            });
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.TakeRunningPassword();
+  };
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,122 @@
+#include "shell/program.h"
+
+#include <QApplication>
+
+#include <ctime>
+
+#include "keys/key_hooks.h"
+#include "log/program_log.h"
+#include "settings/settings_model.h"
+#include "settings/settings_table.h"
+#include "settings/stored_key_store.h"
+#include "shell/about_box.h"
+#include "shell/command_line.h"
+#include "shell/gui_owner.h"
+#include "shell/help_window.h"
+#include "shell/icons.h"
+#include "shell/login_prompts.h"
+
+namespace tessaro::ui {
+namespace {
+
+// A new name for the log chosen while merging it is kept as "LogFile" (only while logged in).
+class LogPathStore : public LogPathSetting {
+ public:
+  explicit LogPathStore(UiSink* owner) : owner_(owner) {}
+  void Store(std::string_view section, std::string_view valueName, const std::string& path) override {
+    AppSettings().StoreSettingText(owner_, section, valueName, path);
+  }
+
+ private:
+  UiSink* owner_;
+};
+
+}  // namespace
+
+Program::Program() {
+  handlers_[kCmdHelpContents] = [](QWidget* owner) { ShowHelpContents(owner); };
+}
+
+Program::~Program() {
+  if (window_) QObject::disconnect(window_.get(), nullptr, this, nullptr);
+}
+
+bool Program::Start(const std::string& line) {
+  // 1-4: the main window with its tab control and its About, Exit and Help buttons, shown at once so
+  // that it owns the boxes and dialogs of start-up.
+  QApplication::setWindowIcon(ProgramIcon());
+  window_ = std::make_unique<MainWindow>(handlers_);
+  owner_ = std::make_unique<GuiOwner>(window_.get());
+  window_->show();
+  // 5-7: this system has no OLE to initialise; mail and the Internet are probed by their dialogs'
+  // parts, which are not built into this program yet, so both count as unavailable.
+
+  // 8-9: the command line, the program path and the start folder.
+  const CommandLine commandLine = ParseCommandLine(line);
+  const std::optional<StartupContext> context = ReadStartupContext();
+  if (!context) return false;
+  if (commandLine.decryptionNames) {
+    listFile_ = MakeCommandLineListFile(*commandLine.decryptionNames, context->startFolder);
+  }
+
+  // 10-11: the filter sets and the start-up defaults.
+  AllocateFilterMember(owner_.get(), CurrentFilter, context->now);
+  AllocateFilterMember(owner_.get(), WorkingFilter, context->now);
+  AllocateFilterMember(owner_.get(), unusedFilter_, context->now);
+  SettingsModel& settings = AppSettings();
+  LoginHooks hooks = MakeKeyLoginHooks(owner_.get());
+  SetLoginDialogHooks(&hooks);
+  settings.SetLoginHooks(std::move(hooks));
+  settings.PrepareDefaults(owner_.get(), *context);
+
+  // 12-13: the first run, the login and the settings.
+  if (!settings.CheckFirstRun(owner_.get())) return false;
+  if (!settings.LoginAndLoadSettings(owner_.get())) return false;
+
+  // 14-15: the program log and its first lines.
+  const Settings& running = settings.running();
+  if (!OpenProgramLog(owner_.get(), running.general.logFile, running.encryption.temporaryFolder)) return false;
+  logOpen_ = true;
+  const std::time_t now = std::time(nullptr);
+  AddToProgramLog(ProgramStartedLine(now));
+  AddToProgramLog(ProgramVersionLine(kBuildNumber));
+  if (settings.IsLoggedIn()) LogStoredKeys(owner_.get(), ProgramLog());
+
+  // 16-17: the pages and the keyboard.
+  window_->BuildPages(commandLine.speed);
+  connect(window_.get(), &MainWindow::closing, this, &Program::Shutdown);
+
+  // 18: archives named on the command line open the Decryption wizard with them.
+  if (!listFile_.empty()) {
+    settings.running().decryption.listFile = listFile_.path();
+    settings.running().decryption.loadList = 1;
+    window_->RunCommand(kCmdDecryptionWizard);
+  }
+  return true;
+}
+
+void Program::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  listFile_.Remove();
+  if (logOpen_) {
+    logOpen_ = false;
+    AddToProgramLog(ProgramStoppedLine(std::time(nullptr)));
+    const GeneralSettings general = RunningSettings().general;
+    LogPathStore store(owner_.get());
+    CloseProgramLog(owner_.get(), general.logFile, owner_.get(), IsLoggedIn() ? &store : nullptr);
+    if (general.limitLogFileSize) LimitLogFileSize(owner_.get(), general.logFile, general.maximalLogFileSize);
+  }
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+int RunProgram(int argc, char** argv) {
+  QApplication app(argc, argv);
+  Program program;
+  if (!program.Start(JoinArguments(argc, argv))) return 0;
+  const int code = QApplication::exec();
+  program.Shutdown();
+  return code;
+}
+
+}  // namespace tessaro::ui
