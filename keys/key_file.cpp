@@ -1,0 +1,234 @@
+#include "keys/key_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "archive/ansi_text.h"
+#include "archive/hex.h"
+#include "crypto/des.h"
+#include "crypto/ripemd160.h"
+#include "crypto/secure_wipe.h"
+#include "platform/errors.h"
+#include "platform/file.h"
+#include "platform/report.h"
+#include "platform/temp_file.h"
+#include "platform/ui_sink.h"
+#include "selection/abort_request.h"
+#include "settings/key_protection.h"
+
+namespace tessaro {
+namespace {
+
+constexpr int kMsgCreateWrite = 2000;
+constexpr int kMsgWrite = 2001;
+constexpr int kMsgRead = 2007;
+constexpr int kMsgAlloc = 2008;
+constexpr int kMsgFileSize = 2010;
+constexpr int kMsgSeek = 2012;
+constexpr int kMsgOpenRead = 2014;
+constexpr int kMsgDataTooSmall = 2558;
+constexpr int kMsgNewKeyFileName = 1817;
+constexpr int kMsgBadKeyCount = 2562;
+constexpr int kMsgTooManyKeys = 2563;
+
+constexpr std::string_view kCreate = "CreateKeyFile()";
+constexpr std::string_view kGet = "GetKeyFilePassword()";
+constexpr size_t kBlock = kDesBlockSize;
+constexpr uint32_t kDataLimit = 32768;
+
+// A heap buffer of secret bytes, wiped and freed on every path; empty when it could not be allocated.
+class SecretBuffer {
+ public:
+  explicit SecretBuffer(size_t size) : data_(new (std::nothrow) uint8_t[size]()), size_(data_ ? size : 0) {}
+  SecretBuffer(const SecretBuffer&) = delete;
+  SecretBuffer& operator=(const SecretBuffer&) = delete;
+  ~SecretBuffer() {
+    if (data_) SecureWipe(data_.get(), size_);
+  }
+  uint8_t* data() { return data_.get(); }
+  size_t size() const { return size_; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  size_t size_;
+};
+
+// 8 bytes: the first up to 8 characters of `text` as Windows-1252 bytes, zero-filled; an empty text
+// stands for "%8ld" of the time.
+void FormKeyBlock(std::string_view text, std::time_t now, uint8_t out[kBlock]) {
+  std::memset(out, 0, kBlock);
+  if (text.empty()) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%8ld", static_cast<long>(now));
+    std::memcpy(out, stamp, kBlock);
+    return;
+  }
+  const SecretText bytes = TakeSecretText(TextToAnsiBytes(text));
+  std::memcpy(out, bytes.view().data(), std::min(bytes.size(), kBlock));
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes the `*pending` bytes of keys collected in `keys`.
+bool WritePending(UiSink* owner, File& out, SecretBuffer& keys, size_t* pending) {
+  if (*pending == 0) return true;
+  if (!out.Write(keys.data(), *pending)) {
+    ReportFailure(owner, kMsgWrite, kCreate, {Arg(static_cast<unsigned long>(*pending)), Arg(long{out.error()})});
+    return false;
+  }
+  *pending = 0;
+  return true;
+}
+
+// Closes the new key file and puts it in place of `keyFilePath`.
+bool Publish(UiSink* owner, File& out, TempFilePath& temp, const std::string& keyFilePath) {
+  if (!out.Sync() || !out.Close()) {
+    ReportFailure(owner, kMsgWrite, kCreate, {Arg(static_cast<unsigned long>(kBlock)), Arg(long{out.error()})});
+    return false;
+  }
+  if (std::rename(temp.path().c_str(), keyFilePath.c_str()) != 0) {
+    ReportFailure(owner, kMsgCreateWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
+    return false;
+  }
+  temp.Keep();
+  return true;
+}
+
+}  // namespace
+
+int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& keyFilePath,
+                  const std::string& dataFilePath, std::string_view keyText, std::string_view ivText, uint32_t count,
+                  std::time_t now) {
+  AbortRequested = false;
+  struct stat existing {};
+  const bool keyFileExisted = ::lstat(keyFilePath.c_str(), &existing) == 0;
+
+  const auto tempName = CreateUniqueFile(FolderOf(keyFilePath), "ksv98c");
+  if (!tempName) return ReportFailure(owner, kMsgCreateWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
+  TempFilePath temp(*tempName);
+  File out;
+  if (!out.Open(temp.path(), File::Mode::Create, 0600))
+    return ReportFailure(owner, kMsgCreateWrite, kCreate, {Arg(keyFilePath), Arg(long{out.error()})});
+
+  File data;
+  if (!data.Open(dataFilePath, File::Mode::Read))
+    return ReportFailure(owner, kMsgOpenRead, kCreate, {Arg(dataFilePath), Arg(long{data.error()})});
+  const auto dataSize = data.Size();
+  if (!dataSize) return ReportFailure(owner, kMsgFileSize, kCreate, {Arg(long{errno})});
+  if (*dataSize < kBlock) return ReportFailure(owner, kMsgDataTooSmall, kCreate, {Arg(dataFilePath)});
+  const size_t blockBytes = static_cast<size_t>(std::min<uint64_t>(*dataSize / kBlock * kBlock, kDataLimit));
+  SecretBuffer buffer(blockBytes);
+  if (!buffer)
+    return ReportFailure(owner, kMsgAlloc, kCreate, {Arg(static_cast<unsigned long>(blockBytes)), Arg(long{ENOMEM})});
+  if (!data.ReadExact(buffer.data(), blockBytes)) {
+    return ReportFailure(owner, kMsgRead, kCreate,
+                         {Arg(static_cast<unsigned long>(blockBytes)), Arg(long{data.error()})});
+  }
+  data.Close();
+
+  Wiped<std::array<uint8_t, kBlock>> key;
+  Wiped<std::array<uint8_t, kBlock>> chain;
+  FormKeyBlock(keyText, now, key->data());
+  FormKeyBlock(ivText, now, chain->data());
+  DesKeySchedule schedule;
+  DesSetKey(key->data(), schedule);
+
+  const uint32_t scale = count < 65536 ? 1 : count / 65535 + 1;
+  if (progress) progress->SetRange(count / scale, scale);
+  // Keys are written in groups of up to 1,000, one group per progress update.
+  const size_t groupBytes = size_t{kKeyFileProgressInterval} * kBlock;
+  SecretBuffer keys(groupBytes);
+  if (!keys)
+    return ReportFailure(owner, kMsgAlloc, kCreate, {Arg(static_cast<unsigned long>(groupBytes)), Arg(long{ENOMEM})});
+  size_t pending = 0;
+  size_t offset = 0;
+  for (uint32_t written = 0; written < count;) {
+    uint8_t* block = buffer.data() + offset;
+    DesEncryptCbc(block, block, chain->data(), schedule);
+    std::memcpy(chain->data(), block, kBlock);
+    std::memcpy(keys.data() + pending, block, kBlock);
+    pending += kBlock;
+    offset = (offset + kBlock) % blockBytes;
+    ++written;
+    if (written % kKeyFileProgressInterval != 0) continue;
+    if (!WritePending(owner, out, keys, &pending)) return 0;
+    if (progress) progress->Update(written, written / scale);
+    PumpMessages(owner);
+    if (AbortRequested) {
+      // Keys written so far stay only where they replace nothing.
+      if (!keyFileExisted) Publish(owner, out, temp, keyFilePath);
+      LastErrorCode = kAbortedByUser;
+      return 0;
+    }
+  }
+  if (!WritePending(owner, out, keys, &pending) || !Publish(owner, out, temp, keyFilePath)) return 0;
+  LastErrorCode = 0;
+  return 1;
+}
+
+int GetKeyFilePassword(UiSink* owner, const std::string& keyFilePath, uint32_t number, SecretText* keyHex,
+                       uint32_t keySize) {
+  File file;
+  if (!file.Open(keyFilePath, File::Mode::Read))
+    return ReportFailure(owner, kMsgOpenRead, kGet, {Arg(keyFilePath), Arg(long{file.error()})});
+  const auto size = file.Size();
+  if (!size) return ReportFailure(owner, kMsgFileSize, kGet, {Arg(long{errno})});
+  if (number == 0 || keySize == 0 || *size < uint64_t{number} * keySize) return 0;
+  const uint64_t position = uint64_t{number - 1} * keySize;
+  if (!file.Seek(position))
+    return ReportFailure(owner, kMsgSeek, kGet, {Arg(static_cast<unsigned long>(position)), Arg(long{file.error()})});
+  SecretBuffer key(keySize);
+  if (!key) return ReportFailure(owner, kMsgAlloc, kGet, {Arg(static_cast<unsigned long>(keySize)), Arg(long{ENOMEM})});
+  if (!file.ReadExact(key.data(), keySize))
+    return ReportFailure(owner, kMsgRead, kGet, {Arg(static_cast<unsigned long>(keySize)), Arg(long{file.error()})});
+  *keyHex = BytesToSecretHex(std::span(key.data(), keySize));
+  LastErrorCode = 0;
+  return 1;
+}
+
+uint64_t KeyFileKeyCount(const std::string& keyFilePath, uint32_t keySize) {
+  File file;
+  if (keySize == 0 || !file.Open(keyFilePath, File::Mode::Read)) return 0;
+  return file.Size().value_or(0) / keySize;
+}
+
+std::optional<std::string> KeyFileFingerprint(const std::string& keyFilePath) {
+  uint8_t digest[kRmd160DigestSize];
+  if (!Rmd160File(keyFilePath, digest)) return std::nullopt;
+  return BytesToHex(digest);
+}
+
+int CheckKeyFileCreationInputs(UiSink* owner, std::string_view keyFilePath, std::string_view countText,
+                               uint32_t* count, KeyFileInputField* focus) {
+  auto refuse = [&](int messageId, KeyFileInputField field) {
+    if (owner) owner->ShowInfo("OnCreate()", MessageText(messageId));
+    *focus = field;
+    return 0;
+  };
+  *focus = KeyFileInputField::None;
+  if (keyFilePath.empty()) return refuse(kMsgNewKeyFileName, KeyFileInputField::NewKeyFile);
+  uint64_t number = 0;
+  const auto [end, ec] = std::from_chars(countText.data(), countText.data() + countText.size(), number);
+  const bool allDigits = !countText.empty() && end == countText.data() + countText.size() &&
+                         std::all_of(countText.begin(), countText.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!allDigits || (ec == std::errc() && number == 0)) return refuse(kMsgBadKeyCount, KeyFileInputField::KeyCount);
+  if (ec == std::errc::result_out_of_range || number > kMaxKeyFileKeys)
+    return refuse(kMsgTooManyKeys, KeyFileInputField::KeyCount);
+  *count = static_cast<uint32_t>(number);
+  return 1;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,18 @@
+#include "keys/key_hooks.h"
+
+#include "keys/built_in_keys.h"
+#include "keys/login_password.h"
+#include "settings/key_protection.h"
+
+namespace tessaro {
+
+LoginHooks MakeKeyLoginHooks(UiSink* owner) {
+  LoginHooks hooks;
+  hooks.makeLoginKey = MakeLoginKey;
+  hooks.protectKey = ProtectKey;
+  hooks.unprotectKey = UnprotectKey;
+  hooks.builtInKeys = LoadBuiltInKeys(owner);
+  return hooks;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,83 @@
+#include "keys/login_change.h"
+
+#include <string>
+
+#include "archive/file_time_text.h"
+#include "keys/login_password.h"
+#include "log/log_file.h"
+#include "platform/errors.h"
+#include "platform/locale_date.h"
+#include "platform/report.h"
+#include "platform/ui_sink.h"
+#include "settings/password_policy.h"
+#include "settings/registry_store.h"
+#include "settings/stored_key_store.h"
+#include "settings/stored_keys.h"
+
+namespace tessaro {
+namespace {
+
+constexpr int kMsgAboutChanging = 1855;
+constexpr int kMsgChangeDone = 1931;
+constexpr int kMsgWrongLoginKey = 2567;
+constexpr int kMsgNotTheSame = 2569;
+constexpr std::string_view kOperation = "OnChange()";
+
+int Refuse(UiSink* owner, int messageId, LoginChangeField field, LoginChangeField* focus) {
+  *focus = field;
+  return ShowFailure(owner, messageId, kOperation);
+}
+
+void AppendLine(UiSink* owner, LogWorkFile* log, std::string_view line) {
+  if (log) AddMsgToLog(owner, log, line);
+}
+
+}  // namespace
+
+std::string LoginChangeTimeStamp(std::time_t when) {
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  CalendarTime ct;
+  ct.year = tm.tm_year + 1900;
+  ct.month = tm.tm_mon + 1;
+  ct.day = tm.tm_mday;
+  ct.hour = tm.tm_hour;
+  ct.minute = tm.tm_min;
+  ct.second = tm.tm_sec;
+  return FormatDateText(ct, LocaleDateOrder(), LocaleDateSeparator()) + " , " +
+         FormatTimeText(ct, LocaleTimeSeparator());
+}
+
+int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChange& change,
+                        SecretText* runningPassword, LoginChangeField* focus, std::time_t now) {
+  *focus = LoginChangeField::None;
+  std::string verifier;
+  {
+    RegKey key;
+    if (!OpenRegKey(owner, &key, kRootSettings, kPasswordsSection, RegAccess::Read)) return 0;
+    if (!QueryRegText(owner, key, kRootSettings, kLoginKeyValue, kLoginKeyBufferSize, &verifier)) return 0;
+  }
+  SecretText oldPassword = MakeRunningLoginPassword(change.oldPassword);
+  if (!VerifyLoginPassword(oldPassword, verifier))
+    return Refuse(owner, kMsgWrongLoginKey, LoginChangeField::OldPassword, focus);
+  if (!CheckPasswordPolicy(owner, change.newPassword, change.rules, kOperation)) {
+    *focus = LoginChangeField::NewPassword;
+    return 0;
+  }
+  if (LoginPasswordText(change.newPassword) != LoginPasswordText(change.confirmation))
+    return Refuse(owner, kMsgNotTheSame, LoginChangeField::Confirmation, focus);
+
+  AppendLine(owner, log, FormatMessage(kMsgAboutChanging, {Arg(LoginChangeTimeStamp(now))}));
+  AppendLine(owner, log, "Old keys:");
+  if (!LogStoredKeys(owner, log)) return 0;
+  SecretText newPassword = MakeRunningLoginPassword(change.newPassword);
+  if (!RekeyStoredKeys(owner, newPassword, oldPassword)) return 0;
+  *runningPassword = std::move(newPassword);
+  AppendLine(owner, log, "New keys:");
+  LogStoredKeys(owner, log);
+  if (owner) owner->ShowInfo("Info", MessageText(kMsgChangeDone));
+  LastErrorCode = 0;
+  return 1;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,69 @@
+#include "keys/login_password.h"
+
+#include <algorithm>
+#include <array>
+
+#include "archive/ansi_text.h"
+#include "archive/hex.h"
+#include "crypto/secure_wipe.h"
+#include "platform/errors.h"
+#include "platform/report.h"
+#include "settings/key_protection.h"
+#include "settings/password_policy.h"
+
+namespace tessaro {
+namespace {
+
+constexpr int kMsgWrongLoginKey = 2567;
+constexpr int kMsgNotTheSame = 2569;
+constexpr size_t kPasswordBytes = kRunningLoginPasswordDigits / 2;
+
+}  // namespace
+
+SecretText MakeRunningLoginPassword(std::string_view typed) {
+  const std::string_view text = LoginPasswordText(typed);
+  const SecretText ansi = TakeSecretText(TextToAnsiBytes(text));
+  // The conversion writes '?' for a character that Windows-1252 lacks: then the UTF-8 bytes are kept.
+  const bool lossless =
+      std::count(ansi.view().begin(), ansi.view().end(), '?') == std::count(text.begin(), text.end(), '?');
+  const std::string_view bytes = lossless ? ansi.view() : text;
+  Wiped<std::array<uint8_t, kPasswordBytes>> padded;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), kPasswordBytes), padded->begin());
+  return BytesToSecretHex(padded.get());
+}
+
+std::optional<std::string> MakeLoginKey(const SecretText& runningPassword) {
+  ProtectionKey key;
+  if (!key.Derive(runningPassword.view())) return std::nullopt;
+  Wiped<std::array<uint8_t, 16>> blocks;
+  std::copy_n(key.digest().begin(), blocks->size(), blocks->begin());
+  key.Encipher(blocks->data());
+  key.Encipher(blocks->data() + 8);
+  return BytesToHex(blocks.get());
+}
+
+int VerifyLoginPassword(const SecretText& runningPassword, std::string_view storedVerifier) {
+  const auto verifier = MakeLoginKey(runningPassword);
+  return verifier && *verifier == storedVerifier ? 1 : 0;
+}
+
+int AcceptEnteredLoginPassword(UiSink* owner, std::string_view typed, std::string_view storedVerifier,
+                               SecretText* runningPassword) {
+  SecretText candidate = MakeRunningLoginPassword(typed);
+  if (!VerifyLoginPassword(candidate, storedVerifier)) return ShowFailure(owner, kMsgWrongLoginKey, "OnOK()");
+  *runningPassword = std::move(candidate);
+  LastErrorCode = 0;
+  return 1;
+}
+
+int AcceptChosenLoginPassword(UiSink* owner, std::string_view password, std::string_view confirmation,
+                              SecretText* runningPassword) {
+  if (LoginPasswordText(password) != LoginPasswordText(confirmation))
+    return ShowFailure(owner, kMsgNotTheSame, "OnOK()");
+  if (!CheckPasswordPolicy(owner, password, FirstRunPasswordPolicy(), "OnOK()")) return 0;
+  *runningPassword = MakeRunningLoginPassword(password);
+  LastErrorCode = 0;
+  return 1;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,26 @@
+#pragma once
+// KeyId: the number (1 to 9) that names an algorithm-and-mode combination throughout the program, with
+// its key length and the caption of the key dialogs. The same numbers name the stored default keys
+// (settings/stored_keys.h) and the keys taken from key files. 3 is the initialisation vector.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tessaro {
+
+inline constexpr int kKeyIdVector = 3;
+// The longest key (Blowfish), in bytes.
+inline constexpr uint32_t kMaxKeyLength = 56;
+
+// Key length in bytes: 8, 16, 24 or 56; 0 for a number outside 1 to 9.
+uint32_t KeyLengthOf(int keyId);
+
+// "DES ECB ( 8 Byte Key)", ... "BLOWFISH CBC (56 Byte Key)"; empty outside 1 to 9.
+std::string_view KeyIdCaption(int keyId);
+
+// The combination of the settings "Encryption Type" (1 DES, 2 Triple DES, 3 Blowfish), "Encryption Mode"
+// (0 ECB, 1 CBC) and "Encryption Order" (0 EDE, 1 EEE; Triple DES only). 0 without encryption or for a
+// value outside these ranges.
+int KeyIdOf(uint32_t encryptionType, uint32_t mode, uint32_t order);
+
+}  // namespace tessaro

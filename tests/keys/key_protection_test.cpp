@@ -1,0 +1,119 @@
+// Protection of the stored keys under the running login password, and the KeyId table.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "settings/key_ids.h"
+#include "settings/key_protection.h"
+
+namespace tessaro {
+namespace {
+
+// The running form of "secret": its bytes padded with zero bytes to 32.
+const SecretText kSecret("736563726574" + std::string(52, '0'));
+
+std::string Hex(const SecretText& s) { return std::string(s.view()); }
+
+// A key of `keyId`'s length with bytes 0x01, 0x02, ...
+SecretText SampleKey(int keyId) {
+  std::string hex;
+  for (uint32_t i = 0; i < KeyLengthOf(keyId); ++i) {
+    static const char* digits = "0123456789ABCDEF";
+    hex += digits[(i + 1) >> 4 & 0xF];
+    hex += digits[(i + 1) & 0xF];
+  }
+  return SecretText(hex);
+}
+
+TEST(KeyProtection, RoundTripsEveryKeyId) {
+  for (int keyId = 1; keyId <= 9; ++keyId) {
+    SCOPED_TRACE(keyId);
+    const SecretText plain = SampleKey(keyId);
+    const auto stored = ProtectKey(kSecret, plain, keyId);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 2 * KeyLengthOf(keyId));
+    EXPECT_NE(*stored, Hex(plain));
+    const auto back = UnprotectKey(kSecret, *stored, keyId);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Hex(*back), Hex(plain));
+  }
+}
+
+// Computed independently: RIPEMD-160 of the 32 password bytes, its first 16 bytes as a two-key
+// Triple DES key in EDE order, every block on its own.
+TEST(KeyProtection, MatchesTheKnownAnswer) {
+  const auto stored = ProtectKey(kSecret, SecretText("0123456789ABCDEFFEDCBA9876543210"), 4);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, "A7FE6ADE147468158E05E56E1A8FE139");
+}
+
+TEST(KeyProtection, AcceptsLowerCaseAndWritesUpperCase) {
+  const auto stored = ProtectKey(kSecret, SecretText("0123456789abcdeffedcba9876543210"), 4);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, "A7FE6ADE147468158E05E56E1A8FE139");
+  std::string lower = *stored;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto back = UnprotectKey(kSecret, lower, 4);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Hex(*back), "0123456789ABCDEFFEDCBA9876543210");
+}
+
+TEST(KeyProtection, AWrongPasswordGivesAnotherKeyWithoutFailing) {
+  const SecretText other("736563726575" + std::string(52, '0'));
+  const auto stored = ProtectKey(kSecret, SampleKey(8), 8);
+  ASSERT_TRUE(stored);
+  const auto back = UnprotectKey(other, *stored, 8);
+  ASSERT_TRUE(back);
+  EXPECT_NE(Hex(*back), Hex(SampleKey(8)));
+}
+
+TEST(KeyProtection, RefusesInputsOfTheWrongForm) {
+  struct Case {
+    const char* name;
+    std::string password;
+    std::string key;
+    int keyId;
+  };
+  const std::string goodPassword(kSecret.view());
+  const Case cases[] = {
+      {"password too short", goodPassword.substr(2), "0123456789ABCDEF", 1},
+      {"password too long", goodPassword + "00", "0123456789ABCDEF", 1},
+      {"password not hexadecimal", "G" + goodPassword.substr(1), "0123456789ABCDEF", 1},
+      {"key too short", goodPassword, "0123456789ABCD", 1},
+      {"key of another KeyId", goodPassword, "0123456789ABCDEF", 4},
+      {"key not hexadecimal", goodPassword, "0123456789ABCDEX", 2},
+      {"KeyId 0", goodPassword, "0123456789ABCDEF", 0},
+      {"KeyId 10", goodPassword, "0123456789ABCDEF", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(ProtectKey(SecretText(c.password), SecretText(c.key), c.keyId));
+    EXPECT_FALSE(UnprotectKey(SecretText(c.password), c.key, c.keyId));
+  }
+}
+
+TEST(KeyIds, LengthsCaptionsAndCombinations) {
+  const uint32_t lengths[] = {0, 8, 8, 8, 16, 16, 24, 24, 56, 56, 0};
+  for (int keyId = 0; keyId <= 10; ++keyId) EXPECT_EQ(KeyLengthOf(keyId), lengths[keyId]) << keyId;
+  EXPECT_EQ(KeyIdCaption(3), "CBC IV  ( 8 Byte Key)");
+  EXPECT_EQ(KeyIdCaption(6), "DES3 ECB EEE (24 Byte Key)");
+  EXPECT_EQ(KeyIdCaption(9), "BLOWFISH CBC (56 Byte Key)");
+  EXPECT_EQ(KeyIdCaption(10), "");
+
+  struct Case {
+    uint32_t type, mode, order;
+    int keyId;
+  };
+  const Case cases[] = {
+      {1, 0, 1, 1}, {1, 1, 0, 2}, {2, 0, 0, 4}, {2, 1, 0, 5}, {2, 0, 1, 6}, {2, 1, 1, 7},
+      {3, 0, 1, 8}, {3, 1, 0, 9}, {0, 1, 1, 0}, {4, 0, 0, 0}, {1, 2, 0, 0}, {2, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyIdOf(c.type, c.mode, c.order), c.keyId) << c.type << " " << c.mode << " " << c.order;
+  }
+}
+
+}  // namespace
+}  // namespace tessaro

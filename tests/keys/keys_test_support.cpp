@@ -1,0 +1,73 @@
+#include "tests/keys/keys_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+#include "keys/built_in_keys.h"
+#include "keys/login_password.h"
+#include "settings/key_protection.h"
+#include "settings/registry_store.h"
+
+namespace tessaro::test {
+
+RegistryHome::RegistryHome() {
+  const char* previous = std::getenv("TESSARO_HOME");
+  hadPrevious_ = previous != nullptr;
+  if (previous) previous_ = previous;
+  setenv("TESSARO_HOME", dir_.path().c_str(), 1);
+}
+
+RegistryHome::~RegistryHome() {
+  if (hadPrevious_) {
+    setenv("TESSARO_HOME", previous_.c_str(), 1);
+  } else {
+    unsetenv("TESSARO_HOME");
+  }
+}
+
+std::string RegistryHome::StoreBytes() const {
+  std::string all;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) all += ReadFile(RegistryDatabasePath() + suffix);
+  return all;
+}
+
+DefaultKeyTable ShippedKeys() {
+  DefaultKeyTable keys;
+  ApplyDefaultKeysText(nullptr, ShippedDefaultKeysText(), "shipped", &keys);
+  return keys;
+}
+
+bool WritePasswordsSection(std::string_view typedPassword, const DefaultKeyTable& keys) {
+  const SecretText running = MakeRunningLoginPassword(typedPassword);
+  RegKey key;
+  if (!CreateRegKey(nullptr, &key, kRootSettings, kPasswordsSection)) return false;
+  if (!SetRegText(nullptr, key, kRootSettings, kLoginKeyValue, *MakeLoginKey(running))) return false;
+  for (size_t i = 0; i < kStoredKeyCount; ++i) {
+    const auto stored = ProtectKey(running, keys[i], kStoredKeys[i].keyId);
+    if (!stored || !SetRegText(nullptr, key, kRootSettings, kStoredKeys[i].valueName, *stored)) return false;
+  }
+  return key.Flush();
+}
+
+void FailRewritesOf(std::string_view valueName) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(RegistryDatabasePath().c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  // A trigger body takes no parameters: the name goes in as a literal (the test's own names only).
+  const std::string sql = "CREATE TRIGGER failing_write BEFORE UPDATE ON reg_value WHEN NEW.name = '" +
+                          std::string(valueName) + "' BEGIN SELECT RAISE(ABORT, 'simulated write failure'); END";
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+std::unique_ptr<LogWorkFile> OpenTestLog(const TempDir& dir) {
+  return CreateFileLog(nullptr, dir.File("program.log"), dir.path());
+}
+
+std::string LogText(const LogWorkFile& log) { return ReadFile(log.szWorkPath); }
+
+}  // namespace tessaro::test

@@ -1,0 +1,230 @@
+// The stored default keys in the registry: saving one, re-protecting all under a new login password
+// (all or nothing), logging their stored form, and no secret in the clear anywhere.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "archive/hex.h"
+#include "keys/login_password.h"
+#include "platform/errors.h"
+#include "settings/key_protection.h"
+#include "settings/registry_store.h"
+#include "settings/stored_key_store.h"
+#include "tests/keys/keys_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/recording_sink.h"
+
+namespace tessaro {
+namespace {
+
+constexpr std::string_view kOldPassword = "first pw1";
+constexpr std::string_view kNewPassword = "second pw2";
+
+std::string Stored(std::string_view name, uint32_t bufferSize) {
+  RegKey key;
+  std::string text;
+  if (!OpenRegKey(nullptr, &key, kRootSettings, kPasswordsSection, RegAccess::Read) ||
+      !QueryRegText(nullptr, key, kRootSettings, name, bufferSize, &text)) {
+    ADD_FAILURE() << "cannot read " << name;
+  }
+  return text;
+}
+
+class StoredKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(test::WritePasswordsSection(kOldPassword, keys)); }
+
+  // Every stored key opens with `typed` to the key of `expected`, and "Login Key" verifies `typed`.
+  void ExpectReadableWith(std::string_view typed, const DefaultKeyTable& expected) {
+    const SecretText running = MakeRunningLoginPassword(typed);
+    EXPECT_EQ(VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize)), 1) << typed;
+    for (size_t i = 0; i < kStoredKeyCount; ++i) {
+      const StoredKeySlot& slot = kStoredKeys[i];
+      const auto plain = UnprotectKey(running, Stored(slot.valueName, slot.bufferSize()), slot.keyId);
+      ASSERT_TRUE(plain) << slot.valueName;
+      EXPECT_EQ(plain->view(), expected[i].view()) << slot.valueName;
+    }
+  }
+
+  test::RegistryHome home;
+  test::LogCapture log;
+  test::RecordingSink sink;
+  DefaultKeyTable keys = test::ShippedKeys();
+};
+
+TEST_F(StoredKeys, RekeyProtectsEveryKeyUnderTheNewPassword) {
+  const SecretText oldRunning = MakeRunningLoginPassword(kOldPassword);
+  const std::string before = Stored("BF   CBC", 113);
+  EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), oldRunning), 1);
+  EXPECT_EQ(LastErrorCode, 0u);
+  EXPECT_TRUE(sink.errors.empty());
+  ExpectReadableWith(kNewPassword, keys);
+  EXPECT_EQ(VerifyLoginPassword(oldRunning, Stored(kLoginKeyValue, kLoginKeyBufferSize)), 0);
+  EXPECT_NE(Stored("BF   CBC", 113), before);
+}
+
+TEST(StoredKeysInterrupted, AFailedWriteLeavesEveryKeyWithThePasswordTheVerifierAccepts) {
+  for (std::string_view failing : {"DES  ECB", "DES3 CBC EEE", "BF   IV", "BF   CBC", "Login Key"}) {
+    SCOPED_TRACE(failing);
+    test::RegistryHome home;
+    test::LogCapture log;
+    test::RecordingSink sink;
+    const DefaultKeyTable keys = test::ShippedKeys();
+    ASSERT_TRUE(test::WritePasswordsSection(kOldPassword, keys));
+    test::FailRewritesOf(failing);
+
+    EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), MakeRunningLoginPassword(kOldPassword)),
+              0);
+    EXPECT_EQ(LastErrorCode, 2035u);
+    ASSERT_EQ(sink.errors.size(), 1u);
+    EXPECT_EQ(sink.errors[0].caption, "SetRegValue()");
+    EXPECT_NE(sink.errors[0].text.find(failing), std::string::npos) << sink.errors[0].text;
+
+    const SecretText running = MakeRunningLoginPassword(kOldPassword);
+    EXPECT_EQ(VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize)), 1);
+    for (size_t i = 0; i < kStoredKeyCount; ++i) {
+      const StoredKeySlot& slot = kStoredKeys[i];
+      const auto plain = UnprotectKey(running, Stored(slot.valueName, slot.bufferSize()), slot.keyId);
+      ASSERT_TRUE(plain);
+      EXPECT_EQ(plain->view(), keys[i].view()) << slot.valueName;
+    }
+  }
+}
+
+TEST_F(StoredKeys, RekeyRefusesAnOldPasswordTheVerifierRejects) {
+  EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), MakeRunningLoginPassword("guess")), 0);
+  EXPECT_EQ(LastErrorCode, 2567u);
+  ASSERT_EQ(sink.errors.size(), 1u);
+  EXPECT_EQ(sink.errors[0].text, "Wrong Login Key");
+  ExpectReadableWith(kOldPassword, keys);
+}
+
+TEST_F(StoredKeys, RekeyStopsAtAStoredValueThatIsNoKeyAndChangesNothing) {
+  ASSERT_TRUE(StoreRegText(nullptr, kRootSettings, kPasswordsSection, "DES3 ECB EDE", "not a key"));
+  const std::string first = Stored("DES  ECB", 17);
+  EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), MakeRunningLoginPassword(kOldPassword)),
+            0);
+  EXPECT_EQ(LastErrorCode, 2037u);
+  ASSERT_EQ(sink.errors.size(), 1u);
+  EXPECT_NE(sink.errors[0].text.find("DES3 ECB EDE"), std::string::npos);
+  EXPECT_EQ(Stored("DES  ECB", 17), first);
+  EXPECT_EQ(VerifyLoginPassword(MakeRunningLoginPassword(kOldPassword), Stored(kLoginKeyValue, kLoginKeyBufferSize)),
+            1);
+}
+
+TEST_F(StoredKeys, StoreDefaultKeyWritesOneKeyAndUpdatesTheRunningTable) {
+  const SecretText running = MakeRunningLoginPassword(kOldPassword);
+  for (int keyId = 1; keyId <= 9; ++keyId) {
+    SCOPED_TRACE(keyId);
+    DefaultKeyTable table = keys;
+    const size_t index = static_cast<size_t>(
+        std::find_if(kStoredKeys.begin(), kStoredKeys.end(), [&](const StoredKeySlot& s) { return s.keyId == keyId; }) -
+        kStoredKeys.begin());
+    const SecretText plain(std::string(2 * kStoredKeys[index].keyLength, static_cast<char>('0' + keyId)));
+    EXPECT_EQ(StoreDefaultKey(&sink, plain, running, keyId, &table), 1);
+    EXPECT_EQ(LastErrorCode, 0u);
+    const std::string stored = Stored(kStoredKeys[index].valueName, kStoredKeys[index].bufferSize());
+    if (keyId == 3) {
+      // The vectors have no editor: nothing is written.
+      EXPECT_EQ(table[index].view(), keys[index].view());
+      EXPECT_EQ(UnprotectKey(running, stored, keyId)->view(), keys[index].view());
+    } else {
+      EXPECT_EQ(table[index].view(), plain.view());
+      EXPECT_EQ(UnprotectKey(running, stored, keyId)->view(), plain.view());
+    }
+  }
+  EXPECT_TRUE(sink.errors.empty());
+}
+
+TEST_F(StoredKeys, StoreDefaultKeyRefusalsChangeNothing) {
+  const SecretText running = MakeRunningLoginPassword(kOldPassword);
+  struct Case {
+    const char* name;
+    SecretText plain;
+    SecretText password;
+    uint32_t message;
+  };
+  const Case cases[] = {
+      {"a key of another length", SecretText("00112233"), running, 2035},
+      {"no running login password", SecretText("0011223344556677"), SecretText(), 2035},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultKeyTable table = keys;
+    const std::string before = Stored("DES  CBC", 17);
+    EXPECT_EQ(StoreDefaultKey(&sink, c.plain, c.password, 2, &table), 0);
+    EXPECT_EQ(LastErrorCode, c.message);
+    EXPECT_EQ(Stored("DES  CBC", 17), before);
+    EXPECT_EQ(table[1].view(), keys[1].view());
+  }
+}
+
+TEST_F(StoredKeys, StoreDefaultKeyNeedsTheCurrentValue) {
+  test::RegistryHome empty;
+  ASSERT_TRUE(StoreRegText(nullptr, kRootSettings, kPasswordsSection, kLoginKeyValue, "x"));
+  DefaultKeyTable table = keys;
+  EXPECT_EQ(StoreDefaultKey(&sink, SecretText("0011223344556677"), MakeRunningLoginPassword(kOldPassword), 1, &table),
+            0);
+  EXPECT_EQ(LastErrorCode, 2037u);
+  EXPECT_EQ(table[0].view(), keys[0].view());
+}
+
+TEST_F(StoredKeys, LogStoredKeysWritesTheStoredFormsInOrder) {
+  auto program = test::OpenTestLog(home.dir());
+  ASSERT_TRUE(program);
+  EXPECT_EQ(LogStoredKeys(&sink, program.get()), 1);
+  std::string expected = "Login Key = " + Stored(kLoginKeyValue, kLoginKeyBufferSize) + "\r\n";
+  for (const StoredKeySlot& slot : kStoredKeys) {
+    expected += std::string(slot.valueName) + " = " + Stored(slot.valueName, slot.bufferSize()) + "\r\n";
+  }
+  EXPECT_EQ(test::LogText(*program), expected);
+}
+
+TEST_F(StoredKeys, LogStoredKeysStopsAtAValueThatCannotBeRead) {
+  test::RegistryHome partial;
+  ASSERT_TRUE(StoreRegText(nullptr, kRootSettings, kPasswordsSection, kLoginKeyValue, "AB"));
+  auto program = test::OpenTestLog(home.dir());
+  ASSERT_TRUE(program);
+  EXPECT_EQ(LogStoredKeys(&sink, program.get()), 0);
+  EXPECT_EQ(LastErrorCode, 2037u);
+  EXPECT_EQ(test::LogText(*program).substr(0, 16), "Login Key = AB\r\n");
+}
+
+TEST_F(StoredKeys, NoSecretReachesTheStoreTheLogOrAMessage) {
+  const SecretText oldRunning = MakeRunningLoginPassword(kOldPassword);
+  const SecretText newRunning = MakeRunningLoginPassword(kNewPassword);
+  auto program = test::OpenTestLog(home.dir());
+  DefaultKeyTable table = keys;
+  const SecretText saved("0F1E2D3C4B5A6978");
+  ASSERT_EQ(StoreDefaultKey(&sink, saved, oldRunning, 1, &table), 1);
+  ASSERT_EQ(LogStoredKeys(&sink, program.get()), 1);
+  ASSERT_EQ(RekeyStoredKeys(&sink, newRunning, oldRunning), 1);
+  ASSERT_EQ(LogStoredKeys(&sink, program.get()), 1);
+  RekeyStoredKeys(&sink, newRunning, oldRunning);  // refused: leaves a message to search as well
+
+  std::string seen = home.StoreBytes() + test::LogText(*program);
+  for (const auto& box : sink.errors) seen += box.text;
+  for (const std::string& line : log.lines) seen += line;
+
+  std::vector<std::string> secrets = {std::string(kOldPassword), std::string(kNewPassword),
+                                      std::string(oldRunning.view()), std::string(newRunning.view()),
+                                      std::string(saved.view())};
+  for (const SecretText& key : keys) secrets.emplace_back(key.view());
+  for (const std::string& secret : secrets) {
+    std::string lower = secret;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(seen.find(lower), std::string::npos) << lower;
+  }
+  // Nor the raw bytes of a Blowfish key.
+  uint8_t raw[56];
+  HexToBytes(keys[8].view(), raw);
+  EXPECT_EQ(seen.find(std::string_view(reinterpret_cast<const char*>(raw), sizeof raw)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaro
