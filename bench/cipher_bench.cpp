@@ -3,8 +3,11 @@
 // reports the medians, so that both see the same load on a shared machine.
 //
 //   cipher_bench [--samples N] [--min-seconds S] [--only des|des3-ede|des3-eee|bf] [--portable]
+//                [--file-pass] [--file-mib N] [--file-buffer BYTES] [--no-primitives]
 //
-// --portable forces the portable DES path (no AVX-512) for ours. Lines starting with '#' are comments.
+// --portable forces the portable DES path (no AVX-512) for ours. --file-pass adds the des() and bf()
+// passes over a 256 MiB file (--file-mib to change it), compared with the in-memory primitive.
+// Lines starting with '#' are comments.
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +16,9 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
+#include "bench/cipher_cases.h"
+#include "bench/file_pass_bench.h"
 #include "bench/openssl_peer.h"
-#include "crypto/blowfish_bulk.h"
 #include "crypto/des_bulk.h"
 
 namespace tessaro::bench {
@@ -28,67 +32,10 @@ struct Options {
   double minimumSeconds = 0.25;
   std::string only;
   DesBulkPath desPath = DesBulkPath::Best;
+  bool primitives = true;
+  bool filePass = false;
+  FilePassBenchOptions file;
 };
-
-// Keys and schedules of every cipher, made once.
-struct Material {
-  uint8_t key[56];
-  uint8_t iv[8];
-  DesKeySchedule k1, k2, k3;
-  BlowfishSchedule bf;
-  Material() {
-    for (int i = 0; i < 56; ++i) key[i] = uint8_t(0x5A ^ (i * 37));
-    for (int i = 0; i < 8; ++i) iv[i] = uint8_t(0xA5 ^ (i * 11));
-    Des3SetKey3(key, k1, k2, k3);
-    BfSetKey(key, 56, bf);
-  }
-};
-
-struct Case {
-  const char* cipher;  // as printed
-  bool cbc;
-  bool decrypt;
-  const char* opensslName;
-  size_t keyLength;
-  bool comparable;  // OpenSSL computes the same function (three-key EEE has no OpenSSL twin)
-};
-
-const Case kCases[] = {
-    {"des", false, false, "DES-ECB", 8, true},          {"des", false, true, "DES-ECB", 8, true},
-    {"des", true, false, "DES-CBC", 8, true},           {"des", true, true, "DES-CBC", 8, true},
-    {"des3-ede", false, false, "DES-EDE-ECB", 16, true}, {"des3-ede", false, true, "DES-EDE-ECB", 16, true},
-    {"des3-ede", true, false, "DES-EDE-CBC", 16, true},  {"des3-ede", true, true, "DES-EDE-CBC", 16, true},
-    {"des3-eee", false, false, "DES-EDE3-ECB", 24, false}, {"des3-eee", false, true, "DES-EDE3-ECB", 24, false},
-    {"des3-eee", true, false, "DES-EDE3-CBC", 24, false},  {"des3-eee", true, true, "DES-EDE3-CBC", 24, false},
-    {"bf", false, false, "BF-ECB", 56, true},            {"bf", false, true, "BF-ECB", 56, true},
-    {"bf", true, false, "BF-CBC", 56, true},             {"bf", true, true, "BF-CBC", 56, true},
-};
-
-// Our pass over `size` bytes in place, carrying the CBC chaining value in `chain`.
-std::function<void(uint8_t*, size_t)> OurPass(const Case& c, const Material& m, uint8_t* chain,
-                                              DesBulkPath path) {
-  const std::string cipher = c.cipher;
-  if (cipher == "bf") {
-    const BlowfishSchedule* k = &m.bf;
-    if (!c.cbc) {
-      if (c.decrypt) return [k](uint8_t* d, size_t n) { BfEcbDecryptBlocks(*k, d, d, n / 8); };
-      return [k](uint8_t* d, size_t n) { BfEcbEncryptBlocks(*k, d, d, n / 8); };
-    }
-    if (c.decrypt) return [k, chain](uint8_t* d, size_t n) { BfCbcDecryptBlocks(*k, chain, d, d, n / 8); };
-    return [k, chain](uint8_t* d, size_t n) { BfCbcEncryptBlocks(*k, chain, d, d, n / 8); };
-  }
-  DesCascade cascade;
-  if (cipher == "des") cascade = c.decrypt ? DesDecryptCascade(m.k1) : DesEncryptCascade(m.k1);
-  if (cipher == "des3-ede") cascade = c.decrypt ? Des3EdeDecryptCascade(m.k1, m.k2) : Des3EdeEncryptCascade(m.k1, m.k2);
-  if (cipher == "des3-eee") {
-    cascade = c.decrypt ? Des3EeeDecryptCascade(m.k1, m.k2, m.k3) : Des3EeeEncryptCascade(m.k1, m.k2, m.k3);
-  }
-  if (!c.cbc) return [cascade, path](uint8_t* d, size_t n) { DesEcbBlocks(cascade, d, d, n / 8, path); };
-  if (c.decrypt) {
-    return [cascade, chain, path](uint8_t* d, size_t n) { DesCbcDecryptBlocks(cascade, chain, d, d, n / 8, path); };
-  }
-  return [cascade, chain](uint8_t* d, size_t n) { DesCbcEncryptBlocks(cascade, chain, d, d, n / 8); };
-}
 
 // Checks on a small sample that ours and OpenSSL's give the same bytes, where they compute the same.
 bool SameBytes(const Case& c, const Material& m, DesBulkPath path) {
@@ -116,6 +63,7 @@ int Run(const Options& options) {
   for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = uint8_t(i * 2654435761u >> 24);
 
   for (const Case& c : kCases) {
+    if (!options.primitives) break;
     if (!options.only.empty() && options.only != c.cipher) continue;
     if (c.comparable && !SameBytes(c, m, options.desPath)) {
       std::printf("# MISMATCH: cipher=%s mode=%s dir=%s differs from %s\n", c.cipher, c.cbc ? "cbc" : "ecb",
@@ -140,7 +88,7 @@ int Run(const Options& options) {
                 c.cbc ? "cbc" : "ecb", c.decrypt ? "dec" : "enc", ourMbs, theirMbs, ourMbs / theirMbs);
     std::fflush(stdout);
   }
-  return 0;
+  return options.filePass ? RunFilePassBench(options.file) : 0;
 }
 
 }  // namespace
@@ -158,10 +106,18 @@ int main(int argc, char** argv) {
       options.only = argv[++i];
     } else if (arg == "--portable") {
       options.desPath = tessaro::DesBulkPath::Portable;
+    } else if (arg == "--file-pass") {
+      options.filePass = true;
+    } else if (arg == "--file-mib" && i + 1 < argc) {
+      options.file.fileBytes = size_t(std::max(1, std::atoi(argv[++i]))) << 20;
+    } else if (arg == "--file-buffer" && i + 1 < argc) {
+      options.file.bufferSize = size_t(std::max(2048, std::atoi(argv[++i])));
+    } else if (arg == "--no-primitives") {
+      options.primitives = false;
     } else {
       std::fprintf(stderr,
                    "usage: cipher_bench [--samples N] [--min-seconds S] [--only des|des3-ede|des3-eee|bf] "
-                   "[--portable]\n");
+                   "[--portable] [--file-pass] [--file-mib N] [--file-buffer BYTES] [--no-primitives]\n");
       return 2;
     }
   }
