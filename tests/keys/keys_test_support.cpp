@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <utility>
 
 #include "keys/built_in_keys.h"
 #include "keys/login_password.h"
@@ -13,17 +16,23 @@
 namespace tessaro::test {
 
 RegistryHome::RegistryHome() {
-  const char* previous = std::getenv("TESSARO_HOME");
-  hadPrevious_ = previous != nullptr;
-  if (previous) previous_ = previous;
-  setenv("TESSARO_HOME", dir_.path().c_str(), 1);
+  const std::pair<const char*, std::string> variables[] = {
+      {"TESSARO_HOME", dir_.path()}, {"XDG_DATA_HOME", dir_.File("data")}, {"XDG_RUNTIME_DIR", dir_.File("run")}};
+  for (const auto& [name, value] : variables) {
+    const char* previous = std::getenv(name);
+    saved_[name] = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv(name, value.c_str(), 1);
+  }
+  mkdir(dir_.File("run").c_str(), 0700);
 }
 
 RegistryHome::~RegistryHome() {
-  if (hadPrevious_) {
-    setenv("TESSARO_HOME", previous_.c_str(), 1);
-  } else {
-    unsetenv("TESSARO_HOME");
+  for (const auto& [name, value] : saved_) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 // Shared pieces of the key tests: a registry database of the test's own, a "Passwords" section set up
 // the way the first run writes it, and a way to make one registry write fail.
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,8 @@
 
 namespace tessaro::test {
 
-// Points TESSARO_HOME at a fresh folder for the test's lifetime.
+// Points TESSARO_HOME (the registry), XDG_DATA_HOME (the file-type registration) and
+// XDG_RUNTIME_DIR (the first-run lock) at a fresh folder for the test's lifetime.
 class RegistryHome {
  public:
   RegistryHome();
@@ -26,8 +29,7 @@ class RegistryHome {
 
  private:
   TempDir dir_;
-  std::string previous_;
-  bool hadPrevious_;
+  std::map<std::string, std::optional<std::string>> saved_;
 };
 
 // The shipped built-in keys.
