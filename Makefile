@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test test-asan bench fuzz clean
+.PHONY: setup configure build run test test-asan bench fuzz screenshots clean
 
 setup:
 	./scripts/setup.sh
@@ -32,6 +32,10 @@ bench: build
 
 fuzz: setup
 	./scripts/fuzz.sh
+
+# Pictures of the main window and the dialogs in screenshots/, drawn on a virtual display.
+screenshots: build
+	./scripts/screenshots.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

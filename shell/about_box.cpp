@@ -12,7 +12,6 @@
 #include "resources/messages.h"
 #include "shell/dialog_support.h"
 #include "shell/icons.h"
-#include "shell/tessaro_dialog.h"
 
 namespace tessaro::ui {
 namespace {
@@ -44,33 +43,33 @@ QString AboutBuildDateLine() {
   return QString::fromStdString(FormatText("Build Date: %s", {Arg(text)}));
 }
 
-void ShowAboutBox(QWidget* owner) {
-  TessaroDialog box(owner);
-  box.setObjectName(QStringLiteral("dlg205"));
-  box.setWindowTitle(QStringLiteral("About ") + Text(1001));
+AboutBox::AboutBox(QWidget* owner) : TessaroDialog(owner) {
+  setObjectName(QStringLiteral("dlg205"));
+  setWindowTitle(QStringLiteral("About ") + Text(1001));
 
-  auto* picture = new QLabel(&box);
+  auto* picture = new QLabel(this);
   picture->setPixmap(ProgramIcon().pixmap(48, 48));
   picture->setAlignment(Qt::AlignTop);
-  auto* name = new QLabel(Text(1001), &box);
+  auto* name = new QLabel(Text(1001), this);
   QFont bold = name->font();
   bold.setBold(true);
   bold.setPointSizeF(bold.pointSizeF() * 1.3);
   name->setFont(bold);
-  auto* version = new QLabel(AboutVersionLine(), &box);
+  auto* version = new QLabel(AboutVersionLine(), this);
   version->setObjectName(QStringLiteral("aboutVersion"));
-  auto* date = new QLabel(AboutBuildDateLine(), &box);
+  auto* date = new QLabel(AboutBuildDateLine(), this);
   date->setObjectName(QStringLiteral("aboutBuildDate"));
-  auto* text = new QLabel(QString::fromUtf8(kAboutText), &box);
+  auto* text = new QLabel(QString::fromUtf8(kAboutText), this);
   text->setWordWrap(true);
   text->setFrameShape(QFrame::StyledPanel);
   text->setMargin(6);
+  text->setFixedWidth(DialogUnits(this, 200, 0).width());
 
-  auto* web = new QPushButton(QStringLiteral("&Web Page"), &box);
-  QObject::connect(web, &QPushButton::clicked, &box, [] { QDesktopServices::openUrl(QUrl(kMakerPage)); });
-  auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+  auto* web = new QPushButton(QStringLiteral("&Web Page"), this);
+  QObject::connect(web, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(kMakerPage)); });
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+  QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* lines = new QVBoxLayout;
   lines->addWidget(name);
@@ -83,11 +82,15 @@ void ShowAboutBox(QWidget* owner) {
   buttons->addWidget(web);
   buttons->addStretch();
   buttons->addWidget(ok);
-  auto* layout = new QVBoxLayout(&box);
+  auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(text);
   layout->addLayout(buttons);
-  box.setFixedWidth(DialogUnits(&box, 220, 0).width());
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ShowAboutBox(QWidget* owner) {
+  AboutBox box(owner);
   box.exec();
 }
 

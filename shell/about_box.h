@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class QWidget;
+#include "shell/tessaro_dialog.h"
 
 namespace tessaro::ui {
 
@@ -16,6 +16,13 @@ inline constexpr uint32_t kBuildNumber = 7;
 QString AboutVersionLine();
 // "Build Date: Sat Jun 20 15:31:23 1998"
 QString AboutBuildDateLine();
+
+// The box itself; ShowAboutBox is what the menus and buttons use.
+class AboutBox : public TessaroDialog {
+  Q_OBJECT
+ public:
+  explicit AboutBox(QWidget* owner);
+};
 
 // Opens the About box modally over `owner`.
 void ShowAboutBox(QWidget* owner);

@@ -39,12 +39,13 @@ ConfirmDialog::ConfirmDialog(QWidget* owner, int dialogId, const QString& captio
   row->addStretch();
   layout->addLayout(row, 1, 0, 1, 2);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  setMinimumWidth(DialogUnits(this, 230, 0).width());
 }
 
 QLabel* ConfirmDialog::AddText(const QString& text) {
   auto* label = new QLabel(text, this);
   label->setWordWrap(true);
+  // Wide enough for a usual question on one line; longer ones wrap.
+  label->setMinimumWidth(DialogUnits(this, 170, 0).width());
   body_->addWidget(label);
   return label;
 }

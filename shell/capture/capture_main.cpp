@@ -1,0 +1,119 @@
+// tessaro-capture: saves pictures of the main window's pages and of the program's dialogs, filled with
+// sample data, as PNG files into a folder (for the documentation and for checking the layouts).
+// Usage: tessaro-capture <folder>
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "keys/ui/choose_login_dialog.h"
+#include "keys/ui/enter_login_dialog.h"
+#include "operations/ui/confirm_cancel_dialog.h"
+#include "operations/ui/confirm_key_dialog.h"
+#include "operations/ui/file_overwrite_dialog.h"
+#include "operations/ui/item_replace_dialog.h"
+#include "operations/ui/item_wipe_dialog.h"
+#include "operations/ui/output_exists_dialog.h"
+#include "operations/ui/question_dialog.h"
+#include "resources/messages.h"
+#include "shell/about_box.h"
+#include "shell/main_window.h"
+#include "shell/tab_page.h"
+
+using namespace tessaro;
+using namespace tessaro::ui;
+
+namespace {
+
+// Lets the window lay itself out and paint, then saves it.
+bool Save(QWidget* window, const QDir& folder, const QString& name) {
+  window->show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QString path = folder.filePath(name + QStringLiteral(".png"));
+  const bool saved = window->grab().save(path);
+  std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+  return saved;
+}
+
+std::string DateSize(const char* date, const char* size) { return FormatMessage(1776, {Arg(date), Arg(size)}); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tessaro-capture <folder>\n");
+    return 2;
+  }
+  QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!folder.mkpath(QStringLiteral("."))) return 1;
+  bool ok = true;
+
+  // The main window with every page; a few commands have handlers so that their buttons show enabled.
+  CommandHandlers handlers;
+  for (int command : {kCmdEncryptionWizard, kCmdDecryptionWizard, kCmdWipeWizard, kCmdHelpContents}) {
+    handlers[command] = [](QWidget*) {};
+  }
+  MainWindow window(handlers);
+  window.BuildPages(-1);
+  window.show();
+  const char* const pageNames[kPageCount] = {"main_wizards", "main_settings", "main_view", "main_info"};
+  for (int tab = 0; tab < kPageCount; ++tab) {
+    window.SelectTab(tab);
+    if (window.currentPage()) window.currentPage()->OnAnimationTimer();
+    ok &= Save(&window, folder, QString::fromLatin1(pageNames[tab]));
+  }
+
+  const std::string longPath = "/home/alice/Documents/Projects/2026/Quarterly reports/annual-summary-final.ods";
+  CancelQuestion cancel;
+  cancel.text = "Do you want to abort the current thread ?";
+  cancel.confirmCancel = true;
+  OutputExistsQuestion output;
+  output.outputPath = "/home/alice/Archives/archive.ksv98";
+  output.facts = {true, true, DateSize("12/15/2026  10:42:07", "1048576")};
+  OutputExistsAnswer outputAnswer;
+  ItemReplaceQuestion replace;
+  replace.entryName = longPath;
+  replace.entryDateSize = DateSize("11/02/2026  08:15:44", "52311");
+  replace.inputDateSize = DateSize("12/14/2026  17:03:29", "53870");
+  FileOverwriteQuestion overwrite;
+  overwrite.existingPath = longPath;
+  overwrite.existingDateSize = DateSize("12/14/2026  17:03:29", "53870");
+  overwrite.entryDateSize = DateSize("11/02/2026  08:15:44", "52311");
+  overwrite.modeOverWrite = kItemAsk;
+  ItemWipeQuestion wipe;
+  wipe.path = "/home/alice/Documents/old-bank-statements.pdf";
+  wipe.dateSizeLine = DateSize("03/30/2026  09:00:00", "284113");
+  SecretText key("5365637265743132");
+  KeyConfirmation keyOptions;
+  keyOptions.keyId = 2;
+
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> dialogs = {
+      {"about_box", [&] { return std::make_unique<AboutBox>(&window); }},
+      {"confirm_cancel", [&] { return std::make_unique<ConfirmCancelDialog>(&window, cancel); }},
+      {"question",
+       [&] {
+         return std::make_unique<QuestionDialog>(
+             &window, QStringLiteral("Confirm Folder Creation"),
+             QStringLiteral("Folder '/home/alice/Archives/2026' does not exist ! Do you want to create it ?"));
+       }},
+      {"confirmation_required", [&] { return std::make_unique<ConfirmKeyDialog>(&window, key, keyOptions); }},
+      {"output_exists", [&] { return std::make_unique<OutputExistsDialog>(&window, output, outputAnswer); }},
+      {"confirm_item_replace", [&] { return std::make_unique<ItemReplaceDialog>(&window, replace); }},
+      {"confirm_file_overwrite", [&] { return std::make_unique<FileOverwriteDialog>(&window, overwrite); }},
+      {"confirm_item_wipe", [&] { return std::make_unique<ItemWipeDialog>(&window, wipe); }},
+      {"login_enter", [&] { return std::make_unique<EnterLoginDialog>(&window, nullptr); }},
+      {"login_choose", [&] { return std::make_unique<ChooseLoginDialog>(&window, nullptr); }},
+  };
+  for (const auto& [name, make] : dialogs) {
+    std::unique_ptr<QWidget> dialog = make();
+    ok &= Save(dialog.get(), folder, QString::fromLatin1(name));
+    dialog->hide();
+  }
+  return ok ? 0 : 1;
+}
