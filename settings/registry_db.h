@@ -33,6 +33,7 @@ struct RegValue {
   std::string name;  // empty: the key's default value
   RegType type = RegType::Binary;
   std::vector<uint8_t> data;
+  bool operator==(const RegValue&) const = default;
 };
 
 struct RegKeyRow {

@@ -322,9 +322,9 @@ std::optional<std::vector<RegFileKey>> ParseRegFile(std::string_view text, std::
     rest.remove_prefix(1);
     // A hex list goes on over the lines that follow a line ending in "\".
     std::string data(rest);
-    while (!data.empty() && TrimRight(data).back() == '\\' && TrimLeft(rest).substr(0, 3) == "hex") {
-      data = std::string(TrimRight(data));
-      data.pop_back();
+    const bool isHex = TrimLeft(rest).substr(0, 3) == "hex";
+    for (std::string_view end = TrimRight(data); isHex && !end.empty() && end.back() == '\\'; end = TrimRight(data)) {
+      data.resize(end.size() - 1);
       if (++i >= lines.size()) return fail(lineNo, "the value goes on past the end of the file");
       data += TrimRight(TrimLeft(lines[i]));
     }

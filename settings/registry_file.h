@@ -14,7 +14,7 @@
 //   @="text"                                       the key's default value
 //   (blank line)
 // A text the string form cannot carry exactly (a line break, no terminating zero, bytes after it) is
-// written as hex(1):, a number that is not 4 bytes as hex(4):.
+// written as hex(1):.
 
 #include <optional>
 #include <string>
@@ -28,6 +28,7 @@ namespace tessaro {
 struct RegFileKey {
   std::string path;  // full path, starting with HKEY_CURRENT_USER or HKEY_CLASSES_ROOT
   std::vector<RegValue> values;
+  bool operator==(const RegFileKey&) const = default;
 };
 
 // The text of an export file holding `keys` in their order.

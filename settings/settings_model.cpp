@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <variant>
 #include <vector>
@@ -71,22 +72,32 @@ void WriteFilterValue(SectionWriter& writer, const FilterRegistryValue& value) {
   }
 }
 
-// The filter's values grouped by section, in the order the filter record lists them.
-std::vector<std::pair<std::string_view, std::vector<FilterRegistryValue>>> FilterSections(const FilterSet& set) {
-  std::vector<std::pair<std::string_view, std::vector<FilterRegistryValue>>> sections;
-  for (FilterRegistryValue& value : FilterToRegistryValues(set)) {
-    if (sections.empty() || sections.back().first != value.section) sections.push_back({value.section, {}});
-    sections.back().second.push_back(std::move(value));
-  }
-  return sections;
-}
+// The filter sections with their values in the order the set-up writes them and the load reads them.
+struct FilterSectionOrder {
+  std::string_view section;
+  std::array<std::string_view, 6> write;  // unused places stay empty
+  std::array<std::string_view, 6> load;
+};
+constexpr std::array<FilterSectionOrder, 4> kFilterSections = {{
+    {"Filter Name", {"Name", "All", "Case Sensitive", "Apply On SubFolder"},
+     {"Name", "All", "Case Sensitive", "Apply On SubFolder"}},
+    {"Filter Date", {"All", "Type", "From", "To", "Month", "Day"}, {"All", "Type", "Month", "Day", "From", "To"}},
+    {"Filter Size", {"All", "Type", "Min", "Max", "At Least", "At Most"},
+     {"All", "Type", "Min", "Max", "At Least", "At Most"}},
+    {"Filter Attribute", {"All", "Attribute", "Exact"}, {"All", "Attribute", "Exact"}},
+}};
 
-// "Filter Date" is read with its two dates last; the other filter sections in their own order.
-void PutInLoadOrder(std::string_view section, std::vector<FilterRegistryValue>& values) {
-  if (section != "Filter Date") return;
-  std::stable_partition(values.begin(), values.end(), [](const FilterRegistryValue& v) {
-    return !std::holds_alternative<std::vector<uint8_t>>(v.data);
-  });
+// The values of `set` in `section`, in the order of `names`.
+std::vector<FilterRegistryValue> FilterValuesInOrder(const FilterSet& set, std::string_view section,
+                                                     const std::array<std::string_view, 6>& names) {
+  const std::vector<FilterRegistryValue> all = FilterToRegistryValues(set);
+  std::vector<FilterRegistryValue> ordered;
+  for (std::string_view name : names) {
+    for (const FilterRegistryValue& value : all) {
+      if (!name.empty() && value.section == section && value.name == name) ordered.push_back(value);
+    }
+  }
+  return ordered;
 }
 
 // Reads one filter value with the type and buffer of its default. Nothing after the read's message.
@@ -205,9 +216,10 @@ int SettingsModel::WriteDefaultSections(UiSink* owner) {
     }
     if (!writer.ok()) return 0;
   }
-  for (const auto& [section, values] : FilterSections(*filter_)) {
-    SectionWriter writer(owner, kRootSettings, section);
-    for (const FilterRegistryValue& value : values) WriteFilterValue(writer, value);
+  for (const FilterSectionOrder& order : kFilterSections) {
+    SectionWriter writer(owner, kRootSettings, order.section);
+    for (const FilterRegistryValue& value : FilterValuesInOrder(*filter_, order.section, order.write))
+      WriteFilterValue(writer, value);
     if (!writer.ok()) return 0;
   }
   // Written last: an interrupted set-up runs again at the next start.
@@ -292,11 +304,11 @@ int SettingsModel::LoadStoredKeys(UiSink* owner) {
 }
 
 int SettingsModel::LoadFilterSections(UiSink* owner) {
-  for (auto& [section, defaults] : FilterSections(builtInFilter_)) {
+  for (const FilterSectionOrder& order : kFilterSections) {
+    const std::string_view section = order.section;
     RegKey key;
     if (!OpenRegKey(owner, &key, kRootSettings, section, RegAccess::Read)) return 0;
-    PutInLoadOrder(section, defaults);
-    for (const FilterRegistryValue& def : defaults) {
+    for (const FilterRegistryValue& def : FilterValuesInOrder(builtInFilter_, section, order.load)) {
       auto value = ReadFilterValue(owner, key, def);
       if (value && !ApplyFilterRegistryValue(*filter_, section, def.name, *value)) {
         // Read, but not a value the filter can hold (a date record of another size).
