@@ -1,0 +1,88 @@
+#include "tests/settings/fake_login.h"
+
+#include <chrono>
+#include <thread>
+
+namespace tessaro::test {
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+int Shift(std::string_view password, int keyId) {
+  int sum = keyId;
+  for (char c : password) sum += static_cast<unsigned char>(c);
+  return sum % 15 + 1;
+}
+
+std::optional<std::string> Rotate(std::string_view hex, int by) {
+  std::string out;
+  for (char c : hex) {
+    const int d = DigitValue(c);
+    if (d < 0) return std::nullopt;
+    out += kDigits[(d + by + 16) % 16];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FakeVerifier(std::string_view password) {
+  std::string out;
+  for (size_t i = 0; i < 16; ++i) {
+    const unsigned b = password.empty() ? 0xA5u : (static_cast<unsigned char>(password[i % password.size()]) ^ (i * 7) ^
+                                                   password.size()) & 0xFF;
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+std::string FakeProtect(std::string_view password, std::string_view plainHex, int keyId) {
+  return Rotate(plainHex, Shift(password, keyId)).value_or("");
+}
+
+std::array<SecretText, kStoredKeyCount> FakeBuiltInKeys() {
+  std::array<SecretText, kStoredKeyCount> keys;
+  for (size_t i = 0; i < kStoredKeyCount; ++i) {
+    std::string hex;
+    for (uint32_t j = 0; j < kStoredKeys[i].keyLength * 2; ++j) hex += kDigits[(i + j) % 16];
+    keys[i] = SecretText(hex);
+  }
+  return keys;
+}
+
+LoginHooks FakeLogin::Hooks() {
+  LoginHooks hooks;
+  hooks.chooseLoginPassword = [this](UiSink*) -> std::optional<SecretText> {
+    ++chooseCalls;
+    if (chooseDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(chooseDelayMs));
+    if (!chosen) return std::nullopt;
+    return SecretText(*chosen);
+  };
+  hooks.enterLoginPassword = [this](UiSink*, std::string_view verifier) -> std::optional<SecretText> {
+    ++enterCalls;
+    // The real dialog keeps asking after a wrong password; the user then cancels.
+    if (!typed || FakeVerifier(*typed) != verifier) return std::nullopt;
+    return SecretText(*typed);
+  };
+  hooks.makeLoginKey = [](const SecretText& pw) -> std::optional<std::string> { return FakeVerifier(pw.view()); };
+  hooks.protectKey = [](const SecretText& pw, const SecretText& plain, int keyId) -> std::optional<std::string> {
+    return Rotate(plain.view(), Shift(pw.view(), keyId));
+  };
+  hooks.unprotectKey = [](const SecretText& pw, std::string_view stored, int keyId) -> std::optional<SecretText> {
+    auto plain = Rotate(stored, -Shift(pw.view(), keyId));
+    if (!plain) return std::nullopt;
+    return SecretText(*plain);
+  };
+  hooks.builtInKeys = FakeBuiltInKeys();
+  return hooks;
+}
+
+}  // namespace tessaro::test
