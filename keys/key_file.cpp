@@ -211,6 +211,18 @@ std::optional<std::string> KeyFileFingerprint(const std::string& keyFilePath) {
   return BytesToHex(digest);
 }
 
+int ParseKeyFileCount(std::string_view countText, uint32_t* count) {
+  const bool allDigits = !countText.empty() &&
+                         std::all_of(countText.begin(), countText.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!allDigits) return kMsgBadKeyCount;
+  uint64_t number = 0;
+  const auto [end, ec] = std::from_chars(countText.data(), countText.data() + countText.size(), number);
+  if (ec == std::errc::result_out_of_range || number > kMaxKeyFileKeys) return kMsgTooManyKeys;
+  if (number == 0) return kMsgBadKeyCount;
+  *count = static_cast<uint32_t>(number);
+  return 0;
+}
+
 int CheckKeyFileCreationInputs(UiSink* owner, std::string_view keyFilePath, std::string_view countText,
                                uint32_t* count, KeyFileInputField* focus) {
   auto refuse = [&](int messageId, KeyFileInputField field) {
@@ -220,14 +232,7 @@ int CheckKeyFileCreationInputs(UiSink* owner, std::string_view keyFilePath, std:
   };
   *focus = KeyFileInputField::None;
   if (keyFilePath.empty()) return refuse(kMsgNewKeyFileName, KeyFileInputField::NewKeyFile);
-  uint64_t number = 0;
-  const auto [end, ec] = std::from_chars(countText.data(), countText.data() + countText.size(), number);
-  const bool allDigits = !countText.empty() && end == countText.data() + countText.size() &&
-                         std::all_of(countText.begin(), countText.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!allDigits || (ec == std::errc() && number == 0)) return refuse(kMsgBadKeyCount, KeyFileInputField::KeyCount);
-  if (ec == std::errc::result_out_of_range || number > kMaxKeyFileKeys)
-    return refuse(kMsgTooManyKeys, KeyFileInputField::KeyCount);
-  *count = static_cast<uint32_t>(number);
+  if (const int refusal = ParseKeyFileCount(countText, count)) return refuse(refusal, KeyFileInputField::KeyCount);
   return 1;
 }
 

@@ -55,6 +55,11 @@ uint64_t KeyFileKeyCount(const std::string& keyFilePath, uint32_t keySize);
 // file cannot be opened (LastErrorCode 2014, no message).
 std::optional<std::string> KeyFileFingerprint(const std::string& keyFilePath);
 
+// The number of keys to create, from its text. 0 with `*count` set for a decimal number from 1 to
+// 100,000,000; otherwise the number of the message that refuses it: 2562 for 0 or no number, 2563 for
+// more.
+int ParseKeyFileCount(std::string_view countText, uint32_t* count);
+
 // The field that the checks of "Create" on the Key File page put the focus on.
 enum class KeyFileInputField { None, NewKeyFile, KeyCount };
 

@@ -50,4 +50,16 @@ int KeyIdOf(uint32_t encryptionType, uint32_t mode, uint32_t order) {
   }
 }
 
+int EntryKeyIdOf(uint32_t encryptionType, uint32_t mode, uint32_t order) {
+  switch (encryptionType) {
+    case 1:
+    case 2:
+    case 3: return KeyIdOf(encryptionType, mode, order);
+    case 4: return KeyIdOf(1, mode, 0);
+    case 5: return 4;
+    case 6: return 6;
+    default: return 0;
+  }
+}
+
 }  // namespace tessaro

@@ -23,4 +23,10 @@ std::string_view KeyIdCaption(int keyId);
 // value outside these ranges.
 int KeyIdOf(uint32_t encryptionType, uint32_t mode, uint32_t order);
 
+// The combination whose key decrypts an entry, from the encryption type (0 to 7, the KSV32 types
+// included), cipher mode and order of its header: KSV32 DES I as DES, KSV32 DES II as Triple DES EDE ECB,
+// KSV32 DES III as Triple DES EEE ECB. 0 when the entry needs no key (types 0 and 7) or the values are
+// out of range.
+int EntryKeyIdOf(uint32_t encryptionType, uint32_t mode, uint32_t order);
+
 }  // namespace tessaro

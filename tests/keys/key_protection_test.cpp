@@ -113,6 +113,12 @@ TEST(KeyIds, LengthsCaptionsAndCombinations) {
   for (const Case& c : cases) {
     EXPECT_EQ(KeyIdOf(c.type, c.mode, c.order), c.keyId) << c.type << " " << c.mode << " " << c.order;
   }
+  // Entry headers add the KSV32 types: 4 DES I, 5 DES II, 6 DES III, 7 XOR (no key).
+  const Case entries[] = {{1, 1, 0, 2}, {2, 1, 1, 7}, {3, 0, 0, 8}, {4, 0, 0, 1}, {5, 0, 0, 4},
+                          {6, 0, 0, 6}, {7, 0, 0, 0}, {0, 0, 0, 0}, {8, 0, 0, 0}};
+  for (const Case& c : entries) {
+    EXPECT_EQ(EntryKeyIdOf(c.type, c.mode, c.order), c.keyId) << c.type << " " << c.mode << " " << c.order;
+  }
 }
 
 }  // namespace
