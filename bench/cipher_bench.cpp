@@ -1,6 +1,7 @@
 // Throughput of the cipher primitives against OpenSSL 3 (EVP, legacy provider), single-threaded, in
 // one process, on a 16 MiB buffer in memory. Each case alternates samples of ours and OpenSSL's and
-// reports the medians, so that both see the same load on a shared machine.
+// reports the medians, so that both see the same load on a shared machine; time is the thread's CPU
+// time.
 //
 //   cipher_bench [--samples N] [--min-seconds S] [--only des|des3-ede|des3-eee|bf] [--portable]
 //                [--file-pass] [--file-mib N] [--file-buffer BYTES] [--no-primitives]

@@ -4,7 +4,6 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -64,9 +63,9 @@ int CopyFile(const std::string& from, const std::string& to, size_t bufferSize) 
 }
 
 double Seconds(const std::function<int()>& pass, bool& ok) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   ok = pass() != 0 && ok;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
 }  // namespace

@@ -4,14 +4,16 @@
 
 #include <cstring>
 
+#include "crypto/blowfish_cbc_serial.h"
 #include "crypto/blowfish_round.h"
 #include "crypto/byte_order.h"
 
 namespace tessaro {
 
+bool blowfish_detail::CpuHasBmi() { return __builtin_cpu_supports("bmi"); }
+
 using blowfish_detail::DecryptLanes;
 using blowfish_detail::EncryptLanes;
-using blowfish_detail::F;
 
 namespace {
 
@@ -59,30 +61,12 @@ void BfEcbDecryptBlocks(const BlowfishSchedule& schedule, const uint8_t* in, uin
 
 void BfCbcEncryptBlocks(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out,
                         size_t blocks) {
-  // Serial by nature, so the dependency chain is what counts: the input block and the outer P words
-  // are combined before the chaining value arrives, and each xor is written in the order that keeps
-  // it off the chain (the crypto sources are built without reassociation).
-  const uint32_t* p = schedule.p;
-  uint32_t l = LoadBigEndian32(iv);
-  uint32_t r = LoadBigEndian32(iv + 4);
-  for (size_t i = 0; i < blocks; ++i) {
-    const uint32_t inL = LoadBigEndian32(in + 8 * i) ^ p[0];
-    const uint32_t inR = LoadBigEndian32(in + 8 * i + 4) ^ p[1];
-    l ^= inL;
-    r = (r ^ inR) ^ F(schedule, l);
-    l = (l ^ p[2]) ^ F(schedule, r);
-    for (int j = 3; j < 17; j += 2) {
-      r = (r ^ p[j]) ^ F(schedule, l);
-      l = (l ^ p[j + 1]) ^ F(schedule, r);
-    }
-    const uint32_t outL = r ^ p[17];
-    r = l;
-    l = outL;
-    StoreBigEndian32(out + 8 * i, l);
-    StoreBigEndian32(out + 8 * i + 4, r);
+  static const bool bmi = blowfish_detail::CpuHasBmi();
+  if (bmi) {
+    blowfish_detail::BfCbcEncryptBmi(schedule, iv, in, out, blocks);
+  } else {
+    blowfish_detail::CbcEncryptSerial(schedule, iv, in, out, blocks);
   }
-  StoreBigEndian32(iv, l);
-  StoreBigEndian32(iv + 4, r);
 }
 
 void BfCbcDecryptBlocks(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out,
