@@ -1,0 +1,304 @@
+#include "archive/archive_extract.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/archive_reader.h"
+#include "archive/archive_writer.h"
+#include "crypto/file_cipher.h"
+#include "resources/messages.h"
+#include "tests/archive/archive_bytes.h"
+#include "tests/archive/job_fixture.h"
+
+namespace tessaro {
+namespace {
+
+using test::ArchiveBytes;
+using test::PlainEntry;
+using test::ReadFile;
+using test::TextBytes;
+namespace fs = std::filesystem;
+
+class ExtractTest : public test::JobFixture {
+ protected:
+  // An archive of `sources` made with the fixture's key (Blowfish CBC, compressed).
+  std::string Encrypted(const std::vector<std::string>& sources, uint8_t type = 3, uint8_t compression = 1) {
+    ArchiveJob job = EncryptJob(type, 1, 1, compression);
+    OutputGroup group = Group(dir.File("a.ksv98"), sources);
+    EXPECT_EQ(encode(job, &group), 1);
+    return group.szPath;
+  }
+  std::vector<std::string> Outputs() { return FilesIn(out()); }
+};
+
+TEST_F(ExtractTest, WrongKeyWritesNothingAndKeepsAnExistingFile) {
+  for (uint8_t compression : {0, 1}) {
+    const std::string x = dir.Write("src/x.txt", TextBytes(5000));
+    const std::string archive = Encrypted({x}, 3, compression);
+    const std::string existing = dir.Write("out/x.txt", "keep me");
+    ArchiveJob job = DecryptJob(kFolderNone, kItemAlways);
+    job.key = TypedTextToKeyHex("not the key", 56);
+    test::ScriptedOwner failing;
+    job.window = job.progressList = &failing;
+    EXPECT_EQ(decode(job, Selection(archive, {x}, kFolderNone)), 0);
+    EXPECT_EQ(LastErrorCode.load(), 2559u);
+    ASSERT_EQ(failing.errors.size(), 1u);
+    EXPECT_EQ(failing.errors[0].caption, "extract()");
+    EXPECT_EQ(failing.errors[0].text.rfind("extract() : CRC error (", 0), 0u) << failing.errors[0].text;
+    EXPECT_NE(failing.errors[0].text.find(") -> corruption of " + existing + " or wrong key !"), std::string::npos);
+    EXPECT_EQ(ReadFile(existing), "keep me");
+    EXPECT_EQ(Outputs(), std::vector<std::string>{existing});
+    EXPECT_TRUE(FilesIn(temp()).empty());
+    fs::remove(existing);
+  }
+}
+
+// Names that would leave the output folder are refused one by one; the rest is restored.
+TEST_F(ExtractTest, CraftedNamesStayInsideTheOutputFolder) {
+  struct Case {
+    uint32_t mode;
+    std::vector<std::string> names;  // the archive's entries, in order
+    std::vector<std::string> restored;  // relative to the output folder
+    size_t refused;
+  };
+  const Case cases[] = {
+      {kFolderMaximal, {"..\\..\\evil1", "C:\\data\\..\\..\\evil2", "C:\\good\\a.txt", "/x/../../evil3"}, {"good/a.txt"}, 3},
+      // The shared folder ends in an empty segment: what follows it starts with a separator.
+      {kFolderMinimal, {"C:\\d\\\\x\\evil4", "C:\\d\\\\z\\evil5"}, {}, 2},
+      {kFolderNone, {"C:\\d\\..", "C:\\d\\ok.txt"}, {"ok.txt"}, 1},
+      {kFolderComplete, {dir.File("out/../evil7"), dir.File("out/full.txt")}, {"full.txt"}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<test::RawEntry> entries;
+    for (const auto& n : c.names) entries.push_back(PlainEntry(n, "data of " + n));
+    const std::string archive = dir.Write("crafted.ksv98", ArchiveBytes(entries));
+    test::ScriptedOwner s;
+    ArchiveJob job = DecryptJob(c.mode, kItemAlways);
+    job.window = job.progressList = &s;
+    ASSERT_EQ(decode(job, Selection(archive, c.names, c.mode)), 1) << c.mode;
+    EXPECT_EQ(LastErrorCode.load(), 0u);
+    std::vector<std::string> expected;
+    for (const auto& r : c.restored) expected.push_back(out() + "/" + r);
+    EXPECT_EQ(Outputs(), expected) << "mode " << c.mode;
+    EXPECT_EQ(s.errors.size(), c.refused) << "mode " << c.mode;
+    // Nothing appeared beside the output folder or above it.
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      EXPECT_NE(e.path().filename().string().rfind("evil", 0), 0u) << e.path();
+    }
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()).parent_path() / "evil1"));
+    fs::remove_all(out());
+    fs::create_directories(out());
+  }
+}
+
+// "Mode OverWrite" for a file that exists, with its last-write time equal to, older or newer than the
+// entry's.
+struct OverwriteCase {
+  const char* name;
+  uint32_t rule;
+  int64_t existingOffset;
+  int answer;
+  bool extracted;
+};
+
+class ExtractOverwriteRules : public ExtractTest, public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(ExtractOverwriteRules, DecideForAnExistingFile) {
+  const OverwriteCase c = GetParam();
+  const std::string x = dir.Write("src/x.txt", "from the archive");
+  test::SetModified(x, 1500000000);
+  const std::string archive = Encrypted({x});
+  const std::string existing = dir.Write("out/x.txt", "already here");
+  test::SetModified(existing, 1500000000 + c.existingOffset);
+  ArchiveJob job = DecryptJob(kFolderNone, c.rule);
+  owner.overwriteAnswers.push_back(c.answer);
+  ASSERT_EQ(decode(job, Selection(archive, {x}, kFolderNone)), 1);
+  EXPECT_EQ(ReadFile(existing), c.extracted ? "from the archive" : "already here");
+  EXPECT_EQ(owner.asked, c.rule == kItemAsk ? std::vector<std::string>{"overwrite " + existing} : std::vector<std::string>{});
+  EXPECT_EQ(SelectedFileCount.load(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ExtractOverwriteRules,
+    ::testing::Values(OverwriteCase{"never", kItemNever, -100, 0, false}, OverwriteCase{"always", kItemAlways, 100, 0, true},
+                      OverwriteCase{"newerEqual", kItemNewer, 0, 0, false},
+                      OverwriteCase{"newerWhenNewer", kItemNewer, 100, 0, true},
+                      OverwriteCase{"olderEqual", kItemOlder, 0, 0, false},
+                      OverwriteCase{"olderWhenOlder", kItemOlder, -100, 0, true},
+                      OverwriteCase{"askYes", kItemAsk, 0, 1, true}, OverwriteCase{"askNo", kItemAsk, 0, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExtractTest, AnAnswerForTheRestOfTheRunHoldsInTheDecryptionWizard) {
+  const std::string x = dir.Write("src/x.txt", "new x");
+  const std::string y = dir.Write("src/y.txt", "new y");
+  const std::string archive = Encrypted({x, y});
+  dir.Write("out/x.txt", "old");
+  dir.Write("out/y.txt", "old");
+  ActiveWizard = kDecryptionWizard;
+  ArchiveJob job = DecryptJob(kFolderNone, kItemAsk);
+  owner.overwriteAnswers = {1};
+  owner.ruleAfterAnswer = kItemAlways;
+  ASSERT_EQ(decode(job, Selection(archive, {x, y}, kFolderNone)), 1);
+  EXPECT_EQ(owner.asked.size(), 1u);
+  EXPECT_EQ(job.existingFilePolicy, kItemAlways);
+  EXPECT_EQ(ReadFile(out() + "/y.txt"), "new y");
+}
+
+TEST_F(ExtractTest, FileTimesAreTheEntrysOrNow) {
+  const std::string x = dir.Write("src/x.txt", "x");
+  test::SetModified(x, 1234567890);
+  const std::string archive = Encrypted({x});
+  for (uint32_t restore : {0u, 1u}) {
+    ArchiveJob job = DecryptJob(kFolderNone);
+    job.restoreFileTime = restore;
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(decode(job, Selection(archive, {x}, kFolderNone)), 1);
+    struct stat st {};
+    ASSERT_EQ(stat((out() + "/x.txt").c_str(), &st), 0);
+    if (restore == 0) {
+      EXPECT_EQ(st.st_mtime, 1234567890);
+      EXPECT_EQ(st.st_atime, 1234567890);
+    } else {
+      EXPECT_GE(st.st_mtime, before);
+    }
+  }
+}
+
+TEST_F(ExtractTest, CompleteRestoresTheStoredPaths) {
+  const std::string x = dir.Write("src/deep/x.txt", "x");
+  const std::string archive = Encrypted({x});
+  fs::remove_all(dir.File("src"));
+  ArchiveJob job = DecryptJob(kFolderComplete);
+  ASSERT_EQ(decode(job, Selection(archive, {x}, kFolderComplete)), 1);
+  EXPECT_EQ(ReadFile(x), "x");
+  EXPECT_TRUE(Outputs().empty());
+}
+
+// Entries of types this program cannot read are reported and passed over; the next one is restored.
+TEST_F(ExtractTest, UnknownTypesAreSkipped) {
+  test::RawEntry lha = PlainEntry("C:\\lha.txt", "lha data");
+  lha.header.compressionType = 2;
+  test::RawEntry badMode = PlainEntry("C:\\mode.txt", "12345678\x08");
+  badMode.header.encryptionType = 1;
+  badMode.header.cipherMode = 2;
+  const std::string archive =
+      dir.Write("a.ksv98", ArchiveBytes({lha, badMode, PlainEntry("C:\\good.txt", "good")}));
+  ArchiveJob job = DecryptJob(kFolderNone);
+  ASSERT_EQ(decode(job, Selection(archive, {"C:\\lha.txt", "C:\\mode.txt", "C:\\good.txt"}, kFolderNone)), 1);
+  EXPECT_EQ(Outputs(), std::vector<std::string>{out() + "/good.txt"});
+  ASSERT_EQ(owner.errors.size(), 2u);
+  EXPECT_EQ(owner.errors[0].text, "ValidCompressionType() : Unknown compression type for file C:\\lha.txt, trying to skip");
+  EXPECT_EQ(owner.errors[1].text, "ValidEncryptionType() : Unknown encryption type for file C:\\mode.txt, trying to skip");
+}
+
+// Damage never leaves a partial output or a temporary file behind.
+TEST_F(ExtractTest, DamagedArchivesEndCleanly) {
+  const std::string x = dir.Write("src/x.txt", TextBytes(20000));
+  const std::string y = dir.Write("src/y.txt", TextBytes(30000));
+  const std::string good = ReadFile(Encrypted({x, y}));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+    std::vector<std::string> restored;
+  };
+  std::string badHeader = good;
+  const size_t second = good.size() - 2 - (good.size() - 2) / 2;  // somewhere in the second half
+  badHeader[second] ^= 0x40;
+  const Case cases[] = {
+      {"cut inside the second entry", good.substr(0, good.size() - 100), 0, {out() + "/x.txt"}},
+      {"cut inside the first header", good.substr(0, 40), 1, {}},
+      {"a byte changed", badHeader, -1, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string archive = dir.Write("damaged.ksv98", c.bytes);
+    test::ScriptedOwner s;
+    ArchiveJob job = DecryptJob(kFolderNone);
+    job.window = job.progressList = &s;
+    const int result = decode(job, Selection(archive, {x, y}, kFolderNone));
+    if (c.result >= 0) {
+      EXPECT_EQ(result, c.result) << c.what;
+      EXPECT_EQ(Outputs(), c.restored) << c.what;
+    }
+    EXPECT_FALSE(s.errors.empty()) << c.what;
+    EXPECT_TRUE(FilesIn(temp()).empty()) << c.what;
+    for (const auto& f : Outputs()) EXPECT_NE(fs::path(f).filename().string().rfind("ksv", 0), 0u) << f;
+    fs::remove_all(out());
+    fs::create_directories(out());
+  }
+}
+
+// Legacy KSV32 files: read from offset 0 or behind their own extractor, decrypted without a check,
+// "-SRT-" entries reported and skipped.
+std::string LegacyEntry(const std::string& marker, const std::string& name, const std::string& data) {
+  std::string h = marker;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) h += static_cast<char>(v >> (8 * i));
+  };
+  put32(static_cast<uint32_t>(data.size()));
+  put32(0);
+  put32(1000000000);
+  h += std::string(2, '\0');
+  h += static_cast<char>(name.size());
+  h += name;
+  h += std::string(5, '\x11');
+  uint8_t sum = 0;
+  for (char c : h) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+  return std::string(1, static_cast<char>(h.size())) + static_cast<char>(sum) + h + data;
+}
+
+TEST_F(ExtractTest, LegacyFilesDecryptAtEitherOffset) {
+  const std::string plain = dir.Write("plain", "legacy content, not a multiple of eight");
+  const std::string key = TypedTextToKeyHex("the secret key", 56);
+  FilePassResult r;
+  ASSERT_EQ(des(nullptr, plain, dir.File("des1"), key, "", DesVariant::LegacyDes1, CipherMode::Ecb, DesOrder::Ede,
+                CipherDirection::Encrypt, r), 1);
+  ASSERT_EQ(des(nullptr, plain, dir.File("des2"), key, "", DesVariant::LegacyDes2, CipherMode::Ecb, DesOrder::Ede,
+                CipherDirection::Encrypt, r), 1);
+  const std::string body = LegacyEntry("-SRT-", "C:\\xor.txt", "xxxx") +
+                           LegacyEntry("-DES-", "C:\\one.txt", ReadFile(dir.File("des1"))) +
+                           LegacyEntry("-DE2-", "C:\\two.txt", ReadFile(dir.File("des2"))) + std::string(1, '\0');
+  for (const std::string& bytes : {body, std::string(LegacySfxOffset, 'M') + body}) {
+    const std::string archive = dir.Write("old.ksv", bytes);
+    test::ScriptedOwner s;
+    ArchiveJob job = DecryptJob(kFolderNone);
+    job.window = job.progressList = &s;
+    ASSERT_EQ(decode(job, Selection(archive, {"C:\\xor.txt", "C:\\one.txt", "C:\\two.txt"}, kFolderNone)), 1);
+    EXPECT_EQ(ReadFile(out() + "/one.txt"), ReadFile(plain));
+    EXPECT_EQ(ReadFile(out() + "/two.txt"), ReadFile(plain));
+    EXPECT_FALSE(fs::exists(out() + "/xor.txt"));
+    ASSERT_EQ(s.errors.size(), 1u);
+    EXPECT_EQ(s.errors[0].text, "ValidEncryptionType() : Unknown encryption type for file C:\\xor.txt, trying to skip");
+    EXPECT_NE(std::find(s.progress.begin(), s.progress.end(), "Decrypting two.txt using KSV32 DES II ECB"), s.progress.end());
+    fs::remove_all(out());
+    fs::create_directories(out());
+  }
+}
+
+TEST_F(ExtractTest, OnlyTheSelectedEntriesAreRestored) {
+  const std::string x = dir.Write("src/x.txt", "x");
+  const std::string y = dir.Write("src/y.txt", "y");
+  const std::string archive = Encrypted({x, y});
+  ArchiveJob job = DecryptJob(kFolderNone);
+  SelectedFileCount = 1;
+  ProcessedByteCount = 0;
+  ASSERT_EQ(decode(job, Selection(archive, {y}, kFolderNone)), 1);
+  EXPECT_EQ(Outputs(), std::vector<std::string>{out() + "/y.txt"});
+  EXPECT_EQ(ProcessedByteCount.load(), 1u);
+  EXPECT_EQ(owner.controlTexts.back(), (std::pair<int, std::string>{2188, "0 file(s) left "}));
+}
+
+TEST_F(ExtractTest, NoKnownKindIsPassedOverSilently) {
+  ArchiveJob job = DecryptJob();
+  EXPECT_EQ(decode(job, Group(dir.Write("text", "plain text"), {"x"})), 0);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  EXPECT_TRUE(owner.errors.empty());
+}
+
+}  // namespace
+}  // namespace tessaro
