@@ -32,9 +32,13 @@ TEST_P(TestVectorPassTest, RoundTripReturnsThePlaintextCompletedWithZeros) {
   EXPECT_EQ(back, plain + std::string(2048 - plain.size(), '0'));
 }
 
-TEST_P(TestVectorPassTest, CbcWithZeroIvStartsLikeEcb) {
+INSTANTIATE_TEST_SUITE_P(KeyIds, TestVectorPassTest, ::testing::Values(1, 2, 4, 5, 6, 7, 8, 9));
+
+class TestVectorCbcTest : public ::testing::TestWithParam<int> {};
+
+// The ECB KeyId of each CBC KeyId is the one before it.
+TEST_P(TestVectorCbcTest, ZeroIvStartsLikeEcb) {
   const int keyId = GetParam();
-  if (keyId != 2 && keyId != 5 && keyId != 7 && keyId != 9) GTEST_SKIP() << "ECB KeyId";
   std::string plain = "0123456789ABCDEF", cbc, ecb;
   ASSERT_NE(0, keyId == 9 ? bf1024(nullptr, plain, cbc, "", kKey, keyId, CipherDirection::Encrypt)
                           : des1024(nullptr, plain, cbc, "", kKey, keyId, CipherDirection::Encrypt));
@@ -43,7 +47,7 @@ TEST_P(TestVectorPassTest, CbcWithZeroIvStartsLikeEcb) {
   EXPECT_NE(cbc.substr(16, 16), ecb.substr(16, 16));
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyIds, TestVectorPassTest, ::testing::Values(1, 2, 4, 5, 6, 7, 8, 9));
+INSTANTIATE_TEST_SUITE_P(CbcKeyIds, TestVectorCbcTest, ::testing::Values(2, 5, 7, 9));
 
 TEST(TestVectorPass, PublishedDesBlockThenTheZeroBlock) {
   std::string plain = "4E6F772069732074", cipher;
