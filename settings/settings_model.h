@@ -32,6 +32,7 @@ class SettingsModel {
   SettingsModel(const SettingsModel&) = delete;
   SettingsModel& operator=(const SettingsModel&) = delete;
 
+  // Set before PrepareDefaults, which takes the built-in default keys from them.
   void SetLoginHooks(LoginHooks hooks) { hooks_ = std::move(hooks); }
 
   // Start-up defaults, before CheckFirstRun: records the program path and start folder, computes the

@@ -4,20 +4,12 @@
 
 #include <cstdlib>
 
+#include "archive/hex.h"
+
 namespace tessaro::test {
 namespace {
 
 constexpr const char* kVariables[] = {"TESSARO_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"};
-
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
-}
 
 // Runs one statement with the two texts bound as ?1 and ?2; true when it changed a row.
 bool ChangeStore(const char* sql, const std::string& first, const std::string& second) {
@@ -78,7 +70,7 @@ std::string DumpStore() {
     for (const RegKeyRow& key : db.KeyTree(hive).value_or(std::vector<RegKeyRow>{})) {
       out += "[" + key.path + "]\n";
       for (const RegValue& v : db.Values(key.id).value_or(std::vector<RegValue>{})) {
-        out += v.name + "|" + std::to_string(static_cast<int>(v.type)) + "|" + Hex(v.data) + "\n";
+        out += v.name + "|" + std::to_string(static_cast<int>(v.type)) + "|" + BytesToHex(v.data) + "\n";
       }
     }
   }
