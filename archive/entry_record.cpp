@@ -21,6 +21,9 @@ ArchiveEntryRecord MakeEntryRecord(const ArchiveEntryHeader& header) {
   r.lastWriteTime = header.lastWriteTime;
   r.szDateTime = DateTimeText(header.lastWriteTime);
   r.timeValue = ComparableTimeValue(header.lastWriteTime);
+  r.encryptionType = header.encryptionType;
+  r.cipherMode = header.cipherMode;
+  r.cipherOrder = header.cipherOrder;
   return r;
 }
 

@@ -20,6 +20,10 @@ struct ArchiveEntryRecord {
   FileTime lastWriteTime = 0;
   std::string szDateTime;              // DateTimeText(lastWriteTime)
   uint32_t timeValue = 0;              // ComparableTimeValue(lastWriteTime)
+  // The header's cipher codes, which say what key the entry needs (EntryKeyIdOf, settings/key_ids.h).
+  uint8_t encryptionType = 0;
+  uint8_t cipherMode = 0;
+  uint8_t cipherOrder = 0;
 };
 
 ArchiveEntryRecord MakeEntryRecord(const ArchiveEntryHeader& header);

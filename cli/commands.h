@@ -15,6 +15,7 @@ int RunListCommand(std::span<const std::string> args);
 int RunEncryptCommand(std::span<const std::string> args);
 int RunDecryptCommand(std::span<const std::string> args);
 int RunWipeCommand(std::span<const std::string> args);
+int RunKeyfileCommand(std::span<const std::string> args);
 
 // Writes "tessaro-cli: <message>" and the hint to --help to standard error; returns kExitUsage.
 int UsageError(std::string_view message);

@@ -14,6 +14,7 @@
 #include "cli/input_files.h"
 #include "cli/interrupt.h"
 #include "cli/job_options.h"
+#include "cli/key_file_options.h"
 #include "cli/key_options.h"
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
@@ -39,6 +40,8 @@ constexpr std::string_view kHelp =
     "  --overwrite RULE        when a file exists: ask (default), never, always, newer, older\n"
     "  --file-time WHICH       original (default) or now\n"
     "  --key TEXT | --key-hex HEX | --key-env VAR   the key (else asked on the terminal)\n"
+    "  --key-file PATH --key-number N   key N from a key file, of the key size of the entries'\n"
+    "                          cipher (of the last one listed when they differ)\n"
     "  --wipe                  wipe each archive once all its entries were restored\n"
     "  --passes N, --zeros, --no-zeros, --keep-folders, --skip KINDS   as for 'wipe' (3 passes)\n"
     "  --temp-dir DIR          folder for temporary files (default: $TMPDIR or /tmp)\n"
@@ -94,6 +97,7 @@ int RunDecryptCommand(std::span<const std::string> args) {
   // damaged archive keeps the entries before the damage.
   std::vector<OutputGroup> groups;
   bool anyEncrypted = false;
+  int lastKeyId = 0;  // the key a key file gives is of this combination's size
   for (const std::string& operand : parsed->operands) {
     const std::string path = AbsolutePath(operand);
     ArchiveEntryList entries;
@@ -105,6 +109,7 @@ int RunDecryptCommand(std::span<const std::string> args) {
     for (const ArchiveEntryRecord& r : entries) {
       group.inputs.push_back({r.szName});
       anyEncrypted = anyEncrypted || r.encryptionLabel != EncryptionLabel(0, 0);
+      if (const int keyId = EntryKeyIdOf(r.encryptionType, r.cipherMode, r.cipherOrder)) lastKeyId = keyId;
     }
     if (!group.inputs.empty()) groups.push_back(std::move(group));
   }
@@ -112,7 +117,8 @@ int RunDecryptCommand(std::span<const std::string> args) {
 
   if (anyEncrypted) {
     KeyProblem problem = KeyProblem::None;
-    std::optional<SecretText> key = ReadKeyHex(*parsed, kMaxKeyLength, false, terminal, sink, &problem, &error);
+    const uint32_t keyLength = UsesKeyFile(*parsed) && lastKeyId ? KeyLengthOf(lastKeyId) : kMaxKeyLength;
+    std::optional<SecretText> key = ReadKeyHex(*parsed, keyLength, false, terminal, sink, &problem, &error);
     if (!key) return problem == KeyProblem::Usage ? UsageError(error) : kExitFailure;
     job.key = std::string(key->view());
   }

@@ -42,6 +42,7 @@ constexpr std::string_view kHelp =
     "  --key TEXT              the key as text (visible to other users of this machine)\n"
     "  --key-hex HEX           the key in hexadecimal, two digits per byte\n"
     "  --key-env VAR           the key is the text of environment variable VAR\n"
+    "  --key-file PATH --key-number N   key N of the cipher's key size from a key file\n"
     "                          (without any of these the key is asked twice on the terminal)\n"
     "  --iv TEXT | --iv-hex HEX  the CBC initialisation vector (default: random)\n"
     "Wiping the inputs once they are stored:\n"

@@ -8,6 +8,7 @@
 #include "archive/ansi_text.h"
 #include "archive/hex.h"
 #include "archive/random_bytes.h"
+#include "cli/key_file_options.h"
 #include "cli/terminal.h"
 #include "cli/terminal_sink.h"
 #include "crypto/secure_wipe.h"
@@ -53,11 +54,12 @@ std::optional<SecretText> HexKeyHex(std::string_view hex, uint32_t keyLength, st
 std::optional<SecretText> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm, Terminal& terminal,
                                      TerminalSink& sink, KeyProblem* problem, std::string* error) {
   *problem = KeyProblem::Usage;
-  const int given = args.Has("key") + args.Has("key-hex") + args.Has("key-env");
+  const int given = args.Has("key") + args.Has("key-hex") + args.Has("key-env") + UsesKeyFile(args);
   if (given > 1) {
-    *error = "give the key once: --key, --key-hex or --key-env";
+    *error = "give the key once: --key, --key-hex, --key-env or --key-file";
     return std::nullopt;
   }
+  if (UsesKeyFile(args)) return ReadKeyFileKeyHex(args, keyLength, sink, problem, error);
   if (auto hex = args.Value("key-hex")) return HexKeyHex(*hex, keyLength, error);
   if (auto text = args.Value("key")) return TextKeyHex(*text, keyLength, error);
   if (auto variable = args.Value("key-env")) {

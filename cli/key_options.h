@@ -1,7 +1,8 @@
 #pragma once
-// Where a command takes its key and vector from: --key TEXT, --key-hex HEX, --key-env VAR, or the
-// terminal without echo; --iv TEXT or --iv-hex HEX, else a random vector. Texts become bytes through
-// Windows-1252, one byte per character, zero bytes after a shorter text, as keys typed in the wizards.
+// Where a command takes its key and vector from: --key TEXT, --key-hex HEX, --key-env VAR, a key file
+// (--key-file PATH --key-number N, cli/key_file_options.h), or the terminal without echo; --iv TEXT or
+// --iv-hex HEX, else a random vector. Texts become bytes through Windows-1252, one byte per character,
+// zero bytes after a shorter text, as keys typed in the wizards.
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,8 @@ namespace tessaro::cli {
 class Terminal;
 class TerminalSink;
 
-inline constexpr OptionSpec kKeyOptionSpecs[] = {{"key", true}, {"key-hex", true}, {"key-env", true}};
+inline constexpr OptionSpec kKeyOptionSpecs[] = {{"key", true},      {"key-hex", true},   {"key-env", true},
+                                                 {"key-file", true}, {"key-number", true}};
 inline constexpr OptionSpec kIvOptionSpecs[] = {{"iv", true}, {"iv-hex", true}};
 
 // What went wrong when no key came back: a usage error (exit 2) or a failure already reported (exit 1).

@@ -18,6 +18,7 @@ constexpr std::string_view kUsage =
     "  encrypt FILE|FOLDER...   encrypt files into one archive or one output per file\n"
     "  decrypt ARCHIVE...       restore the entries of archives under an output folder\n"
     "  wipe FILE...             overwrite and delete files\n"
+    "  keyfile create|hash ...  make key files, show their fingerprints\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
@@ -40,5 +41,6 @@ int main(int argc, char** argv) {
   if (command == "encrypt") return RunEncryptCommand(args);
   if (command == "decrypt") return RunDecryptCommand(args);
   if (command == "wipe") return RunWipeCommand(args);
+  if (command == "keyfile") return RunKeyfileCommand(args);
   return UsageError("unknown command '" + std::string(command) + "'");
 }
