@@ -76,12 +76,10 @@ std::optional<SecretText> ReadKeyHex(const ParsedArguments& args, uint32_t keyLe
     sink.Error("no key given and no terminal to ask for one; use --key, --key-hex or --key-env");
     return std::nullopt;
   }
-  terminal.Write("Key: ");
-  std::optional<SecretText> first = terminal.ReadSecretLine();
+  std::optional<SecretText> first = terminal.ReadSecretLine("Key: ");
   if (!first) return std::nullopt;
   if (confirm) {
-    terminal.Write("Enter your key for verification again: ");
-    std::optional<SecretText> second = terminal.ReadSecretLine();
+    std::optional<SecretText> second = terminal.ReadSecretLine("Enter your key for verification again: ");
     if (!second || !(*second == *first)) {
       sink.Error(MessageText(1814));
       return std::nullopt;

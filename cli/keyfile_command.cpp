@@ -84,8 +84,7 @@ std::optional<SecretText> ReadSecretText(const ParsedArguments& args, const std:
     sink.Error("no --" + name + " given and no terminal to ask for it; use --" + name + " or --" + name + "-env");
     return std::nullopt;
   }
-  terminal.Write(prompt);
-  return terminal.ReadSecretLine();
+  return terminal.ReadSecretLine(prompt);
 }
 
 int RunCreate(const ParsedArguments& args) {

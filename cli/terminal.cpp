@@ -19,12 +19,12 @@ class EchoOff {
     termios quiet = saved_;
     quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
     quiet.c_lflag |= ICANON;
-    active_ = tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+    active_ = tcsetattr(fd_, TCSANOW, &quiet) == 0;
   }
   EchoOff(const EchoOff&) = delete;
   EchoOff& operator=(const EchoOff&) = delete;
   ~EchoOff() {
-    if (active_) tcsetattr(fd_, TCSAFLUSH, &saved_);
+    if (active_) tcsetattr(fd_, TCSANOW, &saved_);
   }
 
  private:
@@ -65,11 +65,12 @@ std::optional<std::string> Terminal::ReadLine() {
   return std::string(line->view());
 }
 
-std::optional<SecretText> Terminal::ReadSecretLine() {
+std::optional<SecretText> Terminal::ReadSecretLine(std::string_view prompt) {
   if (!available()) return std::nullopt;
   std::optional<SecretText> line;
   {
     EchoOff echoOff(tty_.fd());
+    Write(prompt);
     line = ReadRawLine();
   }
   Write("\n");

@@ -19,8 +19,9 @@ class Terminal {
   void Write(std::string_view text);
   // One line typed by the user, without its line end; nothing at the end of input or without a terminal.
   std::optional<std::string> ReadLine();
-  // The same without echoing what is typed (the echo setting is restored on every path).
-  std::optional<SecretText> ReadSecretLine();
+  // Shows `prompt` and reads a line without echoing what is typed (the echo setting is restored on
+  // every path). Echo goes off before the prompt appears, so nothing typed after it is lost or shown.
+  std::optional<SecretText> ReadSecretLine(std::string_view prompt);
 
  private:
   std::optional<SecretText> ReadRawLine();

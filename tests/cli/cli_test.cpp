@@ -1,0 +1,355 @@
+// tessaro-cli as scripts use it: exit statuses, round trips, rules, keys, questions, full disks.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace tessaro {
+namespace {
+
+using test::CliOptions;
+using test::CliRun;
+using test::ReadFile;
+using test::RunCli;
+namespace fs = std::filesystem;
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (auto& c : s) c = static_cast<char>(gen());
+  return s;
+}
+
+std::string TextBytes(size_t n) {
+  std::string s;
+  while (s.size() < n) s += "all work and no play makes a dull archive. ";
+  s.resize(n);
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+  return fields;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(tmp());
+    a = dir.Write("src/a.txt", TextBytes(30000));
+    b = dir.Write("src/sub/b.bin", RandomBytes(20000, 1));
+    e = dir.Write("src/sub/empty", "");
+  }
+  // Every run gets a private temporary folder, which must be empty again afterwards.
+  std::string tmp() const { return dir.File("tmp"); }
+  CliRun Run(std::vector<std::string> args, CliOptions options = {}) {
+    options.environment.push_back("TMPDIR=" + tmp());
+    if (options.workingFolder.empty()) options.workingFolder = dir.path();
+    CliRun r = RunCli(args, options);
+    EXPECT_TRUE(fs::is_empty(tmp())) << "temporary files left by: " << args[0];
+    return r;
+  }
+  std::vector<std::string> Listed(const std::string& archive) {
+    std::vector<std::string> names;
+    for (const auto& line : Lines(Run({"list", archive}).out)) names.push_back(Fields(line)[0]);
+    return names;
+  }
+  void ExpectRestored(const std::string& folder) {
+    EXPECT_EQ(ReadFile(folder + "/a.txt"), ReadFile(a));
+    EXPECT_EQ(ReadFile(folder + "/sub/b.bin"), ReadFile(b));
+    EXPECT_TRUE(fs::exists(folder + "/sub/empty"));
+  }
+  test::TempDir dir;
+  std::string a, b, e;
+};
+
+struct UsageCase {
+  std::vector<std::string> args;
+  int status;
+  const char* err;  // part of standard error
+};
+
+TEST_F(CliTest, UsageErrorsExitTwo) {
+  const UsageCase cases[] = {
+      {{}, 2, "Usage: tessaro-cli COMMAND"},
+      {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+      {{"encrypt"}, 2, "missing file operand"},
+      {{"encrypt", "--algorithm", "rot13", "x"}, 2, "invalid argument 'rot13' for '--algorithm'"},
+      {{"encrypt", "--archive", "a", "--extension", "b", "x"}, 2, "exclude each other"},
+      {{"encrypt", "--key", std::string(9, 'k'), "--algorithm", "des", "x"}, 2, "longer than the 8 bytes"},
+      {{"encrypt", "--key-hex", "xyz", "x"}, 2, "--key-hex needs"},
+      {{"encrypt", "--iv", "nine char", "--key", "k", "x"}, 2, "--iv takes at most 8"},
+      {{"decrypt", "x.ksv98"}, 2, "missing --output DIR"},
+      {{"wipe", "--passes", "0", "x"}, 2, "invalid number of passes"},
+      {{"wipe", "--skip", "archive", "x"}, 2, "invalid kind 'archive'"},
+      {{"list", "--bogus"}, 2, "unrecognized option '--bogus'"},
+      {{"list", "--key"}, 2, "unrecognized option"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Run(c.args.empty() ? std::vector<std::string>{} : c.args);
+    EXPECT_EQ(r.status, c.status) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  for (const char* command : {"list", "encrypt", "decrypt", "wipe"}) {
+    const CliRun r = Run({command, "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(std::string("Usage: tessaro-cli ") + command, 0), 0u) << r.out;
+  }
+}
+
+struct CipherArgs {
+  const char* algorithm;
+  const char* mode;
+  const char* order;
+  const char* compression;
+};
+
+class CliRoundTrip : public CliTest, public ::testing::WithParamInterface<CipherArgs> {};
+
+TEST_P(CliRoundTrip, SingleArchiveAndOutputPerFile) {
+  const CipherArgs c = GetParam();
+  const std::vector<std::string> cipher = {"--algorithm", c.algorithm, "--mode", c.mode, "--order", c.order,
+                                           "--compression", c.compression, "--key", "pässword", "-q"};
+  std::vector<std::string> encrypt = {"encrypt", "--archive", "all.ksv98", "src"};
+  encrypt.insert(encrypt.end(), cipher.begin(), cipher.end());
+  CliRun r = Run(encrypt);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  r = Run({"decrypt", "--output", "out", "--key", "pässword", "-q", "all.ksv98"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectRestored(dir.File("out/src"));
+
+  std::vector<std::string> perFile = {"encrypt", "--extension", "enc", "src"};
+  perFile.insert(perFile.end(), cipher.begin(), cipher.end());
+  ASSERT_EQ(Run(perFile).status, 0);
+  r = Run({"decrypt", "--output", "flat", "--restore", "none", "--key", "pässword", "-q", "src/a.txt.enc",
+           "src/sub/b.bin.enc", "src/sub/empty.enc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("flat/b.bin")), ReadFile(b));
+  EXPECT_EQ(ReadFile(dir.File("flat/a.txt")), ReadFile(a));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ciphers, CliRoundTrip,
+    ::testing::Values(CipherArgs{"none", "ecb", "ede", "zip"}, CipherArgs{"none", "ecb", "ede", "none"},
+                      CipherArgs{"des", "ecb", "ede", "zip"}, CipherArgs{"des", "cbc", "ede", "none"},
+                      CipherArgs{"3des", "ecb", "ede", "zip"}, CipherArgs{"3des", "cbc", "ede", "none"},
+                      CipherArgs{"3des", "ecb", "eee", "none"}, CipherArgs{"3des", "cbc", "eee", "zip"},
+                      CipherArgs{"blowfish", "ecb", "eee", "none"}, CipherArgs{"blowfish", "cbc", "eee", "zip"}),
+    [](const auto& info) {
+      return std::string(info.param.algorithm) + "_" + info.param.mode + "_" + info.param.order + "_" +
+             info.param.compression;
+    });
+
+TEST_F(CliTest, ListShowsTheContentsViewColumns) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src/a.txt", "src/sub/empty"}).status, 0);
+  const CliRun r = Run({"list", "a.ksv98"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto f = Fields(lines[0]);
+  ASSERT_EQ(f.size(), 7u);
+  EXPECT_EQ(f[0], a);
+  EXPECT_EQ(f[2], "30000");
+  EXPECT_EQ(f[4].size(), 8u);
+  EXPECT_EQ(f[4].find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  EXPECT_EQ(f[5], "BF-CBC");
+  EXPECT_EQ(f[6], "ZIP");
+  EXPECT_EQ(Fields(lines[1])[3], "25");  // the empty gzip member and the cipher's padding
+
+  const CliRun notArchive = Run({"list", "src/a.txt"});
+  EXPECT_EQ(notArchive.status, 1);
+  EXPECT_NE(notArchive.err.find("not an archive"), std::string::npos);
+}
+
+// Adding to an archive with every --on-update rule.
+TEST_F(CliTest, AddingFollowsTheUpdateRule) {
+  const struct {
+    const char* rule;
+    bool replaced;
+  } cases[] = {{"never", false}, {"always", true}, {"newer", true}, {"older", false}};
+  for (const auto& c : cases) {
+    dir.Write("src/a.txt", "first");
+    struct timespec old[2] = {{1500000000, 0}, {1500000000, 0}};
+    utimensat(AT_FDCWD, a.c_str(), old, 0);
+    fs::remove(dir.File("a.ksv98"));
+    ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src/a.txt"}).status, 0);
+    dir.Write("src/a.txt", "second");  // newer than the archived entry
+    const CliRun r = Run({"encrypt", "--archive", "a.ksv98", "--on-existence", "add", "--on-update", c.rule, "--key",
+                          "k", "-q", "src/a.txt", "src/sub/b.bin"});
+    ASSERT_EQ(r.status, 0) << c.rule << r.err;
+    const std::vector<std::string> order = c.replaced ? std::vector<std::string>{a, b} : std::vector<std::string>{b, a};
+    EXPECT_EQ(Listed("a.ksv98"), order) << c.rule;
+    fs::remove_all(dir.File("out"));
+    ASSERT_EQ(Run({"decrypt", "--output", "out", "--restore", "none", "--key", "k", "-q", "a.ksv98"}).status, 0);
+    EXPECT_EQ(ReadFile(dir.File("out/a.txt")), c.replaced ? "second" : "first") << c.rule;
+  }
+}
+
+TEST_F(CliTest, WrongKeyFailsWithNoOutput) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "right", "-q", "src"}).status, 0);
+  const CliRun r = Run({"decrypt", "--output", "out", "--key", "wrong", "a.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("extract() : CRC error ("), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("or wrong key !"), std::string::npos);
+  EXPECT_TRUE(!fs::exists(dir.File("out")) || fs::is_empty(dir.File("out")) ||
+              std::none_of(fs::recursive_directory_iterator(dir.File("out")), fs::recursive_directory_iterator(),
+                           [](const auto& entry) { return entry.is_regular_file(); }));
+}
+
+TEST_F(CliTest, KeyFormsAgree) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--algorithm", "des", "--key", "abc", "-q", "src/a.txt"}).status, 0);
+  CliOptions withVariable;
+  withVariable.environment.push_back("TESSARO_TEST_KEY=abc");
+  EXPECT_EQ(Run({"decrypt", "--output", "o1", "--key-hex", "616263", "-q", "a.ksv98"}).status, 0);
+  EXPECT_EQ(Run({"decrypt", "--output", "o2", "--key-env", "TESSARO_TEST_KEY", "-q", "a.ksv98"}, withVariable).status, 0);
+  const CliRun unset = Run({"decrypt", "--output", "o3", "--key-env", "TESSARO_NO_SUCH_KEY", "a.ksv98"});
+  EXPECT_EQ(unset.status, 2);
+  EXPECT_NE(unset.err.find("TESSARO_NO_SUCH_KEY"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.File("o2/src/a.txt")), ReadFile(a));
+}
+
+// Without a terminal a question or a key prompt is an error at once, never a wait.
+TEST_F(CliTest, QuestionsWithoutATerminalFail) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src/a.txt"}).status, 0);
+  const std::string before = ReadFile(dir.File("a.ksv98"));
+  CliRun r = Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "src/sub/b.bin"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\"Output file already exists\" needs an answer, but there is no terminal to ask; choose a "
+                       "rule with --on-existence"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(dir.File("a.ksv98")), before);
+
+  r = Run({"encrypt", "--archive", "a.ksv98", "--on-existence", "add", "--key", "k", "src/a.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\"Confirm Item Replace\" needs an answer"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("a.ksv98")), before);
+
+  r = Run({"encrypt", "--archive", "b.ksv98", "src/a.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no key given and no terminal to ask for one"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("b.ksv98")));
+}
+
+TEST_F(CliTest, QuestionsAndKeysOnTheTerminal) {
+  CliOptions tty;
+  tty.terminal = true;
+  tty.typed = "typed key\ntyped key\n";
+  CliRun r = Run({"encrypt", "--archive", "a.ksv98", "-q", "src/a.txt"}, tty);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("typed key"), std::string::npos) << "the key was echoed";
+
+  tty.typed = "one key\nanother\n";
+  r = Run({"encrypt", "--archive", "c.ksv98", "-q", "src/a.txt"}, tty);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Keys do not match"), std::string::npos) << r.err;
+
+  // The output exists: overwrite it; then decrypt with the typed key asked once.
+  tty.typed = "o\n";
+  r = Run({"encrypt", "--archive", "a.ksv98", "--key", "typed key", "-q", "src/sub/b.bin"}, tty);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("The given output file already exists:"), std::string::npos);
+  EXPECT_EQ(Listed("a.ksv98"), std::vector<std::string>{b});
+  tty.typed = "typed key\n";
+  r = Run({"decrypt", "--output", "out", "--restore", "none", "-q", "a.ksv98"}, tty);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out/b.bin")), ReadFile(b));
+  // The file exists now: skip it.
+  dir.Write("out/b.bin", "mine");
+  tty.typed = "typed key\ns\n";
+  r = Run({"decrypt", "--output", "out", "--restore", "none", "-q", "a.ksv98"}, tty);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("The following file already exists:"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.File("out/b.bin")), "mine");
+}
+
+// A full disk (here a file-size limit) in the middle of a job leaves an existing output as it was.
+TEST_F(CliTest, FullDiskLeavesTheOutputByteForByte) {
+  dir.Write("big/big.bin", RandomBytes(3 << 20, 2));
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src"}).status, 0);
+  const std::string before = ReadFile(dir.File("a.ksv98"));
+  for (const char* existence : {"overwrite", "add"}) {
+    CliOptions limited;
+    limited.fileSizeLimit = 1 << 20;
+    const CliRun r = Run({"encrypt", "--archive", "a.ksv98", "--on-existence", existence, "--on-update", "always",
+                          "--key", "k", "-q", "big"},
+                         limited);
+    EXPECT_EQ(r.status, 1) << existence;
+    EXPECT_NE(r.err.find("failed"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(dir.File("a.ksv98")), before) << existence;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      EXPECT_NE(entry.path().filename().string().rfind("ksv", 0), 0u) << entry.path();
+    }
+  }
+}
+
+TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
+  // An archive whose second entry's name climbs out of the output folder.
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--algorithm", "none", "--compression", "none", "-q", "src/a.txt",
+                 "src/sub/b.bin"})
+                .status,
+            0);
+  std::string bytes = ReadFile(dir.File("a.ksv98"));
+  const size_t at = bytes.rfind(b);
+  ASSERT_NE(at, std::string::npos);
+  std::string crafted = b;
+  crafted.replace(crafted.size() - 6, 6, "/../..");  // same length: the header sum is fixed below
+  bytes.replace(at, crafted.size(), crafted);
+  // Fix the second header's sum: its data starts 3 bytes after its length field.
+  const size_t headerStart = at - 64 - 3;
+  uint8_t sum = 0;
+  const size_t length = static_cast<uint8_t>(bytes[headerStart]) | static_cast<uint8_t>(bytes[headerStart + 1]) << 8;
+  for (size_t i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(bytes[headerStart + 3 + i]));
+  bytes[headerStart + 2] = static_cast<char>(sum);
+  dir.Write("crafted.ksv98", bytes);
+  const CliRun r = Run({"decrypt", "--output", "out", "--restore", "maximal", "-q", "crafted.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("contains a '..' folder, trying to skip"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out") + a), ReadFile(a));
+  EXPECT_FALSE(fs::exists(dir.File("out") + dir.path() + "/src/b.bin"));
+}
+
+TEST_F(CliTest, WipeOnSuccessAndTheWipeCommand) {
+  ASSERT_EQ(Run({"encrypt", "--extension", "enc", "--key", "k", "--wipe", "--passes", "2", "-q", "src/sub"}).status, 0);
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_FALSE(fs::exists(e));
+  EXPECT_TRUE(fs::exists(b + ".enc"));
+  ASSERT_EQ(Run({"decrypt", "--output", "out", "--restore", "none", "--key", "k", "--wipe", "-q", b + ".enc"}).status, 0);
+  EXPECT_FALSE(fs::exists(b + ".enc"));
+  EXPECT_TRUE(fs::exists(dir.File("out/b.bin")));
+
+  dir.Write("w/deep/one", "1");
+  const std::string ro = dir.Write("w/ro", "2");
+  chmod(ro.c_str(), 0444);
+  CliRun r = Run({"wipe", "--skip", "read-only", dir.File("w/deep/one"), ro});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("w/deep")));
+  EXPECT_TRUE(fs::exists(ro));
+  EXPECT_NE(r.err.find("ro: Read-Only item skipped"), std::string::npos);
+  r = Run({"wipe", dir.File("w/missing")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("WipeFile() : CreateFile(read) failed for"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaro
