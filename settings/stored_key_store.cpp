@@ -7,6 +7,7 @@
 #include "log/log_file.h"
 #include "platform/errors.h"
 #include "platform/report.h"
+#include "settings/key_ids.h"
 #include "settings/key_protection.h"
 #include "settings/registry_store.h"
 
@@ -30,7 +31,7 @@ int RefuseStoredValue(UiSink* owner, std::string_view valueName) {
 
 // The one slot of a KeyId that has an editor; null for 3 (two vectors, never edited) and unknown numbers.
 const StoredKeySlot* EditableSlot(int keyId, size_t* index) {
-  if (keyId == kStoredKeys[2].keyId) return nullptr;
+  if (keyId == kKeyIdVector) return nullptr;
   for (size_t i = 0; i < kStoredKeys.size(); ++i) {
     if (kStoredKeys[i].keyId == keyId) {
       *index = i;
