@@ -76,7 +76,10 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, co
   field_->setFocus();
 }
 
-ConfirmKeyDialog::~ConfirmKeyDialog() { ClearSecretField(field_); }
+ConfirmKeyDialog::~ConfirmKeyDialog() {
+  workingKey_ = remembered_;
+  ClearSecretField(field_);
+}
 
 void ConfirmKeyDialog::FillFromHex(const SecretText& hex) {
   // The field shows as many masked characters as the key has bytes; the key itself stays in hex.

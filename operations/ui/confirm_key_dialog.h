@@ -27,7 +27,7 @@ class ConfirmKeyDialog : public ConfirmDialog {
   Q_OBJECT
  public:
   // `workingKeyHex` is the key just entered: the dialog remembers and clears it, and puts it back when
-  // it closes (with 1 after a match, with 0 on "&Cancel" or Escape).
+  // it closes (with 1 after a match, with 0 on "&Cancel" or Escape) or is destroyed.
   ConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options);
   ~ConfirmKeyDialog() override;
 

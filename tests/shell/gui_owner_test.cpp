@@ -1,0 +1,168 @@
+// The GUI owner: boxes and dialogs asked from a worker thread are shown on the user-interface thread and
+// the worker waits for the answer; progress texts and lines reach the owner's numbered controls.
+
+#include "shell/gui_owner.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "operations/confirmations.h"
+#include "platform/errors.h"
+#include "shell/dialog_support.h"
+#include "tests/shell/gui_test_support.h"
+
+namespace tessaro::ui {
+namespace {
+
+class GuiOwnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* layout = new QVBoxLayout(&page_);
+    label_ = new QLabel(&page_);
+    label_->setObjectName(ControlName(2187));
+    list_ = new QListWidget(&page_);
+    list_->setObjectName(ControlName(2207));
+    layout->addWidget(label_);
+    layout->addWidget(list_);
+    page_.show();
+  }
+
+  // Runs `work` on a worker thread while this thread keeps handling events, as a job page does.
+  template <class F>
+  void OnWorker(F work) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      work();
+      done = true;
+    });
+    while (!done) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    test::Settle();
+  }
+
+  bool application_ = (test::EnsureApplication(), true);  // before any widget
+  QWidget page_;
+  QLabel* label_;
+  QListWidget* list_;
+  GuiOwner owner_{&page_, 2207};
+};
+
+TEST_F(GuiOwnerTest, AWorkerWaitsForTheWipeQuestion) {
+  ItemWipeQuestion q;
+  q.path = "/home/u/a.txt";
+  int answer = -1;
+  test::WhenModal("dlg283", [this](QWidget* d) {
+    EXPECT_EQ(d->parentWidget(), &page_) << "owned by the job page";
+    d->findChild<QCheckBox*>("confirmCheck")->click();
+    test::Click(d, "btnYes");
+  });
+  OnWorker([&] { answer = AskItemWipe(&owner_, q); });
+  EXPECT_EQ(answer, 1);
+  EXPECT_FALSE(q.confirmWipe) << "the worker reads the changed setting after the dialog closed";
+}
+
+TEST_F(GuiOwnerTest, EveryConfirmationReachesItsDialogFromAWorker) {
+  struct Case {
+    const char* dialog;
+    const char* button;
+    std::function<int()> ask;
+    int expected;
+  };
+  OutputExistsQuestion out;
+  out.outputPath = "/d/a.ksv98";
+  out.facts.isArchive = true;
+  OutputExistsAnswer outAnswer;
+  ItemReplaceQuestion replace;
+  FileOverwriteQuestion overwrite;
+  CancelQuestion cancel;
+  cancel.text = "Do you want to abort the current thread ?";
+  cancel.confirmCancel = true;
+  const Case cases[] = {
+      {"dlg284", "btnAdd", [&] { return AskOutputExists(&owner_, out, &outAnswer); }, 1},
+      {"dlg254", "btnSkip", [&] { return AskItemReplace(&owner_, replace); }, 0},
+      {"dlg231", "btnYes", [&] { return AskFileOverwrite(&owner_, overwrite); }, 1},
+      {"dlg252", "btnYes", [&] { return AskCancel(&owner_, cancel); }, 1},
+      {"dlg251", "btnNo", [&] { return AskQuestion(&owner_, "Confirm Folder Creation", "Create it ?"); }, 0},
+  };
+  for (const Case& c : cases) {
+    int answer = -1;
+    test::WhenModal(c.dialog, [&](QWidget* d) {
+      EXPECT_EQ(d->parentWidget(), &page_) << "owned by the job page";
+      test::Click(d, c.button);
+    });
+    OnWorker([&] { answer = c.ask(); });
+    EXPECT_EQ(answer, c.expected) << c.dialog;
+  }
+  EXPECT_EQ(outAnswer.choice, OutputChoice::Add);
+}
+
+TEST_F(GuiOwnerTest, BoxesFromAWorkerCarryTheirCaption) {
+  struct Case {
+    std::function<void()> show;
+    QMessageBox::Icon icon;
+  };
+  const Case cases[] = {
+      {[&] { owner_.ShowError("encode()", "encode() : WriteFile() failed"); }, QMessageBox::Critical},
+      {[&] { owner_.ShowInfo("Info", "Please enter an output filename !"); }, QMessageBox::Information},
+  };
+  for (const Case& c : cases) {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    test::WhenModal("", [&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      box->accept();
+    });
+    OnWorker(c.show);
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_FALSE(caption.isEmpty());
+    EXPECT_FALSE(text.isEmpty());
+  }
+}
+
+TEST_F(GuiOwnerTest, QuestionsWithThreeButtonsGiveCancelOnEscape) {
+  Answer answer = Answer::Yes;
+  test::WhenModal("", [](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
+  OnWorker([&] { answer = owner_.Ask("Question", "Save changes ?", Buttons::YesNoCancel); });
+  EXPECT_EQ(answer, Answer::Cancel);
+}
+
+TEST_F(GuiOwnerTest, ProgressTextsAndLinesReachTheNumberedControls) {
+  OnWorker([&] {
+    owner_.SetControlText(2187, " Output file: /d/a.ksv98 ");
+    owner_.SetControlText(4711, "no such control: ignored");
+    for (const char* line : {"first", "second", "third"}) owner_.AppendProgressLine(line);
+  });
+  EXPECT_EQ(label_->text(), " Output file: /d/a.ksv98 ");
+  ASSERT_EQ(list_->count(), 3);
+  EXPECT_EQ(list_->item(2)->text(), "third");
+  EXPECT_EQ(list_->currentRow(), 2) << "the newest line is selected";
+}
+
+TEST_F(GuiOwnerTest, PumpMessagesDispatchesUnlessAnAbortIsRequested) {
+  for (bool abort : {false, true}) {
+    AbortRequested = abort;
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    owner_.PumpMessages();
+    EXPECT_EQ(ran, !abort);
+    AbortRequested = false;
+    test::Settle();
+  }
+}
+
+}  // namespace
+}  // namespace tessaro::ui

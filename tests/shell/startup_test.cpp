@@ -1,0 +1,258 @@
+// Start-up and shut-down of the program over the real settings, login and log engines: the first run,
+// the login accepted, refused and cancelled, the command line, and what is left when the program ends.
+//
+// The settings model and the program log are process-wide, so each test needs a process of its own:
+// CTest runs every test separately. A second start-up in one process is skipped, not failed.
+
+#include "shell/program.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSlider>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "keys/key_hooks.h"
+#include "keys/login_password.h"
+#include "settings/registry_store.h"
+#include "settings/settings_model.h"
+#include "settings/settings_table.h"
+#include "shell/tab_page.h"
+#include "tests/shell/gui_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace tessaro::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPassword = "secret-1";
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int startups = 0;
+    if (++startups > 1) GTEST_SKIP() << "one start-up per process: run this test alone (as CTest does)";
+    test::EnsureApplication();
+    // Everything the program touches lives in this test's folders.
+    for (const char* name : {"home", "config", "data", "run", "tmp", "start"}) fs::create_directory(root_.File(name));
+    fs::permissions(root_.File("run"), fs::perms::owner_all, fs::perm_options::replace);
+    const std::pair<const char*, const char*> folders[] = {{"TESSARO_HOME", "home"}, {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "run"},
+                                                           {"TMPDIR", "tmp"}};
+    for (const auto& [variable, folder] : folders) {
+      const char* old = std::getenv(variable);
+      oldEnvironment_.emplace_back(variable, old ? std::optional<std::string>(old) : std::nullopt);
+      setenv(variable, root_.File(folder).c_str(), 1);
+    }
+    oldFolder_ = fs::current_path();
+    fs::current_path(root_.File("start"));
+  }
+  void TearDown() override {
+    if (!oldFolder_.empty()) fs::current_path(oldFolder_);
+    for (const auto& [variable, value] : oldEnvironment_) {
+      if (value) setenv(variable.c_str(), value->c_str(), 1); else unsetenv(variable.c_str());
+    }
+  }
+
+  // A registry in which the first run has been done with kPassword, as by an earlier run.
+  void InstallEarlierRun() {
+    SettingsModel earlier(&unusedFilter_);
+    LoginHooks hooks = MakeKeyLoginHooks(nullptr);
+    hooks.chooseLoginPassword = [](UiSink*) { return std::optional<SecretText>(MakeRunningLoginPassword(kPassword)); };
+    earlier.SetLoginHooks(std::move(hooks));
+    const std::optional<StartupContext> context = ReadStartupContext();
+    ASSERT_TRUE(context);
+    earlier.PrepareDefaults(nullptr, *context);
+    ASSERT_EQ(earlier.CheckFirstRun(nullptr), 1);
+  }
+
+  static bool Installed() {
+    RegKey key;
+    uint32_t installed = 0;
+    return OpenRegKey(nullptr, &key, kRootSettings, kUnInstallSection, RegAccess::Read) &&
+           QueryRegNumber(nullptr, key, kRootSettings, kInstalledValue, &installed);
+  }
+
+  std::string RegistryBytes() const { return test::ReadFile(root_.File("home") + "/registry.db"); }
+  size_t TemporaryFiles() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(root_.File("tmp")), fs::directory_iterator()));
+  }
+  std::string Log() const { return test::ReadFile(root_.File("start") + "/KSV98.LOG"); }
+
+  // Types into the named password fields of a dialog and presses OK.
+  static void Type(QWidget* dialog, std::initializer_list<std::pair<const char*, const char*>> fields) {
+    for (const auto& [name, text] : fields) dialog->findChild<QLineEdit*>(name)->setText(text);
+  }
+  // Expects an error box with this caption and text next, and closes it.
+  static void ExpectErrorBox(const QString& caption, const QString& text) {
+    test::WhenModal("", [caption, text](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), caption);
+      EXPECT_EQ(box->text(), text);
+      box->accept();
+    });
+  }
+
+  test::TempDir root_;
+  fs::path oldFolder_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> oldEnvironment_;
+  FilterSet unusedFilter_;
+  Program program_;
+};
+
+TEST_F(StartupTest, FirstRunAsksForThePasswordOnceAndLogsTheRun) {
+  test::WhenModal("dlg382", [](QWidget* d) {
+    Type(d, {{"ctl2300", kPassword}, {"ctl2299", "something else"}});
+    ExpectErrorBox("OnOK()", "OnOK() : Keys have to be the same !");
+    test::Click(d, "ctl2999");
+    ASSERT_TRUE(d->isVisible()) << "a differing confirmation keeps the dialog open";
+    Type(d, {{"ctl2300", "short"}, {"ctl2299", "short"}});
+    ExpectErrorBox("OnOK()", "OnOK() : Key length must be in the range of (6 - 32) characters !");
+    test::Click(d, "ctl2999");
+    ASSERT_TRUE(d->isVisible());
+    Type(d, {{"ctl2300", kPassword}, {"ctl2299", kPassword}});
+    test::Click(d, "ctl2999");
+  });
+  ASSERT_TRUE(program_.Start(""));
+  EXPECT_TRUE(Installed());
+  EXPECT_TRUE(IsLoggedIn()) << "the first-run choice logs the user in; no login dialog follows";
+  EXPECT_EQ(program_.window()->tabControl()->count(), 4);
+  EXPECT_EQ(program_.window()->currentPage()->objectName(), "page201");
+
+  program_.window()->close();  // the shut-down sequence
+  const std::string log = Log();
+  EXPECT_NE(log.find("*** Program started at "), std::string::npos);
+  EXPECT_NE(log.find("Tessaro for Windows 98, Version: 1.0.0007\r\n"), std::string::npos);
+  EXPECT_NE(log.find("*** Program stopped at "), std::string::npos);
+  EXPECT_EQ(log.find(kPassword), std::string::npos) << "the password never reaches the log";
+  EXPECT_EQ(TemporaryFiles(), 0u) << "the log's working copy is merged and gone";
+}
+
+TEST_F(StartupTest, RefusingTheFirstRunPasswordEndsWithoutWriting) {
+  bool farewell = false;
+  test::WhenModal("dlg382", [&](QWidget* d) {
+    test::WhenModal("", [&](QWidget* w) {
+      farewell = w->windowTitle() == "Doswidanja";
+      qobject_cast<QDialog*>(w)->accept();
+    });
+    test::Click(d, "ctl2998");
+  });
+  EXPECT_FALSE(program_.Start(""));
+  EXPECT_TRUE(farewell);
+  EXPECT_FALSE(Installed());
+  EXPECT_TRUE(Log().empty()) << "start-up ended before the log";
+  EXPECT_EQ(TemporaryFiles(), 0u);
+}
+
+// The login of a later run: accepted, refused and then cancelled, or cancelled at once.
+struct LoginCase {
+  std::vector<const char*> wrong;  // refused first, one "Wrong Login Key" each
+  const char* final;               // the last entry; nullptr: Cancel
+};
+
+void PrintTo(const LoginCase& c, std::ostream* os) {
+  *os << c.wrong.size() << " wrong, then " << (c.final ? "the password" : "Cancel");
+}
+
+class LoginTest : public StartupTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(LoginTest, DecidesBetweenStoredAndBuiltInSettings) {
+  const LoginCase& c = GetParam();
+  InstallEarlierRun();
+  // Stored settings that differ from the built-in defaults show which ones the run uses.
+  ASSERT_EQ(StoreRegNumber(nullptr, kRootSettings, "Encryption", "Thread Level", 0), 1);
+  const std::string before = RegistryBytes();
+  test::WhenModal("dlg380", [&](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), "Enter your Login Password");
+    for (const char* wrong : c.wrong) {
+      Type(d, {{"ctl2300", wrong}});
+      ExpectErrorBox("OnOK()", "Wrong Login Key");
+      test::Click(d, "ctl2999");
+      ASSERT_TRUE(d->isVisible()) << "a wrong password may be tried again";
+    }
+    if (c.final) {
+      Type(d, {{"ctl2300", c.final}});
+      test::Click(d, "ctl2999");
+    } else {
+      test::Click(d, "ctl2998");
+    }
+  });
+  ASSERT_TRUE(program_.Start(""));
+  const bool loggedIn = c.final != nullptr;
+  EXPECT_EQ(IsLoggedIn(), loggedIn);
+  EXPECT_EQ(RunningSettings().encryption.threadLevel, loggedIn ? 0u : 2u);
+  program_.window()->close();
+  if (!loggedIn) {
+    EXPECT_EQ(RegistryBytes(), before) << "a refused login leaves the stored settings untouched";
+  }
+  EXPECT_EQ(TemporaryFiles(), 0u);
+  const std::string log = Log();
+  EXPECT_NE(log.find("*** Program stopped at "), std::string::npos);
+  EXPECT_EQ(log.find(kPassword), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LoginTest,
+                         ::testing::Values(LoginCase{{}, kPassword},
+                                           LoginCase{{"Secret-1"}, kPassword},  // letter case matters
+                                           LoginCase{{"wrong", "secret-"}, nullptr},
+                                           LoginCase{{}, nullptr}));
+
+// The command line, with the login cancelled (it does not matter here).
+class CommandLineStartTest : public StartupTest {
+ protected:
+  bool StartWith(const std::string& line) {
+    InstallEarlierRun();
+    test::WhenModal("dlg380", [](QWidget* d) { test::Click(d, "ctl2998"); });
+    return program_.Start(line);
+  }
+};
+
+TEST_F(CommandLineStartTest, DecryptionNamesBecomeTheWizardsListFile) {
+  const std::string absolute = root_.Write("elsewhere/abs.ksv98", "x");
+  // Relative names are taken from the start folder.
+  fs::create_directory("sub");
+  std::ofstream("a.ksv98") << "x";
+  std::ofstream("sub/my file.ksv98") << "x";
+  ASSERT_TRUE(StartWith("-d a.ksv98 missing.ksv98 \"sub/my file.ksv98\" " + absolute));
+  const std::string list = program_.commandLineListFile();
+  ASSERT_FALSE(list.empty());
+  const std::string start = fs::current_path().string();
+  EXPECT_EQ(test::ReadFile(list), start + "/a.ksv98\n" + start + "/sub/my file.ksv98\n" + absolute + "\n");
+  EXPECT_EQ(RunningSettings().decryption.listFile, list);
+  EXPECT_EQ(RunningSettings().decryption.loadList, 1u);
+  program_.window()->close();
+  EXPECT_FALSE(fs::exists(list)) << "the list file is gone after the program ends";
+  EXPECT_EQ(TemporaryFiles(), 0u);
+}
+
+TEST_F(CommandLineStartTest, DecryptionNamesThatDoNotExistGiveAnEmptyList) {
+  ASSERT_TRUE(StartWith("-d gone.ksv98"));
+  EXPECT_EQ(test::ReadFile(program_.commandLineListFile()), "");
+  program_.window()->close();
+  EXPECT_EQ(TemporaryFiles(), 0u);
+}
+
+TEST_F(CommandLineStartTest, SpeedOutsideTheRangeGivesFive) {
+  ASSERT_TRUE(StartWith("-p 11"));
+  EXPECT_EQ(program_.window()->currentPage()->trackbar()->value(), 5);
+  EXPECT_TRUE(program_.commandLineListFile().empty());
+  program_.window()->close();
+}
+
+TEST_F(CommandLineStartTest, SpeedZeroStopsTheAnimation) {
+  ASSERT_TRUE(StartWith("-p 0"));
+  EXPECT_EQ(program_.window()->currentPage()->trackbar()->value(), 0);
+  program_.window()->close();
+}
+
+}  // namespace
+}  // namespace tessaro::ui
