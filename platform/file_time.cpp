@@ -47,16 +47,21 @@ FileTime FileTimeFromTimespec(const timespec& ts) {
 }
 
 timespec FileTimeToTimespec(FileTime ft) {
+  // A FILETIME read from an archive may be any 64-bit value: it is split in unsigned arithmetic, where
+  // nothing overflows, and the seconds of every value fit a 64-bit time_t.
   timespec ts{};
-  const int64_t ticks = static_cast<int64_t>(ft) - static_cast<int64_t>(kUnixEpochTicks);
-  int64_t sec = ticks / static_cast<int64_t>(kTicksPerSecond);
-  int64_t rem = ticks % static_cast<int64_t>(kTicksPerSecond);
-  if (rem < 0) {
-    rem += kTicksPerSecond;
-    --sec;
+  if (ft >= kUnixEpochTicks) {
+    const uint64_t after = ft - kUnixEpochTicks;
+    ts.tv_sec = static_cast<time_t>(after / kTicksPerSecond);
+    ts.tv_nsec = static_cast<long>(after % kTicksPerSecond * 100);
+  } else {
+    const uint64_t before = kUnixEpochTicks - ft;
+    ts.tv_sec = -static_cast<time_t>(before / kTicksPerSecond);
+    if (const uint64_t rem = before % kTicksPerSecond) {
+      --ts.tv_sec;
+      ts.tv_nsec = static_cast<long>((kTicksPerSecond - rem) * 100);
+    }
   }
-  ts.tv_sec = static_cast<time_t>(sec);
-  ts.tv_nsec = static_cast<long>(rem * 100);
   return ts;
 }
 

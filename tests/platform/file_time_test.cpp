@@ -43,5 +43,25 @@ TEST(FileTime, CalendarRoundTrips) {
   EXPECT_EQ(CalendarToFileTime({1970, 1, 1, 0, 0, 0}), kUnixEpochTicks);
 }
 
+// Archives carry any 64-bit value as a time: the conversion covers all of them without overflow.
+TEST(FileTime, EveryValueConvertsToATimespec) {
+  const struct {
+    FileTime ft;
+    int64_t sec;
+    long nsec;
+  } cases[] = {
+      {0, -11644473600, 0},
+      {kUnixEpochTicks - 1, -1, 999999900},
+      {kUnixEpochTicks, 0, 0},
+      {kUnixEpochTicks + 15, 0, 1500},
+      {UINT64_MAX, 1833029933770, 955161500},
+  };
+  for (const auto& c : cases) {
+    const timespec ts = FileTimeToTimespec(c.ft);
+    EXPECT_EQ(ts.tv_sec, c.sec) << c.ft;
+    EXPECT_EQ(ts.tv_nsec, c.nsec) << c.ft;
+  }
+}
+
 }  // namespace
 }  // namespace tessaro
