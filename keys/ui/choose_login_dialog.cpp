@@ -19,13 +19,8 @@ void ChooseLoginDialog::OnOk() {
   SecretText running;
   const SecretText password = ReadSecretField(password_);
   const SecretText confirmation = ReadSecretField(confirmation_);
-  if (accept_ && accept_(&box, password.view(), confirmation.view(), &running)) {
-    running_ = std::move(running);
-    accept();
-    return;
-  }
-  password_->selectAll();
-  password_->setFocus();
+  const int accepted = accept_ ? accept_(&box, password.view(), confirmation.view(), &running) : 0;
+  Conclude(accepted, std::move(running), password_);
 }
 
 }  // namespace tessaro::ui

@@ -3,7 +3,6 @@
 // confirmation. When they differ or break the password rules the dialog says why and stays open.
 
 #include <functional>
-#include <optional>
 #include <string_view>
 
 #include "keys/ui/login_dialog.h"
@@ -27,9 +26,6 @@ class ChooseLoginDialog : public LoginDialog {
 
   ChooseLoginDialog(QWidget* owner, Accept accept);
 
-  // The running login password of the chosen password after OK; nothing after Cancel.
-  std::optional<SecretText> TakeRunningPassword() { return std::move(running_); }
-
  protected:
   void OnOk() override;
 
@@ -37,7 +33,6 @@ class ChooseLoginDialog : public LoginDialog {
   Accept accept_;
   QLineEdit* password_;
   QLineEdit* confirmation_;
-  std::optional<SecretText> running_;
 };
 
 }  // namespace tessaro::ui

@@ -17,13 +17,8 @@ void EnterLoginDialog::OnOk() {
   GuiOwner box(this);
   SecretText running;
   const SecretText typed = ReadSecretField(password_);
-  if (accept_ && accept_(&box, typed.view(), &running)) {
-    running_ = std::move(running);
-    accept();
-    return;
-  }
-  password_->selectAll();
-  password_->setFocus();
+  const int accepted = accept_ ? accept_(&box, typed.view(), &running) : 0;
+  Conclude(accepted, std::move(running), password_);
 }
 
 }  // namespace tessaro::ui

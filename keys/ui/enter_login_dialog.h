@@ -4,7 +4,6 @@
 // again any number of times or cancel.
 
 #include <functional>
-#include <optional>
 #include <string_view>
 
 #include "keys/ui/login_dialog.h"
@@ -27,16 +26,12 @@ class EnterLoginDialog : public LoginDialog {
 
   EnterLoginDialog(QWidget* owner, Accept accept);
 
-  // The running login password after OK; nothing after Cancel.
-  std::optional<SecretText> TakeRunningPassword() { return std::move(running_); }
-
  protected:
   void OnOk() override;
 
  private:
   Accept accept_;
   QLineEdit* password_;
-  std::optional<SecretText> running_;
 };
 
 }  // namespace tessaro::ui

@@ -51,6 +51,16 @@ QLineEdit* LoginDialog::AddPasswordField(const QString& label, int controlId) {
   return field;
 }
 
+void LoginDialog::Conclude(int accepted, SecretText running, QLineEdit* retry) {
+  if (accepted) {
+    running_ = std::move(running);
+    accept();
+    return;
+  }
+  retry->selectAll();
+  retry->setFocus();
+}
+
 void LoginDialog::FillContextMenu(QMenu* menu) {
   menu->addAction(QStringLiteral("&Cancel"), this, &QDialog::reject);
   menu->addAction(QStringLiteral("OK"), this, [this] { OnOk(); });

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <optional>
+
+#include "platform/secret_text.h"
+
 #include "shell/tessaro_dialog.h"
 
 class QFormLayout;
@@ -18,11 +22,17 @@ class LoginDialog : public TessaroDialog {
   LoginDialog(QWidget* owner, int dialogId, int helpTopic, const QString& caption);
   ~LoginDialog() override;
 
+  // The running login password after OK; nothing after Cancel.
+  std::optional<SecretText> TakeRunningPassword() { return std::move(running_); }
+
  protected:
   // A password field with its label, in the order of the calls.
   QLineEdit* AddPasswordField(const QString& label, int controlId);
-  // Called by "OK": accept() when the input is right, else show why and stay open.
+  // Called by "OK": checks the input and then calls Conclude.
   virtual void OnOk() = 0;
+  // Closes with OK keeping `running` when the input was accepted (the check has told the user why
+  // not otherwise); else selects `retry` for another try.
+  void Conclude(int accepted, SecretText running, QLineEdit* retry);
 
   void FillContextMenu(QMenu* menu) override;
 
@@ -30,6 +40,7 @@ class LoginDialog : public TessaroDialog {
   QFormLayout* fields_;
   QPushButton* cancel_;
   QPushButton* ok_;
+  std::optional<SecretText> running_;
 };
 
 }  // namespace tessaro::ui

@@ -23,11 +23,7 @@ ConfirmCancelDialog::ConfirmCancelDialog(QWidget* owner, CancelQuestion& questio
   confirm_->setObjectName(QStringLiteral("confirmCheck"));
   confirm_->setChecked(question.confirmCancel.value_or(StateOutsideWizards()));
   AddWidget(confirm_);
-  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
-  no_ = AddButton(QStringLiteral("&No"), "btnNo");
-  yes_->setDefault(true);
-  connect(yes_, &QPushButton::clicked, this, [this] { done(1); });
-  connect(no_, &QPushButton::clicked, this, [this] { done(0); });
+  AddAnswerButtons(QStringLiteral("&No"), "btnNo");
 }
 
 void ConfirmCancelDialog::done(int result) {

@@ -26,8 +26,6 @@ class ConfirmCancelDialog : public ConfirmDialog {
  private:
   CancelQuestion& question_;
   QCheckBox* confirm_;
-  QPushButton* yes_;
-  QPushButton* no_;
 };
 
 // 1: abort; 0: go on.

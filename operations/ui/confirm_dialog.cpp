@@ -85,6 +85,14 @@ QPushButton* ConfirmDialog::AddButton(const QString& text, const char* objectNam
   return button;
 }
 
+void ConfirmDialog::AddAnswerButtons(const QString& noText, const char* noName) {
+  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
+  no_ = AddButton(noText, noName);
+  yes_->setDefault(true);
+  connect(yes_, &QPushButton::clicked, this, [this] { Answer(1); });
+  connect(no_, &QPushButton::clicked, this, [this] { Answer(0); });
+}
+
 void ConfirmDialog::AddChoiceEntries(QMenu* menu, QComboBox* combo, const QStringList& labels) {
   auto* group = new QActionGroup(menu);
   for (int i = 0; i < labels.size(); ++i) {

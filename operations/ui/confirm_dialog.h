@@ -32,11 +32,19 @@ class ConfirmDialog : public TessaroDialog {
   QComboBox* AddChoice(const QString& label, int entriesTextId, int current);
   // A button of the bottom row, in the order of the calls.
   QPushButton* AddButton(const QString& text, const char* objectName);
+  // "&Yes" (the default button, answering 1) and the negative button `noText` (answering 0), in that
+  // order; both call Answer.
+  void AddAnswerButtons(const QString& noText, const char* noName);
+  // What the two answer buttons do: end with `result`. Dialogs that store a choice first override it.
+  virtual void Answer(int result) { done(result); }
 
   // Adds a checkable menu entry for each entry of `combo` that selects it; the current one is marked.
   void AddChoiceEntries(QMenu* menu, QComboBox* combo, const QStringList& labels);
   // A menu entry that presses `button` (disabled with it).
   QAction* AddButtonEntry(QMenu* menu, const QString& text, QPushButton* button);
+
+  QPushButton* yes_ = nullptr;
+  QPushButton* no_ = nullptr;
 
  private:
   QVBoxLayout* body_;

@@ -16,11 +16,7 @@ FileOverwriteDialog::FileOverwriteDialog(QWidget* owner, FileOverwriteQuestion& 
   AddDetail(QString::fromStdString(question.entryDateSize));
   mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), 1944,
                     int(question.modeOverWrite.value_or(kItemAsk)));
-  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
-  skip_ = AddButton(QStringLiteral("&Skip"), "btnSkip");
-  yes_->setDefault(true);
-  connect(yes_, &QPushButton::clicked, this, [this] { Answer(1); });
-  connect(skip_, &QPushButton::clicked, this, [this] { Answer(0); });
+  AddAnswerButtons(QStringLiteral("&Skip"), "btnSkip");
 }
 
 void FileOverwriteDialog::Answer(int result) {
@@ -33,7 +29,7 @@ void FileOverwriteDialog::FillContextMenu(QMenu* menu) {
                    {QStringLiteral("Ask User"), QStringLiteral("Never"), QStringLiteral("Always"),
                     QStringLiteral("If Newer"), QStringLiteral("If Older")});
   menu->addSeparator();
-  AddButtonEntry(menu, QStringLiteral("&No"), skip_);
+  AddButtonEntry(menu, QStringLiteral("&No"), no_);
   AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
 }
 

@@ -17,12 +17,10 @@ class FileOverwriteDialog : public ConfirmDialog {
   void FillContextMenu(QMenu* menu) override;
 
  private:
-  void Answer(int result);
+  void Answer(int result) override;
 
   FileOverwriteQuestion& question_;
   QComboBox* mode_;
-  QPushButton* yes_;
-  QPushButton* skip_;
 };
 
 // 1: overwrite the file; 0: keep it.

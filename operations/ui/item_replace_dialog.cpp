@@ -16,11 +16,7 @@ ItemReplaceDialog::ItemReplaceDialog(QWidget* owner, ItemReplaceQuestion& questi
   AddDetail(QString::fromStdString(question.inputDateSize));
   mode_ = AddChoice(QStringLiteral("If other files already exists in the output file proceed as follows:"), 1940,
                     int(question.modeReplace));
-  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
-  skip_ = AddButton(QStringLiteral("&Skip"), "btnSkip");
-  yes_->setDefault(true);
-  connect(yes_, &QPushButton::clicked, this, [this] { Answer(1); });
-  connect(skip_, &QPushButton::clicked, this, [this] { Answer(0); });
+  AddAnswerButtons(QStringLiteral("&Skip"), "btnSkip");
 }
 
 void ItemReplaceDialog::Answer(int result) {
@@ -34,7 +30,7 @@ void ItemReplaceDialog::FillContextMenu(QMenu* menu) {
                     QStringLiteral("Always replace file"), QStringLiteral("Replace if file newer"),
                     QStringLiteral("Replace if file older")});
   menu->addSeparator();
-  AddButtonEntry(menu, QStringLiteral("&Skip"), skip_);
+  AddButtonEntry(menu, QStringLiteral("&Skip"), no_);
   AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
 }
 

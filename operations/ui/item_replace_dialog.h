@@ -17,12 +17,10 @@ class ItemReplaceDialog : public ConfirmDialog {
   void FillContextMenu(QMenu* menu) override;
 
  private:
-  void Answer(int result);
+  void Answer(int result) override;
 
   ItemReplaceQuestion& question_;
   QComboBox* mode_;
-  QPushButton* yes_;
-  QPushButton* skip_;
 };
 
 // 1: replace the entry; 0: keep it.

@@ -18,11 +18,7 @@ ItemWipeDialog::ItemWipeDialog(QWidget* owner, ItemWipeQuestion& question)
   AddWidget(confirm_);
   // The box is the setting itself: a click changes it at once, whatever the answer.
   connect(confirm_, &QCheckBox::toggled, this, [this](bool on) { question_.confirmWipe = on; });
-  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
-  no_ = AddButton(QStringLiteral("&No"), "btnNo");
-  yes_->setDefault(true);
-  connect(yes_, &QPushButton::clicked, this, [this] { done(1); });
-  connect(no_, &QPushButton::clicked, this, [this] { done(0); });
+  AddAnswerButtons(QStringLiteral("&No"), "btnNo");
 }
 
 void ItemWipeDialog::FillContextMenu(QMenu* menu) {

@@ -20,8 +20,6 @@ class ItemWipeDialog : public ConfirmDialog {
  private:
   ItemWipeQuestion& question_;
   QCheckBox* confirm_;
-  QPushButton* yes_;
-  QPushButton* no_;
 };
 
 // 1: wipe the file; 0: leave it.

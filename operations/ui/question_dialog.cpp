@@ -8,12 +8,8 @@ namespace tessaro::ui {
 QuestionDialog::QuestionDialog(QWidget* owner, const QString& title, const QString& question)
     : ConfirmDialog(owner, 251, title) {
   AddText(question);
-  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
-  no_ = AddButton(QStringLiteral("&No"), "btnNo");
-  yes_->setDefault(true);
+  AddAnswerButtons(QStringLiteral("&No"), "btnNo");
   yes_->setFocus();
-  connect(yes_, &QPushButton::clicked, this, [this] { done(1); });
-  connect(no_, &QPushButton::clicked, this, [this] { done(0); });
 }
 
 void QuestionDialog::FillContextMenu(QMenu* menu) {

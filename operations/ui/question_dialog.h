@@ -13,10 +13,6 @@ class QuestionDialog : public ConfirmDialog {
 
  protected:
   void FillContextMenu(QMenu* menu) override;
-
- private:
-  QPushButton* yes_;
-  QPushButton* no_;
 };
 
 int AskQuestionDialog(QWidget* owner, const QString& title, const QString& question);
