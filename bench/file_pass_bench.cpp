@@ -93,7 +93,7 @@ int RunFilePassBench(const FilePassBenchOptions& options) {
   passOptions.bufferSize = options.bufferSize;
 
   {
-    bool ok = true;
+    bool ok = CopyFile(plain, decrypted, options.bufferSize) != 0;
     std::vector<double> copySamples;
     for (int s = 0; s < options.samples; ++s) {
       copySamples.push_back(double(options.fileBytes) /
@@ -119,7 +119,8 @@ int RunFilePassBench(const FilePassBenchOptions& options) {
     std::memcpy(chain, m.iv, 8);
     const auto primitive = OurPass(c, m, chain, DesBulkPath::Best);
 
-    bool ok = true;
+    // One pass first, unmeasured, so that the output file exists and every sample sees the same state.
+    bool ok = pass() != 0;
     std::vector<double> passSamples, primitiveSamples;
     for (int s = 0; s < options.samples; ++s) {
       // Throughput in plaintext bytes, the file's size either way.

@@ -77,13 +77,14 @@ TEST(BlowfishBulk, BothSerialCbcEncryptionsMatchTheSingleBlockSteps) {
     std::memcpy(chain.data(), &expected[i], 8);
   }
   for (size_t n : {0, 1, 2, 3, 17, 300}) {
+    const std::vector<uint8_t> prefix(expected.begin(), expected.begin() + 8 * n);
     std::vector<uint8_t> out(8 * n), portableChain = iv;
     blowfish_detail::CbcEncryptSerial(schedule, portableChain.data(), in.data(), out.data(), n);
-    EXPECT_EQ(0, std::memcmp(out.data(), expected.data(), out.size())) << "portable, blocks " << n;
+    EXPECT_EQ(out, prefix) << "portable, blocks " << n;
     if (!blowfish_detail::CpuHasBmi()) continue;
     std::vector<uint8_t> bmiChain = iv;
     blowfish_detail::BfCbcEncryptBmi(schedule, bmiChain.data(), in.data(), out.data(), n);
-    EXPECT_EQ(0, std::memcmp(out.data(), expected.data(), out.size())) << "BMI1, blocks " << n;
+    EXPECT_EQ(out, prefix) << "BMI1, blocks " << n;
     EXPECT_EQ(bmiChain, portableChain);
   }
 }

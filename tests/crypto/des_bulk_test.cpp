@@ -237,5 +237,41 @@ TEST(DesBulkOpenSslCrossCheck, CbcAgreesWithOpenSsl) {
   }
 }
 
+// Three-key EEE has no OpenSSL twin: its CBC is built here from OpenSSL's single DES.
+TEST(DesBulkOpenSslCrossCheck, EeeCbcAgreesWithOpenSslSingleDes) {
+  for (uint32_t seed = 0; seed < 10; ++seed) {
+    const size_t blocks = 1 + seed * 131;
+    const auto key = RandomBytes(24, 900 + seed);
+    const auto in = RandomBytes(8 * blocks, 1000 + seed);
+    const auto iv = RandomBytes(8, 1100 + seed);
+    DesKeySchedule k1, k2, k3;
+    Des3SetKey3(key.data(), k1, k2, k3);
+    DES_key_schedule s[3];
+    for (int i = 0; i < 3; ++i) DES_set_key_unchecked(OpenSslKey(key.data() + 8 * i), &s[i]);
+
+    std::vector<uint8_t> theirEncrypt(in.size()), theirDecrypt(in.size());
+    DES_cblock chain, block;
+    std::memcpy(chain, iv.data(), 8);
+    for (size_t i = 0; i < in.size(); i += 8) {
+      for (int b = 0; b < 8; ++b) block[b] = in[i + b] ^ chain[b];
+      for (int k = 0; k < 3; ++k) DES_ecb_encrypt(&block, &block, &s[k], DES_ENCRYPT);
+      std::memcpy(chain, block, 8);
+      std::memcpy(&theirEncrypt[i], block, 8);
+    }
+    for (size_t i = 0; i < in.size(); i += 8) {
+      std::memcpy(block, &in[i], 8);
+      for (int k = 2; k >= 0; --k) DES_ecb_encrypt(&block, &block, &s[k], DES_DECRYPT);
+      for (int b = 0; b < 8; ++b) theirDecrypt[i + b] = block[b] ^ (i == 0 ? iv[b] : in[i - 8 + b]);
+    }
+
+    std::vector<uint8_t> ours(in.size()), ourChain = iv;
+    DesCbcEncryptBlocks(Des3EeeEncryptCascade(k1, k2, k3), ourChain.data(), in.data(), ours.data(), blocks);
+    ASSERT_EQ(ours, theirEncrypt) << "encrypt, blocks " << blocks;
+    ourChain = iv;
+    DesCbcDecryptBlocks(Des3EeeDecryptCascade(k1, k2, k3), ourChain.data(), in.data(), ours.data(), blocks);
+    ASSERT_EQ(ours, theirDecrypt) << "decrypt, blocks " << blocks;
+  }
+}
+
 }  // namespace
 }  // namespace tessaro::test
