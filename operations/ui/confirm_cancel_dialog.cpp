@@ -37,11 +37,8 @@ void ConfirmCancelDialog::done(int result) {
 }
 
 void ConfirmCancelDialog::FillContextMenu(QMenu* menu) {
-  QAction* toggle = menu->addAction(QStringLiteral("Confirm Cancel"), confirm_, &QCheckBox::toggle);
-  toggle->setCheckable(true);
-  toggle->setChecked(confirm_->isChecked());
-  AddButtonEntry(menu, QStringLiteral("&No"), no_);
-  AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
+  AddCheckEntry(menu, QStringLiteral("Confirm Cancel"), confirm_);
+  AddAnswerEntries(menu, QStringLiteral("&No"));
 }
 
 void ConfirmCancelDialog::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -1,6 +1,7 @@
 #include "operations/ui/confirm_dialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -107,6 +108,17 @@ QAction* ConfirmDialog::AddButtonEntry(QMenu* menu, const QString& text, QPushBu
   QAction* entry = menu->addAction(text, button, &QPushButton::click);
   entry->setEnabled(button->isEnabled());
   return entry;
+}
+
+void ConfirmDialog::AddAnswerEntries(QMenu* menu, const QString& noText) {
+  AddButtonEntry(menu, noText, no_);
+  AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
+}
+
+void ConfirmDialog::AddCheckEntry(QMenu* menu, const QString& text, QCheckBox* box) {
+  QAction* toggle = menu->addAction(text, box, &QCheckBox::toggle);
+  toggle->setCheckable(true);
+  toggle->setChecked(box->isChecked());
 }
 
 QString DisplayPath(const std::string& path) { return QString::fromStdString(ShortenPathForDisplay(path, 50)); }

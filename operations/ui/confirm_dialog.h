@@ -7,6 +7,7 @@
 #include "shell/tessaro_dialog.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -42,6 +43,10 @@ class ConfirmDialog : public TessaroDialog {
   void AddChoiceEntries(QMenu* menu, QComboBox* combo, const QStringList& labels);
   // A menu entry that presses `button` (disabled with it).
   QAction* AddButtonEntry(QMenu* menu, const QString& text, QPushButton* button);
+  // The menu entries of the answer buttons: `noText` first, then "&Yes".
+  void AddAnswerEntries(QMenu* menu, const QString& noText);
+  // A checkable menu entry that toggles `box`.
+  void AddCheckEntry(QMenu* menu, const QString& text, QCheckBox* box);
 
   QPushButton* yes_ = nullptr;
   QPushButton* no_ = nullptr;

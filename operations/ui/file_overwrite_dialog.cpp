@@ -29,8 +29,7 @@ void FileOverwriteDialog::FillContextMenu(QMenu* menu) {
                    {QStringLiteral("Ask User"), QStringLiteral("Never"), QStringLiteral("Always"),
                     QStringLiteral("If Newer"), QStringLiteral("If Older")});
   menu->addSeparator();
-  AddButtonEntry(menu, QStringLiteral("&No"), no_);
-  AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
+  AddAnswerEntries(menu, QStringLiteral("&No"));
 }
 
 int RunFileOverwriteDialog(QWidget* owner, FileOverwriteQuestion& question) {

@@ -30,8 +30,7 @@ void ItemReplaceDialog::FillContextMenu(QMenu* menu) {
                     QStringLiteral("Always replace file"), QStringLiteral("Replace if file newer"),
                     QStringLiteral("Replace if file older")});
   menu->addSeparator();
-  AddButtonEntry(menu, QStringLiteral("&Skip"), no_);
-  AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
+  AddAnswerEntries(menu, QStringLiteral("&Skip"));
 }
 
 int RunItemReplaceDialog(QWidget* owner, ItemReplaceQuestion& question) {

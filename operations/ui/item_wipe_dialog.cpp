@@ -22,11 +22,8 @@ ItemWipeDialog::ItemWipeDialog(QWidget* owner, ItemWipeQuestion& question)
 }
 
 void ItemWipeDialog::FillContextMenu(QMenu* menu) {
-  QAction* toggle = menu->addAction(QStringLiteral("&Confirm each item"), confirm_, &QCheckBox::toggle);
-  toggle->setCheckable(true);
-  toggle->setChecked(confirm_->isChecked());
-  AddButtonEntry(menu, QStringLiteral("&No"), no_);
-  AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
+  AddCheckEntry(menu, QStringLiteral("&Confirm each item"), confirm_);
+  AddAnswerEntries(menu, QStringLiteral("&No"));
 }
 
 int RunItemWipeDialog(QWidget* owner, ItemWipeQuestion& question) {

@@ -13,8 +13,7 @@ QuestionDialog::QuestionDialog(QWidget* owner, const QString& title, const QStri
 }
 
 void QuestionDialog::FillContextMenu(QMenu* menu) {
-  AddButtonEntry(menu, QStringLiteral("&No"), no_);
-  AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
+  AddAnswerEntries(menu, QStringLiteral("&No"));
 }
 
 int AskQuestionDialog(QWidget* owner, const QString& title, const QString& question) {
