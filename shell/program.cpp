@@ -39,6 +39,8 @@ Program::Program() {
 
 Program::~Program() {
   if (window_) QObject::disconnect(window_.get(), nullptr, this, nullptr);
+  // A program that started ends with its shut-down even when its window was never closed.
+  if (started_) Shutdown();
 }
 
 bool Program::Start(const std::string& line) {
@@ -92,6 +94,7 @@ bool Program::Start(const std::string& line) {
     settings.running().decryption.loadList = 1;
     window_->RunCommand(kCmdDecryptionWizard);
   }
+  started_ = true;
   return true;
 }
 
@@ -107,7 +110,7 @@ void Program::Shutdown() {
     CloseProgramLog(owner_.get(), general.logFile, owner_.get(), IsLoggedIn() ? &store : nullptr);
     if (general.limitLogFileSize) LimitLogFileSize(owner_.get(), general.logFile, general.maximalLogFileSize);
   }
-  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  if (qApp) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 int RunProgram(int argc, char** argv) {

@@ -43,6 +43,7 @@ class Program : public QObject {
   std::unique_ptr<GuiOwner> owner_;
   TempFilePath listFile_;
   FilterSet unusedFilter_;  // the third filter set of start-up, which nothing reads
+  bool started_ = false;
   bool logOpen_ = false;
   bool shutDown_ = false;
 };
