@@ -13,21 +13,24 @@
 
 namespace tessaro::des_detail {
 
+// Indexed by a whole byte of the half: the two bits above the six-bit group are ignored (each value
+// is repeated four times), which saves masking them off in the round.
 struct alignas(64) SpTable {
-  uint32_t entry[8][64];
+  uint32_t entry[8][256];
 };
 
 constexpr SpTable MakeSpTable() {
   SpTable sp{};
   for (int box = 0; box < 8; ++box) {
-    for (unsigned input = 0; input < 64; ++input) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const unsigned input = byte & 63;
       // The S-box output fills bits 4 * box + 1 to 4 * box + 4 of the 32-bit half.
       const uint32_t sOut = uint32_t{des_tables::SboxOutput(box, input)} << (28 - 4 * box);
       uint32_t permuted = 0;
       for (int bit = 0; bit < 32; ++bit) {
         if ((sOut >> (32 - des_tables::kP[bit])) & 1) permuted |= 1u << (31 - bit);
       }
-      sp.entry[box][input] = std::rotl(permuted, 1);
+      sp.entry[box][byte] = std::rotl(permuted, 1);
     }
   }
   return sp;
@@ -41,8 +44,8 @@ inline uint32_t RoundFunction(uint32_t r, uint32_t ka, uint32_t kb) {
   const uint32_t b = r ^ kb;
   const auto& t = kSp.entry;
   // A balanced tree of exclusive ors keeps the dependency chain of the round short.
-  return ((t[0][(a >> 24) & 63] ^ t[2][(a >> 16) & 63]) ^ (t[4][(a >> 8) & 63] ^ t[6][a & 63])) ^
-         ((t[1][(b >> 24) & 63] ^ t[3][(b >> 16) & 63]) ^ (t[5][(b >> 8) & 63] ^ t[7][b & 63]));
+  return ((t[0][a >> 24] ^ t[2][(a >> 16) & 0xff]) ^ (t[4][(a >> 8) & 0xff] ^ t[6][a & 0xff])) ^
+         ((t[1][b >> 24] ^ t[3][(b >> 16) & 0xff]) ^ (t[5][(b >> 8) & 0xff] ^ t[7][b & 0xff]));
 }
 
 // Exchanges the bits of `a` selected by `mask << shift` with the bits of `b` selected by `mask`.
