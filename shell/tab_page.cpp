@@ -17,10 +17,10 @@ namespace {
 // Geometry of the page template, in dialog units (the page itself is 300 x 210).
 constexpr QRect kAnimationArea(6, 6, 96, 168);
 constexpr QRect kTrackbarArea(6, 180, 96, 20);
-constexpr int kButtonsLeft = 112;
-constexpr int kButtonWidth = 88;
-constexpr int kDescriptionLeft = 206;
-constexpr int kDescriptionWidth = 88;
+constexpr int kButtonsLeft = 110;
+constexpr int kButtonWidth = 104;
+constexpr int kDescriptionLeft = 220;
+constexpr int kDescriptionWidth = 76;
 constexpr int kButtonsTop = 6;
 constexpr int kButtonsBottom = 204;
 constexpr int kButtonHeight = 30;
