@@ -22,6 +22,7 @@
 #include "operations/ui/question_dialog.h"
 #include "resources/messages.h"
 #include "shell/about_box.h"
+#include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
 
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
     window.SelectTab(tab);
     if (window.currentPage()) window.currentPage()->OnAnimationTimer();
     ok &= Save(&window, folder, QString::fromLatin1(pageNames[tab]));
+  }
+
+  ShowHelpTopic(&window, 10);
+  if (QWidget* help = window.findChild<QWidget*>(QStringLiteral("helpWindow"))) {
+    ok &= Save(help, folder, QStringLiteral("help_window"));
+    help->close();
   }
 
   const std::string longPath = "/home/alice/Documents/Projects/2026/Quarterly reports/annual-summary-final.ods";
