@@ -3,10 +3,12 @@
 // reports the medians, so that both see the same load on a shared machine; time is the thread's CPU
 // time.
 //
-//   cipher_bench [--samples N] [--min-seconds S] [--only des|des3-ede|des3-eee|bf] [--portable]
-//                [--file-pass] [--file-mib N] [--file-buffer BYTES] [--no-primitives]
+//   cipher_bench [--samples N] [--min-seconds S] [--only des|des3-ede|des3-eee|bf]
+//                [--des-path best|portable|avx2|avx512] [--file-pass] [--file-mib N]
+//                [--file-buffer BYTES] [--no-primitives]
 //
-// --portable forces the portable DES path (no AVX-512) for ours. --file-pass adds the des() and bf()
+// --des-path chooses our DES path for blocks that are independent (default: the best the processor
+// has). --file-pass adds the des() and bf()
 // passes over a 256 MiB file (--file-mib to change it), compared with the in-memory primitive.
 // Lines starting with '#' are comments.
 
@@ -50,15 +52,29 @@ bool SameBytes(const Case& c, const Material& m, DesBulkPath path) {
   return peer.ok() && peer.Process(theirs.data(), theirs.size()) && ours == theirs;
 }
 
+const char* DesPathName(DesBulkPath path) {
+  switch (path) {
+    case DesBulkPath::Portable: return "portable";
+    case DesBulkPath::Avx512Bitslice: return "avx512-bitslice";
+    case DesBulkPath::Avx2Bitslice: return "avx2-bitslice";
+    case DesBulkPath::Best: break;
+  }
+  if (DesBulkPathSupported(DesBulkPath::Avx512Bitslice)) return "avx512-bitslice (best)";
+  if (DesBulkPathSupported(DesBulkPath::Avx2Bitslice)) return "avx2-bitslice (best)";
+  return "portable (best)";
+}
+
 int Run(const Options& options) {
   if (!LoadOpenSslProviders()) {
     std::fprintf(stderr, "cipher_bench: OpenSSL's legacy provider is not available\n");
     return 1;
   }
+  if (!DesBulkPathSupported(options.desPath)) {
+    std::fprintf(stderr, "cipher_bench: this processor cannot run that DES path\n");
+    return 1;
+  }
   std::printf("# buffer %zu bytes, %d samples per figure (medians), des path %s\n", kBufferSize, options.samples,
-              options.desPath == DesBulkPath::Portable
-                  ? "portable"
-                  : (DesBulkPathSupported(DesBulkPath::Avx512Bitslice) ? "avx512-bitslice" : "portable"));
+              DesPathName(options.desPath));
   Material m;
   std::vector<uint8_t> buffer(kBufferSize);
   for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = uint8_t(i * 2654435761u >> 24);
@@ -105,8 +121,18 @@ int main(int argc, char** argv) {
       options.minimumSeconds = std::atof(argv[++i]);
     } else if (arg == "--only" && i + 1 < argc) {
       options.only = argv[++i];
-    } else if (arg == "--portable") {
-      options.desPath = tessaro::DesBulkPath::Portable;
+    } else if (arg == "--des-path" && i + 1 < argc) {
+      const std::string name = argv[++i];
+      if (name == "portable") {
+        options.desPath = tessaro::DesBulkPath::Portable;
+      } else if (name == "avx2") {
+        options.desPath = tessaro::DesBulkPath::Avx2Bitslice;
+      } else if (name == "avx512") {
+        options.desPath = tessaro::DesBulkPath::Avx512Bitslice;
+      } else if (name != "best") {
+        std::fprintf(stderr, "cipher_bench: unknown DES path %s\n", name.c_str());
+        return 2;
+      }
     } else if (arg == "--file-pass") {
       options.filePass = true;
     } else if (arg == "--file-mib" && i + 1 < argc) {
@@ -118,7 +144,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: cipher_bench [--samples N] [--min-seconds S] [--only des|des3-ede|des3-eee|bf] "
-                   "[--portable] [--file-pass] [--file-mib N] [--file-buffer BYTES] [--no-primitives]\n");
+                   "[--des-path best|portable|avx2|avx512] [--file-pass] [--file-mib N] [--file-buffer BYTES] "
+                   "[--no-primitives]\n");
       return 2;
     }
   }

@@ -3,10 +3,10 @@
 // The blocks are transposed so that vector p holds bit p of every block; the permutations (initial,
 // expansion, P, final) then cost nothing, being only a choice of which vector to read or write. Each
 // S-box output bit is computed from its six inputs as eight three-input functions of the first three
-// inputs (one vpternlog each) joined by a tree of selections on the last three.
+// inputs (one vpternlog each, des_bitslice_layout.h) joined by a tree of selections on the last three.
 //
-// Only the functions after the target pragma use AVX-512; the dispatcher calls them only when
-// CpuHasAvx512() says so. Everything included is included before the pragma so that no shared inline
+// Only the functions after the target pragma use AVX-512; the dispatcher calls them only when the
+// processor has it. Everything included is included before the pragma so that no shared inline
 // code is compiled for AVX-512.
 
 #include <immintrin.h>
@@ -15,66 +15,9 @@
 #include <cstdint>
 
 #include "crypto/des_bitslice.h"
-#include "crypto/des_tables.h"
+#include "crypto/des_bitslice_layout.h"
 
 namespace tessaro::des_detail {
-
-void MakeBitsliceKeyMasks(const uint32_t* roundKeys, int rounds, uint32_t* masks) {
-  for (int round = 0; round < rounds; ++round) {
-    for (int box = 0; box < 8; ++box) {
-      // S-boxes 1, 3, 5, 7 are in the first key word, 2, 4, 6, 8 in the second, from the top byte down.
-      const uint32_t word = roundKeys[2 * round + (box & 1)];
-      const uint32_t group = (word >> (24 - 8 * (box / 2))) & 63;
-      for (int bit = 0; bit < 6; ++bit) {
-        masks[48 * round + 6 * box + bit] = 0u - ((group >> (5 - bit)) & 1);
-      }
-    }
-  }
-}
-
-bool CpuHasAvx512() { return __builtin_cpu_supports("avx512f"); }
-
-namespace {
-
-// Bit of the little-endian 64-bit load of a block that holds DES bit n (1 to 64).
-constexpr int WordBit(int n) { return 8 * ((n - 1) / 8) + 7 - (n - 1) % 8; }
-
-struct Layout {
-  // Vector holding bit i of the 64-bit state after the initial permutation (0-31 left, 32-63 right).
-  // The final permutation is its inverse, so the output uses the same positions.
-  uint8_t stateVector[64];
-  // For S-box b, input bit k (first bit first): index into the half being read.
-  uint8_t expansion[48];
-  // For S-box b, output bit k (most significant first): index into the half being written.
-  uint8_t permutation[32];
-  // ternlog immediates of the leaf functions: [box][output bit][last three inputs as x3 + 2 x4 + 4 x5].
-  uint8_t leaf[8][4][8];
-};
-
-constexpr Layout MakeLayout() {
-  Layout layout{};
-  for (int i = 0; i < 64; ++i) layout.stateVector[i] = uint8_t(WordBit(des_tables::kIp[i]));
-  for (int i = 0; i < 48; ++i) layout.expansion[i] = uint8_t(des_tables::kE[i] - 1);
-  for (int i = 0; i < 32; ++i) layout.permutation[des_tables::kP[i] - 1] = uint8_t(i);
-  for (int box = 0; box < 8; ++box) {
-    for (int out = 0; out < 4; ++out) {
-      for (int last = 0; last < 8; ++last) {
-        uint8_t imm = 0;
-        for (int first = 0; first < 8; ++first) {
-          // ternlog index: x0 is the first operand (weight 4), x2 the third (weight 1).
-          const unsigned input = (unsigned(first) << 3) | ((last & 1) << 2) | (last & 2) | ((last >> 2) & 1);
-          if ((des_tables::SboxOutput(box, input) >> (3 - out)) & 1) imm |= uint8_t(1u << first);
-        }
-        layout.leaf[box][out][last] = imm;
-      }
-    }
-  }
-  return layout;
-}
-
-inline constexpr Layout kLayout = MakeLayout();
-
-}  // namespace
 
 #pragma GCC push_options
 #pragma GCC target("avx512f")
@@ -93,7 +36,7 @@ inline __m512i Select(__m512i select, __m512i whenSet, __m512i whenClear) {
 
 template <int kBox, int kOut>
 inline __m512i SboxBit(const __m512i (&x)[6]) {
-  constexpr const auto& imm = kLayout.leaf[kBox][kOut];
+  constexpr const auto& imm = kBitsliceLayout.leaf[kBox][kOut];
   const __m512i f0 = Ternary<imm[0]>(x[0], x[1], x[2]);
   const __m512i f1 = Ternary<imm[1]>(x[0], x[1], x[2]);
   const __m512i f2 = Ternary<imm[2]>(x[0], x[1], x[2]);
@@ -116,13 +59,13 @@ inline void SboxStep(__m512i* v, const uint32_t* keyMask) {
   __m512i x[6];
 #pragma GCC unroll 6
   for (int k = 0; k < 6; ++k) {
-    x[k] = _mm512_xor_si512(v[kLayout.stateVector[kRead + kLayout.expansion[6 * kBox + k]]],
+    x[k] = _mm512_xor_si512(v[kBitsliceLayout.stateVector[kRead + kBitsliceLayout.expansion[6 * kBox + k]]],
                             _mm512_set1_epi32(int(keyMask[6 * kBox + k])));
   }
-  __m512i* out0 = &v[kLayout.stateVector[kWrite + kLayout.permutation[4 * kBox]]];
-  __m512i* out1 = &v[kLayout.stateVector[kWrite + kLayout.permutation[4 * kBox + 1]]];
-  __m512i* out2 = &v[kLayout.stateVector[kWrite + kLayout.permutation[4 * kBox + 2]]];
-  __m512i* out3 = &v[kLayout.stateVector[kWrite + kLayout.permutation[4 * kBox + 3]]];
+  __m512i* out0 = &v[kBitsliceLayout.stateVector[kWrite + kBitsliceLayout.permutation[4 * kBox]]];
+  __m512i* out1 = &v[kBitsliceLayout.stateVector[kWrite + kBitsliceLayout.permutation[4 * kBox + 1]]];
+  __m512i* out2 = &v[kBitsliceLayout.stateVector[kWrite + kBitsliceLayout.permutation[4 * kBox + 2]]];
+  __m512i* out3 = &v[kBitsliceLayout.stateVector[kWrite + kBitsliceLayout.permutation[4 * kBox + 3]]];
   *out0 = _mm512_xor_si512(*out0, SboxBit<kBox, 0>(x));
   *out1 = _mm512_xor_si512(*out1, SboxBit<kBox, 1>(x));
   *out2 = _mm512_xor_si512(*out2, SboxBit<kBox, 2>(x));
@@ -167,17 +110,17 @@ inline void TransposeStage(__m512i* a, uint64_t mask) {
 // Vector p, lane k, bit j becomes bit p of lane k of vector j, and back (the transposition is its
 // own inverse).
 inline void Transpose(__m512i* a) {
-  TransposeStage<32>(a, 0x00000000FFFFFFFFull);
-  TransposeStage<16>(a, 0x0000FFFF0000FFFFull);
-  TransposeStage<8>(a, 0x00FF00FF00FF00FFull);
-  TransposeStage<4>(a, 0x0F0F0F0F0F0F0F0Full);
-  TransposeStage<2>(a, 0x3333333333333333ull);
-  TransposeStage<1>(a, 0x5555555555555555ull);
+  TransposeStage<32>(a, kTransposeMask[0]);
+  TransposeStage<16>(a, kTransposeMask[1]);
+  TransposeStage<8>(a, kTransposeMask[2]);
+  TransposeStage<4>(a, kTransposeMask[3]);
+  TransposeStage<2>(a, kTransposeMask[4]);
+  TransposeStage<1>(a, kTransposeMask[5]);
 }
 
 }  // namespace
 
-void DesBitslice512Avx512(const uint32_t* masks, int rounds, const uint8_t* in, uint8_t* out) {
+void DesBitsliceAvx512(const uint32_t* masks, int rounds, const uint8_t* in, uint8_t* out) {
   // Vector j, lane k holds block 8 j + k; after the transposition vector p holds bit p of every block.
   __m512i v[64];
   for (int j = 0; j < 64; ++j) v[j] = _mm512_loadu_si512(in + 64 * j);
@@ -193,9 +136,9 @@ void DesBitslice512Avx512(const uint32_t* masks, int rounds, const uint8_t* in, 
   // The final exchange of the halves: after an odd number of steps the right half comes first.
   if ((rounds / 16) % 2 == 1) {
     for (int i = 0; i < 32; ++i) {
-      const __m512i t = v[kLayout.stateVector[i]];
-      v[kLayout.stateVector[i]] = v[kLayout.stateVector[32 + i]];
-      v[kLayout.stateVector[32 + i]] = t;
+      const __m512i t = v[kBitsliceLayout.stateVector[i]];
+      v[kBitsliceLayout.stateVector[i]] = v[kBitsliceLayout.stateVector[32 + i]];
+      v[kBitsliceLayout.stateVector[32 + i]] = t;
     }
   }
   Transpose(v);

@@ -132,12 +132,41 @@ void CbcDecryptPortable(const CascadeKeys& keys, uint8_t iv[8], const uint8_t* i
   std::memcpy(iv, chain, 8);
 }
 
-bool UseAvx512(DesBulkPath path) {
-  static const bool available = des_detail::CpuHasAvx512();
-  return available && (path == DesBulkPath::Best || path == DesBulkPath::Avx512Bitslice);
+// A bitsliced implementation and the number of blocks it runs per call.
+struct BitslicePath {
+  void (*run)(const uint32_t* masks, int rounds, const uint8_t* in, uint8_t* out);
+  size_t batchBlocks;
+};
+
+constexpr BitslicePath kAvx512Path{des_detail::DesBitsliceAvx512, des_detail::kAvx512BatchBlocks};
+constexpr BitslicePath kAvx2Path{des_detail::DesBitsliceAvx2, des_detail::kAvx2BatchBlocks};
+constexpr size_t kLargestBatchBytes = 8 * des_detail::kAvx512BatchBlocks;
+
+bool CpuHasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
 }
 
-// Key masks of the bitsliced path: 48 words per round, up to 48 rounds. Wiped when the call ends.
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The bitsliced path a call uses, or none: the one asked for when the processor has it, and for Best
+// the widest one it has.
+const BitslicePath* ChooseBitslice(DesBulkPath path) {
+  switch (path) {
+    case DesBulkPath::Best:
+      if (CpuHasAvx512()) return &kAvx512Path;
+      return CpuHasAvx2() ? &kAvx2Path : nullptr;
+    case DesBulkPath::Avx512Bitslice: return CpuHasAvx512() ? &kAvx512Path : nullptr;
+    case DesBulkPath::Avx2Bitslice: return CpuHasAvx2() ? &kAvx2Path : nullptr;
+    case DesBulkPath::Portable: break;
+  }
+  return nullptr;
+}
+
+// Key masks of the bitsliced paths: 48 words per round, up to 48 rounds. Wiped when the call ends.
 struct BitsliceMasks {
   uint32_t word[48 * 48];
   ~BitsliceMasks() { SecureWipe(word, sizeof word); }
@@ -145,22 +174,42 @@ struct BitsliceMasks {
 
 }  // namespace
 
+void des_detail::MakeBitsliceKeyMasks(const uint32_t* roundKeys, int rounds, uint32_t* masks) {
+  for (int round = 0; round < rounds; ++round) {
+    for (int box = 0; box < 8; ++box) {
+      // S-boxes 1, 3, 5, 7 are in the first key word, 2, 4, 6, 8 in the second, from the top byte down.
+      const uint32_t word = roundKeys[2 * round + (box & 1)];
+      const uint32_t group = (word >> (24 - 8 * (box / 2))) & 63;
+      for (int bit = 0; bit < 6; ++bit) {
+        masks[48 * round + 6 * box + bit] = 0u - ((group >> (5 - bit)) & 1);
+      }
+    }
+  }
+}
+
 bool DesBulkPathSupported(DesBulkPath path) {
-  return path != DesBulkPath::Avx512Bitslice || des_detail::CpuHasAvx512();
+  switch (path) {
+    case DesBulkPath::Avx512Bitslice: return CpuHasAvx512();
+    case DesBulkPath::Avx2Bitslice: return CpuHasAvx2();
+    case DesBulkPath::Best:
+    case DesBulkPath::Portable: break;
+  }
+  return true;
 }
 
 void DesEcbBlocks(const DesCascade& cascade, const uint8_t* in, uint8_t* out, size_t blocks,
                   DesBulkPath path) {
   CascadeKeys keys;
   ExpandCascade(cascade, keys);
-  if (UseAvx512(path) && blocks >= des_detail::kBitsliceBlocks) {
+  const BitslicePath* bitslice = ChooseBitslice(path);
+  if (bitslice != nullptr && blocks >= bitslice->batchBlocks) {
     BitsliceMasks masks;
     des_detail::MakeBitsliceKeyMasks(keys.roundKey, keys.rounds, masks.word);
-    while (blocks >= des_detail::kBitsliceBlocks) {
-      des_detail::DesBitslice512Avx512(masks.word, keys.rounds, in, out);
-      in += des_detail::kBitsliceBytes;
-      out += des_detail::kBitsliceBytes;
-      blocks -= des_detail::kBitsliceBlocks;
+    const size_t batchBytes = 8 * bitslice->batchBlocks;
+    for (; blocks >= bitslice->batchBlocks; blocks -= bitslice->batchBlocks) {
+      bitslice->run(masks.word, keys.rounds, in, out);
+      in += batchBytes;
+      out += batchBytes;
     }
   }
   EcbPortable(keys, in, out, blocks);
@@ -197,20 +246,21 @@ void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t
                          size_t blocks, DesBulkPath path) {
   CascadeKeys keys;
   ExpandCascade(cascade, keys);
-  if (UseAvx512(path) && blocks >= des_detail::kBitsliceBlocks) {
+  const BitslicePath* bitslice = ChooseBitslice(path);
+  if (bitslice != nullptr && blocks >= bitslice->batchBlocks) {
     BitsliceMasks masks;
     des_detail::MakeBitsliceKeyMasks(keys.roundKey, keys.rounds, masks.word);
-    alignas(64) uint8_t previous[des_detail::kBitsliceBytes];
-    while (blocks >= des_detail::kBitsliceBlocks) {
+    const size_t batchBytes = 8 * bitslice->batchBlocks;
+    alignas(64) uint8_t previous[kLargestBatchBytes];
+    for (; blocks >= bitslice->batchBlocks; blocks -= bitslice->batchBlocks) {
       // previous = iv followed by all but the last ciphertext block, taken before `out` overwrites them.
       std::memcpy(previous, iv, 8);
-      std::memcpy(previous + 8, in, des_detail::kBitsliceBytes - 8);
-      std::memcpy(iv, in + des_detail::kBitsliceBytes - 8, 8);
-      des_detail::DesBitslice512Avx512(masks.word, keys.rounds, in, out);
-      for (size_t b = 0; b < des_detail::kBitsliceBytes; ++b) out[b] ^= previous[b];
-      in += des_detail::kBitsliceBytes;
-      out += des_detail::kBitsliceBytes;
-      blocks -= des_detail::kBitsliceBlocks;
+      std::memcpy(previous + 8, in, batchBytes - 8);
+      std::memcpy(iv, in + batchBytes - 8, 8);
+      bitslice->run(masks.word, keys.rounds, in, out);
+      for (size_t b = 0; b < batchBytes; ++b) out[b] ^= previous[b];
+      in += batchBytes;
+      out += batchBytes;
     }
   }
   CbcDecryptPortable(keys, iv, in, out, blocks);

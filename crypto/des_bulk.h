@@ -5,7 +5,8 @@
 // give the same bytes as calling the single-block operation on each block in turn, with CBC chaining
 // carried in `iv`: on return it holds the last ciphertext block, ready for the next call. Input and
 // output may be the same memory (not partially overlapping). Blocks whose processing is independent
-// (ECB, CBC decryption) run several at a time; on processors with AVX-512 they run bitsliced.
+// (ECB, CBC decryption) run several at a time; on processors with AVX-512 or AVX2 they run bitsliced,
+// 512 or 256 at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +39,7 @@ DesCascade Des2LegacyDecryptCascade(const DesKeySchedule& k1, const DesKeySchedu
 
 // Which implementation a bulk call uses. Best picks the fastest one the processor supports; the
 // others exist so that tests and the benchmark can compare them. All give the same bytes.
-enum class DesBulkPath { Best, Portable, Avx512Bitslice };
+enum class DesBulkPath { Best, Portable, Avx512Bitslice, Avx2Bitslice };
 
 // Whether the processor can run `path` (Best and Portable always can).
 bool DesBulkPathSupported(DesBulkPath path);

@@ -52,7 +52,8 @@ const CipherCase kCiphers[] = {
      nullptr, [](const Keys& k, const uint8_t* in, uint8_t* out) { Des2LegacyDecryptEcb(in, out, k.k1, k.k2); }},
 };
 
-// Every count up to a little over two bitsliced batches, then counts around a few 16 KiB buffers.
+// Every count up to a little over two AVX-512 batches (four AVX2 ones), then counts around a few
+// 16 KiB buffers: every remainder modulo both batch sizes and the four interleaved lanes.
 std::vector<size_t> BlockCounts() {
   std::vector<size_t> counts;
   for (size_t n = 0; n <= 1100; ++n) counts.push_back(n);
@@ -187,14 +188,15 @@ TEST_P(DesBulkTest, BuffersChainIntoOneStream) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<CipherCase, DesBulkPath>>& info) {
-  static const char* const kPathNames[] = {"Best", "Portable", "Avx512Bitslice"};
+  static const char* const kPathNames[] = {"Best", "Portable", "Avx512Bitslice", "Avx2Bitslice"};
   return std::string(std::get<0>(info.param).name) + "_" + kPathNames[int(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllCiphersAndPaths, DesBulkTest,
     ::testing::Combine(::testing::ValuesIn(kCiphers),
-                       ::testing::Values(DesBulkPath::Portable, DesBulkPath::Avx512Bitslice, DesBulkPath::Best)),
+                       ::testing::Values(DesBulkPath::Portable, DesBulkPath::Avx512Bitslice,
+                                         DesBulkPath::Avx2Bitslice, DesBulkPath::Best)),
     CaseName);
 
 // OpenSSL's own CBC for single DES and two-key EDE, over many blocks in both directions.
