@@ -6,12 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cstdint>
-#include <span>
-#include <string.h>
 
-#include "archive/ansi_text.h"
-#include "archive/hex.h"
 #include "settings/stored_keys.h"
 #include "resources/messages.h"
 #include "shell/dialog_support.h"
@@ -26,17 +21,6 @@ int KeyLengthOfSlot(int keyId) {
     if (slot.keyId == keyId) return static_cast<int>(slot.keyLength);
   }
   return 0;
-}
-
-// The hexadecimal text of the first `length` bytes of a typed key (its characters through Windows-1252).
-SecretText TypedKeyHex(const SecretText& typed, int length) {
-  std::string bytes = TextToAnsiBytes(typed.view());
-  const size_t count = std::min(bytes.size(), static_cast<size_t>(length));
-  std::string hex = BytesToHex(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), count));
-  SecretText result(hex);
-  explicit_bzero(bytes.data(), bytes.size());
-  explicit_bzero(hex.data(), hex.size());
-  return result;
 }
 
 }  // namespace
@@ -58,7 +42,6 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, co
   field_->setMaxLength(length_);
   prompt->setBuddy(field_);
   AddWidget(field_);
-  connect(field_, &QLineEdit::textEdited, this, [this] { preset_.Clear(); });
 
   default_ = AddButton(QStringLiteral("&Default"), "btnDefault");
   hex_ = AddButton(QStringLiteral("&Hex"), "btnHex");
@@ -82,14 +65,14 @@ ConfirmKeyDialog::~ConfirmKeyDialog() {
 }
 
 void ConfirmKeyDialog::FillFromHex(const SecretText& hex) {
-  // The field shows as many masked characters as the key has bytes; the key itself stays in hex.
-  preset_ = SecretText(hex);
-  field_->setText(QString(static_cast<qsizetype>(hex.size() / 2), QChar(u'*')));
+  buffer_.Load(hex.view());
+  const SecretText text = buffer_.FieldText();
+  field_->setText(QString::fromUtf8(text.view().data(), static_cast<qsizetype>(text.size())));
   ok_->setFocus();
 }
 
 void ConfirmKeyDialog::Verify() {
-  const SecretText typed = preset_.empty() ? TypedKeyHex(ReadSecretField(field_), length_) : preset_;
+  const SecretText typed = buffer_.ReadKey(ReadSecretField(field_).view(), static_cast<uint32_t>(length_));
   if (typed != remembered_) {
     QMessageBox::information(this, QStringLiteral("OnOK()"), Text(1814));
     return;

@@ -1,13 +1,15 @@
 #pragma once
 // "Confirmation Required" (dialog 238): step 3 of the encryption and decryption wizards asks for the key
 // a second time when "Confirm Password" is on. The key typed again must give exactly the same
-// hexadecimal text as the first entry (so letter case matters).
+// hexadecimal text as the first entry (so letter case matters). The field works like the key fields of
+// the settings (KeyEntryBuffer): "&Default" and "&Hex" put a key's bytes into its buffer.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "operations/ui/confirm_dialog.h"
+#include "settings/key_entry.h"
 #include "shell/secret_field.h"
 
 class QLineEdit;
@@ -42,7 +44,7 @@ class ConfirmKeyDialog : public ConfirmDialog {
 
   SecretText& workingKey_;
   SecretText remembered_;
-  SecretText preset_;  // hexadecimal key put in by "&Default" or "&Hex" until the field is edited
+  KeyEntryBuffer buffer_;
   KeyConfirmation options_;
   int length_;
   QLineEdit* field_;

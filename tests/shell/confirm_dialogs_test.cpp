@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crypto/typed_key.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/file_overwrite_dialog.h"
@@ -150,6 +151,14 @@ class ConfirmKeyTest : public ConfirmDialogTest {
 TEST_F(ConfirmKeyTest, TheSameKeyConfirms) {
   EXPECT_EQ(TypeAndConfirm("Secret12"), 1);
   EXPECT_EQ(key.view(), "5365637265743132");
+}
+
+TEST_F(ConfirmKeyTest, AShortKeyConfirmsTheKeyItWasMadeFrom) {
+  // The wizards make a typed key into key material with zero bytes after the text.
+  std::string first = TypedTextToKeyHex("abc", 8);
+  key = SecretText(first);
+  EXPECT_EQ(TypeAndConfirm("abc"), 1);
+  EXPECT_EQ(key.view(), "6162630000000000");
 }
 
 TEST_F(ConfirmKeyTest, OnlyTheFirstKeyLengthCharactersCount) {
