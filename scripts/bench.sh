@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of a build folder: the cipher primitives against OpenSSL and the file passes.
+# Extra arguments go to cipher_bench (for example --samples 9 or --only des).
+set -euo pipefail
+build=${1:-build}
+shift || true
+"$build/bench/cipher_bench" --file-pass "$@"
