@@ -1,5 +1,5 @@
-// DES over many blocks: the portable interleaved path, the dispatch to the bitsliced path, and CBC
-// chaining around both.
+// DES over many blocks: the portable interleaved path, the dispatch to the bitsliced paths, and CBC
+// chaining around them.
 
 #include "crypto/des_bulk.h"
 
@@ -37,32 +37,28 @@ DesCascade Des2LegacyDecryptCascade(const DesKeySchedule& k1, const DesKeySchedu
   return {{&k2, &k1}, {true, true}, 2};
 }
 
-namespace {
+DesBulkKey::~DesBulkKey() { SecureWipe(this, sizeof *this); }
 
-// The round keys of a cascade in the order of use (a deciphering step's keys reversed), so that every
-// path runs plain forward rounds. Wiped when the call ends.
-struct CascadeKeys {
-  uint32_t roundKey[96];
-  int rounds;
-  ~CascadeKeys() { SecureWipe(roundKey, sizeof roundKey); }
-};
-
-void ExpandCascade(const DesCascade& cascade, CascadeKeys& keys) {
+void DesPrepareBulkKey(const DesCascade& cascade, DesBulkKey& key) {
+  // A deciphering step's keys are reversed, so that every path runs plain forward rounds.
   for (int step = 0; step < cascade.steps; ++step) {
     const uint32_t* source = cascade.key[step]->roundKey;
     for (int round = 0; round < 16; ++round) {
       const int from = cascade.decrypt[step] ? 15 - round : round;
-      keys.roundKey[32 * step + 2 * round] = source[2 * from];
-      keys.roundKey[32 * step + 2 * round + 1] = source[2 * from + 1];
+      key.roundKey[32 * step + 2 * round] = source[2 * from];
+      key.roundKey[32 * step + 2 * round + 1] = source[2 * from + 1];
     }
   }
-  keys.rounds = 16 * cascade.steps;
+  key.rounds = 16 * cascade.steps;
+  des_detail::MakeBitsliceKeyMasks(key.roundKey, key.rounds, key.keyMask);
 }
+
+namespace {
 
 // All rounds of the cascade on N blocks at once, between the permutations: independent blocks
 // interleaved so that their table lookups overlap.
 template <int N>
-inline void CascadeRounds(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys& keys) {
+inline void CascadeRounds(uint32_t (&l)[N], uint32_t (&r)[N], const DesBulkKey& keys) {
   for (int base = 0; base < 2 * keys.rounds; base += 32) {
     const uint32_t* rk = keys.roundKey + base;
     for (int i = 0; i < 32; i += 4) {
@@ -80,7 +76,7 @@ inline void CascadeRounds(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys&
 }
 
 template <int N>
-inline void CascadeLanes(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys& keys) {
+inline void CascadeLanes(uint32_t (&l)[N], uint32_t (&r)[N], const DesBulkKey& keys) {
   for (int n = 0; n < N; ++n) InitialPermutation(l[n], r[n]);
   CascadeRounds<N>(l, r, keys);
   for (int n = 0; n < N; ++n) FinalPermutation(l[n], r[n]);
@@ -88,7 +84,7 @@ inline void CascadeLanes(uint32_t (&l)[N], uint32_t (&r)[N], const CascadeKeys& 
 
 // ECB on N blocks; `chain`, when given, is xored into the outputs (CBC decryption) and holds N blocks.
 template <int N>
-inline void BlocksLanes(const CascadeKeys& keys, const uint8_t* in, uint8_t* out, const uint8_t* chain) {
+inline void BlocksLanes(const DesBulkKey& keys, const uint8_t* in, uint8_t* out, const uint8_t* chain) {
   uint32_t l[N], r[N];
   for (int n = 0; n < N; ++n) {
     l[n] = LoadBigEndian32(in + 8 * n);
@@ -107,13 +103,13 @@ inline void BlocksLanes(const CascadeKeys& keys, const uint8_t* in, uint8_t* out
 
 constexpr int kLanes = 4;
 
-void EcbPortable(const CascadeKeys& keys, const uint8_t* in, uint8_t* out, size_t blocks) {
+void EcbPortable(const DesBulkKey& keys, const uint8_t* in, uint8_t* out, size_t blocks) {
   size_t i = 0;
   for (; i + kLanes <= blocks; i += kLanes) BlocksLanes<kLanes>(keys, in + 8 * i, out + 8 * i, nullptr);
   for (; i < blocks; ++i) BlocksLanes<1>(keys, in + 8 * i, out + 8 * i, nullptr);
 }
 
-void CbcDecryptPortable(const CascadeKeys& keys, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+void CbcDecryptPortable(const DesBulkKey& keys, uint8_t iv[8], const uint8_t* in, uint8_t* out,
                         size_t blocks) {
   // The previous ciphertext blocks are copied before the output may overwrite them.
   uint8_t chain[8 * (kLanes + 1)];
@@ -166,12 +162,6 @@ const BitslicePath* ChooseBitslice(DesBulkPath path) {
   return nullptr;
 }
 
-// Key masks of the bitsliced paths: 48 words per round, up to 48 rounds. Wiped when the call ends.
-struct BitsliceMasks {
-  uint32_t word[48 * 48];
-  ~BitsliceMasks() { SecureWipe(word, sizeof word); }
-};
-
 }  // namespace
 
 void des_detail::MakeBitsliceKeyMasks(const uint32_t* roundKeys, int rounds, uint32_t* masks) {
@@ -197,28 +187,20 @@ bool DesBulkPathSupported(DesBulkPath path) {
   return true;
 }
 
-void DesEcbBlocks(const DesCascade& cascade, const uint8_t* in, uint8_t* out, size_t blocks,
-                  DesBulkPath path) {
-  CascadeKeys keys;
-  ExpandCascade(cascade, keys);
+void DesEcbBlocks(const DesBulkKey& key, const uint8_t* in, uint8_t* out, size_t blocks, DesBulkPath path) {
   const BitslicePath* bitslice = ChooseBitslice(path);
-  if (bitslice != nullptr && blocks >= bitslice->batchBlocks) {
-    BitsliceMasks masks;
-    des_detail::MakeBitsliceKeyMasks(keys.roundKey, keys.rounds, masks.word);
+  if (bitslice != nullptr) {
     const size_t batchBytes = 8 * bitslice->batchBlocks;
     for (; blocks >= bitslice->batchBlocks; blocks -= bitslice->batchBlocks) {
-      bitslice->run(masks.word, keys.rounds, in, out);
+      bitslice->run(key.keyMask, key.rounds, in, out);
       in += batchBytes;
       out += batchBytes;
     }
   }
-  EcbPortable(keys, in, out, blocks);
+  EcbPortable(key, in, out, blocks);
 }
 
-void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                         size_t blocks) {
-  CascadeKeys keys;
-  ExpandCascade(cascade, keys);
+void DesCbcEncryptBlocks(const DesBulkKey& key, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks) {
   // The permutations are linear, so the chaining happens after the initial permutation: the state
   // after the rounds is the permuted ciphertext block itself, and the permutations of each block stay
   // off the serial dependency chain.
@@ -231,7 +213,7 @@ void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t
     InitialPermutation(inL, inR);
     l[0] ^= inL;
     r[0] ^= inR;
-    CascadeRounds<1>(l, r, keys);
+    CascadeRounds<1>(l, r, key);
     uint32_t outL = l[0], outR = r[0];
     FinalPermutation(outL, outR);
     StoreBigEndian32(out + 8 * i, outL);
@@ -242,14 +224,10 @@ void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t
   StoreBigEndian32(iv + 4, r[0]);
 }
 
-void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                         size_t blocks, DesBulkPath path) {
-  CascadeKeys keys;
-  ExpandCascade(cascade, keys);
+void DesCbcDecryptBlocks(const DesBulkKey& key, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks,
+                         DesBulkPath path) {
   const BitslicePath* bitslice = ChooseBitslice(path);
   if (bitslice != nullptr && blocks >= bitslice->batchBlocks) {
-    BitsliceMasks masks;
-    des_detail::MakeBitsliceKeyMasks(keys.roundKey, keys.rounds, masks.word);
     const size_t batchBytes = 8 * bitslice->batchBlocks;
     alignas(64) uint8_t previous[kLargestBatchBytes];
     for (; blocks >= bitslice->batchBlocks; blocks -= bitslice->batchBlocks) {
@@ -257,13 +235,33 @@ void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t
       std::memcpy(previous, iv, 8);
       std::memcpy(previous + 8, in, batchBytes - 8);
       std::memcpy(iv, in + batchBytes - 8, 8);
-      bitslice->run(masks.word, keys.rounds, in, out);
+      bitslice->run(key.keyMask, key.rounds, in, out);
       for (size_t b = 0; b < batchBytes; ++b) out[b] ^= previous[b];
       in += batchBytes;
       out += batchBytes;
     }
   }
-  CbcDecryptPortable(keys, iv, in, out, blocks);
+  CbcDecryptPortable(key, iv, in, out, blocks);
+}
+
+void DesEcbBlocks(const DesCascade& cascade, const uint8_t* in, uint8_t* out, size_t blocks, DesBulkPath path) {
+  DesBulkKey key;
+  DesPrepareBulkKey(cascade, key);
+  DesEcbBlocks(key, in, out, blocks, path);
+}
+
+void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+                         size_t blocks) {
+  DesBulkKey key;
+  DesPrepareBulkKey(cascade, key);
+  DesCbcEncryptBlocks(key, iv, in, out, blocks);
+}
+
+void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+                         size_t blocks, DesBulkPath path) {
+  DesBulkKey key;
+  DesPrepareBulkKey(cascade, key);
+  DesCbcDecryptBlocks(key, iv, in, out, blocks, path);
 }
 
 }  // namespace tessaro

@@ -37,6 +37,22 @@ DesCascade Des3EeeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule&
 // Legacy double DES decryption D_K1(D_K2(y)).
 DesCascade Des2LegacyDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2);
 
+// A cascade made ready for the bulk calls: its round keys in the order of use and the key masks of the
+// bitsliced paths. A pass prepares it once instead of on every call. It holds copies of the key
+// schedules (so they need not outlive it) and is wiped when it goes out of scope.
+struct DesBulkKey {
+  uint32_t roundKey[96];
+  uint32_t keyMask[48 * 48];
+  int rounds;
+
+  DesBulkKey() = default;
+  DesBulkKey(const DesBulkKey&) = delete;
+  DesBulkKey& operator=(const DesBulkKey&) = delete;
+  ~DesBulkKey();
+};
+
+void DesPrepareBulkKey(const DesCascade& cascade, DesBulkKey& key);
+
 // Which implementation a bulk call uses. Best picks the fastest one the processor supports; the
 // others exist so that tests and the benchmark can compare them. All give the same bytes.
 enum class DesBulkPath { Best, Portable, Avx512Bitslice, Avx2Bitslice };
@@ -45,14 +61,21 @@ enum class DesBulkPath { Best, Portable, Avx512Bitslice, Avx2Bitslice };
 bool DesBulkPathSupported(DesBulkPath path);
 
 // ECB: out[i] = cascade(in[i]) for `blocks` blocks of 8 bytes.
-void DesEcbBlocks(const DesCascade& cascade, const uint8_t* in, uint8_t* out, size_t blocks,
+void DesEcbBlocks(const DesBulkKey& key, const uint8_t* in, uint8_t* out, size_t blocks,
                   DesBulkPath path = DesBulkPath::Best);
 
 // CBC encryption with an enciphering cascade: out[i] = cascade(in[i] ^ out[i-1]), out[-1] = iv.
-void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                         size_t blocks);
+void DesCbcEncryptBlocks(const DesBulkKey& key, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks);
 
 // CBC decryption with a deciphering cascade: out[i] = cascade(in[i]) ^ in[i-1], in[-1] = iv.
+void DesCbcDecryptBlocks(const DesBulkKey& key, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks,
+                         DesBulkPath path = DesBulkPath::Best);
+
+// The same, preparing the cascade on every call: for a single large buffer.
+void DesEcbBlocks(const DesCascade& cascade, const uint8_t* in, uint8_t* out, size_t blocks,
+                  DesBulkPath path = DesBulkPath::Best);
+void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
+                         size_t blocks);
 void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
                          size_t blocks, DesBulkPath path = DesBulkPath::Best);
 

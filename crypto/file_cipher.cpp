@@ -27,9 +27,9 @@ size_t DesKeyLength(DesVariant variant, DesOrder order) {
 
 namespace {
 
-// The chaining value (zero without an IV text) and how buffers are processed.
+// The prepared key, the chaining value (zero without an IV text) and how buffers are processed.
 struct DesPassState {
-  DesCascade cascade;
+  DesBulkKey key;
   bool cbc;
   bool decrypt;
   uint8_t chain[8];
@@ -38,11 +38,11 @@ struct DesPassState {
 void ProcessDes(void* opaque, uint8_t* data, size_t blocks) {
   auto& s = *static_cast<DesPassState*>(opaque);
   if (!s.cbc) {
-    DesEcbBlocks(s.cascade, data, data, blocks);
+    DesEcbBlocks(s.key, data, data, blocks);
   } else if (s.decrypt) {
-    DesCbcDecryptBlocks(s.cascade, s.chain, data, data, blocks);
+    DesCbcDecryptBlocks(s.key, s.chain, data, data, blocks);
   } else {
-    DesCbcEncryptBlocks(s.cascade, s.chain, data, data, blocks);
+    DesCbcEncryptBlocks(s.key, s.chain, data, data, blocks);
   }
 }
 
@@ -95,14 +95,14 @@ int des(UiSink* owner, const std::string& inputPath, const std::string& outputPa
   DesKeySchedule k1, k2, k3;
   Des3SetKey3(key->data(), k1, k2, k3);
 
-  Wiped<DesPassState> state;
-  state->cascade = CascadeFor(variant, order, decrypt, k1, k2, k3);
-  state->cbc = mode == CipherMode::Cbc && !IsLegacy(variant);
-  state->decrypt = decrypt;
-  HexToBytes(ivHex, state->chain);
+  DesPassState state;
+  DesPrepareBulkKey(CascadeFor(variant, order, decrypt, k1, k2, k3), state.key);
+  state.cbc = mode == CipherMode::Cbc && !IsLegacy(variant);
+  state.decrypt = decrypt;
+  HexToBytes(ivHex, state.chain);
 
   const file_pass::Setup setup{owner, "des()", true, inputPath, outputPath, direction, options};
-  return file_pass::Run(setup, {&state.get(), ProcessDes}, result);
+  return file_pass::Run(setup, {&state, ProcessDes}, result);
 }
 
 int bf(UiSink* owner, const std::string& inputPath, const std::string& outputPath, std::string_view keyHex,
