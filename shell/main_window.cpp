@@ -12,7 +12,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "shell/about_box.h"
 #include "shell/dialog_support.h"
@@ -49,8 +48,9 @@ bool IsAltLetter(const QKeyEvent* key) {
          key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
 }
 
-bool IsPress(const QKeyEvent* key) { return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-                                            key->key() == Qt::Key_Enter; }
+bool IsPress(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
 
 // Down (also numeric-pad 2) and Up (numeric-pad 8) with NumLock on arrive as digits of the keypad.
 bool IsDown(const QKeyEvent* key) {

@@ -313,9 +313,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, ViewMotionTest,
 // The page animation: -p fixes every page's speed at its creation; the trackbar changes it.
 TEST_F(MainWindowTest, CommandLineSpeedZeroStopsEveryPage) {
   auto window = MakeWindow(0);
-  for (int tab = 0; tab < 4; ++tab) {
+  // Each page is looked at as soon as its tab makes it, before its first timer can have run.
+  for (int tab : {1, 2, 3, 0}) {
     window->SelectTab(tab);
-    Settle();
     TabPage* page = window->currentPage();
     EXPECT_EQ(page->trackbar()->value(), 0);
     EXPECT_EQ(page->animationTimer()->interval(), 50) << "the first step comes after 50 ms";
