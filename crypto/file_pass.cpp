@@ -32,7 +32,8 @@ int Aborted() {
 // The work buffer: the preferred size, halved while memory is short, down to 2,048 bytes; `extra`
 // bytes more for the decrypting pass's held-back block.
 WipedBuffer AllocateWorkBuffer(size_t preferred, size_t extra, size_t& dataSize) {
-  for (size_t size = std::max(preferred / 8 * 8, kSmallestBuffer); size >= kSmallestBuffer; size /= 2) {
+  // Every size stays a multiple of the block size, so that a partial last block can be completed.
+  for (size_t size = std::max(preferred / 8 * 8, kSmallestBuffer); size >= kSmallestBuffer; size = size / 2 / 8 * 8) {
     WipedBuffer buffer(size + extra);
     if (!buffer.empty()) {
       dataSize = size;
