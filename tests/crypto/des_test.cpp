@@ -134,22 +134,64 @@ void Des1E(const Material& m, const uint8_t* in, uint8_t* out) { DesEncryptEcb(i
 void Des1D(const Material& m, const uint8_t* in, uint8_t* out) { DesDecryptEcb(in, out, m.k1); }
 void EdeE(const Material& m, const uint8_t* in, uint8_t* out) { Des3EdeEncryptEcb(in, out, m.k1, m.k2); }
 void EdeD(const Material& m, const uint8_t* in, uint8_t* out) { Des3EdeDecryptEcb(in, out, m.k1, m.k2); }
-void EeeE(const Material& m, const uint8_t* in, uint8_t* out) { Des3EeeEncryptEcb(in, out, m.k1, m.k2, m.k3); }
-void EeeD(const Material& m, const uint8_t* in, uint8_t* out) { Des3EeeDecryptEcb(in, out, m.k1, m.k2, m.k3); }
+void EeeE(const Material& m, const uint8_t* in, uint8_t* out) {
+  Des3EeeEncryptEcb(in, out, m.k1, m.k2, m.k3);
+}
+void EeeD(const Material& m, const uint8_t* in, uint8_t* out) {
+  Des3EeeDecryptEcb(in, out, m.k1, m.k2, m.k3);
+}
+
+// The operations under test, with the iv argument ignored by the ECB ones.
+void RunDesEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
+  Des1E(m, in, out);
+}
+void RunDesDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
+  Des1D(m, in, out);
+}
+void RunDesEncryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
+  DesEncryptCbc(in, out, iv, m.k1);
+}
+void RunDesDecryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
+  DesDecryptCbc(in, out, iv, m.k1);
+}
+void RunDes3EdeEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
+  EdeE(m, in, out);
+}
+void RunDes3EdeDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
+  EdeD(m, in, out);
+}
+void RunDes3EdeEncryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
+  Des3EdeEncryptCbc(in, out, iv, m.k1, m.k2);
+}
+void RunDes3EdeDecryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
+  Des3EdeDecryptCbc(in, out, iv, m.k1, m.k2);
+}
+void RunDes3EeeEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
+  EeeE(m, in, out);
+}
+void RunDes3EeeDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
+  EeeD(m, in, out);
+}
+void RunDes3EeeEncryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
+  Des3EeeEncryptCbc(in, out, iv, m.k1, m.k2, m.k3);
+}
+void RunDes3EeeDecryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
+  Des3EeeDecryptCbc(in, out, iv, m.k1, m.k2, m.k3);
+}
 
 const BlockOperation kOperations[] = {
-    {"DesEncryptEcb", false, false, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { Des1E(m, in, out); }, Des1E, Des1D},
-    {"DesDecryptEcb", false, true, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { Des1D(m, in, out); }, Des1D, Des1E},
-    {"DesEncryptCbc", true, false, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) { DesEncryptCbc(in, out, iv, m.k1); }, Des1E, Des1D},
-    {"DesDecryptCbc", true, true, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) { DesDecryptCbc(in, out, iv, m.k1); }, Des1D, Des1E},
-    {"Des3EdeEncryptEcb", false, false, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { EdeE(m, in, out); }, EdeE, EdeD},
-    {"Des3EdeDecryptEcb", false, true, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { EdeD(m, in, out); }, EdeD, EdeE},
-    {"Des3EdeEncryptCbc", true, false, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) { Des3EdeEncryptCbc(in, out, iv, m.k1, m.k2); }, EdeE, EdeD},
-    {"Des3EdeDecryptCbc", true, true, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) { Des3EdeDecryptCbc(in, out, iv, m.k1, m.k2); }, EdeD, EdeE},
-    {"Des3EeeEncryptEcb", false, false, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { EeeE(m, in, out); }, EeeE, EeeD},
-    {"Des3EeeDecryptEcb", false, true, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { EeeD(m, in, out); }, EeeD, EeeE},
-    {"Des3EeeEncryptCbc", true, false, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) { Des3EeeEncryptCbc(in, out, iv, m.k1, m.k2, m.k3); }, EeeE, EeeD},
-    {"Des3EeeDecryptCbc", true, true, [](const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) { Des3EeeDecryptCbc(in, out, iv, m.k1, m.k2, m.k3); }, EeeD, EeeE},
+    {"DesEncryptEcb", false, false, RunDesEncryptEcb, Des1E, Des1D},
+    {"DesDecryptEcb", false, true, RunDesDecryptEcb, Des1D, Des1E},
+    {"DesEncryptCbc", true, false, RunDesEncryptCbc, Des1E, Des1D},
+    {"DesDecryptCbc", true, true, RunDesDecryptCbc, Des1D, Des1E},
+    {"Des3EdeEncryptEcb", false, false, RunDes3EdeEncryptEcb, EdeE, EdeD},
+    {"Des3EdeDecryptEcb", false, true, RunDes3EdeDecryptEcb, EdeD, EdeE},
+    {"Des3EdeEncryptCbc", true, false, RunDes3EdeEncryptCbc, EdeE, EdeD},
+    {"Des3EdeDecryptCbc", true, true, RunDes3EdeDecryptCbc, EdeD, EdeE},
+    {"Des3EeeEncryptEcb", false, false, RunDes3EeeEncryptEcb, EeeE, EeeD},
+    {"Des3EeeDecryptEcb", false, true, RunDes3EeeDecryptEcb, EeeD, EeeE},
+    {"Des3EeeEncryptCbc", true, false, RunDes3EeeEncryptCbc, EeeE, EeeD},
+    {"Des3EeeDecryptCbc", true, true, RunDes3EeeDecryptCbc, EeeD, EeeE},
 };
 
 class DesOperationTest : public ::testing::TestWithParam<BlockOperation> {};
