@@ -45,7 +45,8 @@ std::string FolderOf(const std::string& path) {
 bool ReplacementFile::Open(const std::string& destination, mode_t newFileMode) {
   target_ = ResolveLink(destination);
   struct stat old {};
-  mode_ = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode;
+  replaces_ = ::stat(target_.c_str(), &old) == 0;
+  mode_ = replaces_ ? (old.st_mode & 07777) : newFileMode;
   std::optional<std::string> name = CreateUniqueFile(FolderOf(target_), "ksv98c");
   if (!name) return false;
   temp_ = TempFilePath(*name);
@@ -62,9 +63,10 @@ bool ReplacementFile::Fail() {
   return false;
 }
 
-bool ReplacementFile::Commit() {
+bool ReplacementFile::Commit(bool flushNewFile) {
   if (!file_.IsOpen()) return false;
-  if (::fchmod(file_.fd(), mode_) != 0 || !file_.Sync() || !file_.Close()) return Fail();
+  const bool flush = replaces_ || flushNewFile;
+  if (::fchmod(file_.fd(), mode_) != 0 || (flush && !file_.Sync()) || !file_.Close()) return Fail();
   if (::rename(temp_.path().c_str(), target_.c_str()) != 0) return Fail();
   temp_.Keep();
   return true;
@@ -74,6 +76,25 @@ bool CopyFileContents(const std::string& source, File& to) {
   File from;
   if (!from.Open(source, File::Mode::Read)) return false;
   return CopyOpenFile(from, to);
+}
+
+bool MoveFileOver(const std::string& finished, const std::string& destination, mode_t newFileMode,
+                  bool flushNewFile) {
+  const std::string target = ResolveLink(destination);
+  struct stat old {};
+  const bool replaces = ::stat(target.c_str(), &old) == 0;
+  File file;
+  if (!file.Open(finished, File::Mode::ReadWrite)) return false;
+  if ((replaces || flushNewFile) && !file.Sync()) return false;
+  // The permissions change once the file has its final name: the finished file may be private
+  // (plaintext) for as long as it lies elsewhere.
+  if (::rename(finished.c_str(), target.c_str()) == 0) {
+    return ::fchmod(file.fd(), replaces ? (old.st_mode & 07777) : newFileMode) == 0;
+  }
+  if (errno != EXDEV || !file.Seek(0)) return false;
+  ReplacementFile out;
+  if (!out.Open(target, newFileMode) || !CopyOpenFile(file, out.file())) return false;
+  return out.Commit(flushNewFile);
 }
 
 bool CopyFileOver(const std::string& source, const std::string& destination) {

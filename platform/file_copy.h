@@ -26,12 +26,16 @@ class ReplacementFile {
   // The unique name beside the destination (for messages); empty once committed or dropped.
   const std::string& temporaryPath() const { return temp_.path(); }
   // Flushes, closes and renames over the destination. False with errno set; nothing is left behind.
-  bool Commit();
+  // With `flushNewFile` false a file that replaces nothing is renamed into place without the flush
+  // (callers that place many new files flush their file system once at the end); a file that
+  // replaces another is always flushed first, so the old content survives a crash.
+  bool Commit(bool flushNewFile = true);
 
  private:
   bool Fail();
   std::string target_;
   mode_t mode_ = 0600;
+  bool replaces_ = false;
   TempFilePath temp_;
   File file_;
 };
@@ -42,5 +46,12 @@ bool CopyFileContents(const std::string& source, File& to);
 // Makes `destination` a copy of `source` through a ReplacementFile (a new file gets 0600). False with
 // errno set; the destination is then unchanged.
 bool CopyFileOver(const std::string& source, const std::string& destination);
+
+// Puts the complete file `finished` in place of `destination` under the rules of ReplacementFile
+// (permissions kept or `newFileMode`, a symbolic link replaced at its target, a replaced file flushed
+// first, a new one only when `flushNewFile`): renamed when both lie on one file system, else copied
+// and `finished` left to its owner. False with errno set; the destination is then unchanged.
+bool MoveFileOver(const std::string& finished, const std::string& destination, mode_t newFileMode,
+                  bool flushNewFile);
 
 }  // namespace tessaro
