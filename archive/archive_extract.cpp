@@ -1,5 +1,9 @@
 #include "archive/archive_extract.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <unordered_map>
 #include <vector>
@@ -69,14 +73,52 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
   }
 }
 
-// Copies `path` over `outputPath` through a file beside it that is renamed into place.
-int PlaceOutput(UiSink* window, const std::string& path, const std::string& outputPath) {
-  ReplacementFile out;
-  if (!out.Open(outputPath, NewFileMode()) || !CopyFileContents(path, out.file()) || !out.Commit()) {
-    return ReportFailure(window, 2013, "extract()", {Arg(path), Arg(outputPath), Arg(Errno())});
+// Puts the finished file `stage` (a temporary file the caller owns) in place of `outputPath`: renamed
+// when both lie on one file system, else copied. A replaced file is flushed first; a new one is
+// flushed with the others when the archive is done.
+int PlaceOutput(UiSink* window, TempFilePath& stage, const std::string& outputPath) {
+  if (!MoveFileOver(stage.path(), outputPath, NewFileMode(), false)) {
+    return ReportFailure(window, 2013, "extract()", {Arg(stage.path()), Arg(outputPath), Arg(Errno())});
   }
+  if (!FileExists(stage.path())) stage.Keep();
   return 1;
 }
+
+// The file systems that received extracted files, flushed together once the archive is done: one
+// flush instead of one per file, before the job may wipe the archive. Every way out of the archive
+// flushes what was placed.
+class PendingFlush {
+ public:
+  PendingFlush() = default;
+  PendingFlush(const PendingFlush&) = delete;
+  PendingFlush& operator=(const PendingFlush&) = delete;
+  ~PendingFlush() {
+    for (auto& [device, folder] : folders_) ::syncfs(folder.fd());
+  }
+
+  void Add(const std::string& outputPath) {
+    const size_t slash = outputPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash == 0 ? 1 : slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return;
+    for (const auto& [device, open] : folders_) {
+      if (device == st.st_dev) return;
+    }
+    File f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (f.IsOpen()) folders_.emplace_back(st.st_dev, std::move(f));
+  }
+  // Non-zero when every file system took the flush; 2001 (logged and shown) otherwise.
+  int FlushAll(UiSink* window) {
+    for (auto& [device, folder] : folders_) {
+      if (::syncfs(folder.fd()) != 0) return ReportFailure(window, 2001, "decode()", {Arg(0ul), Arg(Errno())});
+    }
+    folders_.clear();
+    return 1;
+  }
+
+ private:
+  std::vector<std::pair<dev_t, File>> folders_;
+};
 
 }  // namespace
 
@@ -125,7 +167,7 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   const std::string fileName(FindFileName(shownName));
   TempFilePath copied, decrypted, expanded;
   if (!CopyArcFile2TmpFile(job, archive, header.storedSize, &copied)) return 0;
-  std::string current = copied.path();
+  TempFilePath* current = &copied;  // the last stage's output
 
   StageCounts plain;
   const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
@@ -133,11 +175,11 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     decrypted = GetFileNameTemp(window, job.temporaryFolder);
     if (decrypted.empty()) return 0;
     AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
-    if (!RunCipherStage(window, CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), current,
+    if (!RunCipherStage(window, CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), current->path(),
                         decrypted.path(), &plain)) {
       return 0;
     }
-    current = decrypted.path();
+    current = &decrypted;
   }
   // A wrong key or damaged data: nothing is written.
   if (checked && plain.crc32 != header.crc32) {
@@ -149,12 +191,12 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     if (header.encryptionType != 0) copied.Remove();
     expanded = GetFileNameTemp(window, job.temporaryFolder);
     if (expanded.empty()) return 0;
-    if (!unzip(window, current, expanded.path(), nullptr)) return 0;
-    current = expanded.path();
+    if (!unzip(window, current->path(), expanded.path(), nullptr)) return 0;
+    current = &expanded;
   }
 
   if (!CreateSubDirs(window, outputPath)) return 0;
-  if (!PlaceOutput(window, current, outputPath)) return 0;
+  if (!PlaceOutput(window, *current, outputPath)) return 0;
   if (job.restoreFileTime == 0) {
     SetFileTimeDate(window, outputPath, header.creationTime, header.lastAccessTime, header.lastWriteTime);
   } else {
@@ -175,6 +217,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
   if (OpenArchiveAtFirstEntry(window, "decode()", group.szPath, &archive) != OpenArchiveResult::Opened) return 0;
   ShowControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
 
+  PendingFlush flush;
   std::unordered_map<std::string, uint32_t> selected;
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
@@ -191,6 +234,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
     if (outputPath && (!FileExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
       if (AbortSeen()) return 0;
       if (!extract(job, archive.file, header, *outputPath)) return 0;
+      flush.Add(*outputPath);
       moved = true;
     }
     if (!moved && !skip(window, archive.file, header.storedSize)) break;
@@ -200,6 +244,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
     }
     ShowControl(window, kFilesLeftControl, FormatText("%lu file(s) left ", {Arg(SelectedFileCount.load())}));
   }
+  if (!flush.FlushAll(window)) return 0;
   LastErrorCode = 0;
   return 1;
 }

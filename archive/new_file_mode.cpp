@@ -5,7 +5,9 @@
 
 namespace tessaro {
 
-mode_t NewFileMode() {
+namespace {
+
+mode_t ReadUmask() {
   // Read from the kernel's status page: umask() itself can only be read by changing it, which would
   // race with other threads creating files.
   mode_t mask = 022;
@@ -17,6 +19,14 @@ mode_t NewFileMode() {
       break;
     }
   }
+  return mask;
+}
+
+}  // namespace
+
+mode_t NewFileMode() {
+  // The umask is the process's; it is read once.
+  static const mode_t mask = ReadUmask();
   return 0666 & ~mask;
 }
 

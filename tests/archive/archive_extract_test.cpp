@@ -293,6 +293,29 @@ TEST_F(ExtractTest, OnlyTheSelectedEntriesAreRestored) {
   EXPECT_EQ(owner.controlTexts.back(), (std::pair<int, std::string>{2188, "0 file(s) left "}));
 }
 
+// A replaced file keeps its permissions; a temporary folder on another file system (the finished
+// file is copied into place instead of renamed) works the same and leaves nothing behind.
+TEST_F(ExtractTest, PlacesFilesFromAnyTemporaryFolder) {
+  const std::string x = dir.Write("src/x.txt", TextBytes(3000));
+  const std::string archive = Encrypted({x});
+  const std::string existing = dir.Write("out/x.txt", "old");
+  chmod(existing.c_str(), 0640);
+  char other[] = "/dev/shm/tessaro-extract-XXXXXX";
+  const bool inMemory = mkdtemp(other) != nullptr;
+  for (const std::string& folder : {temp(), inMemory ? std::string(other) : temp()}) {
+    ArchiveJob job = DecryptJob(kFolderNone, kItemAlways);
+    job.temporaryFolder = folder;
+    ASSERT_EQ(decode(job, Selection(archive, {x}, kFolderNone)), 1) << folder;
+    EXPECT_EQ(ReadFile(existing), ReadFile(x));
+    struct stat st {};
+    ASSERT_EQ(stat(existing.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(FilesIn(folder).empty()) << folder;
+  }
+  if (inMemory) fs::remove_all(other);
+  EXPECT_EQ(Outputs(), std::vector<std::string>{existing});
+}
+
 TEST_F(ExtractTest, NoKnownKindIsPassedOverSilently) {
   ArchiveJob job = DecryptJob();
   EXPECT_EQ(decode(job, Group(dir.Write("text", "plain text"), {"x"})), 0);
