@@ -16,6 +16,7 @@
 
 #include <climits>
 
+#include "shell/about_box.h"
 #include "shell/dialog_support.h"
 #include "shell/help_window.h"
 #include "shell/tab_page.h"
@@ -243,6 +244,11 @@ TEST_F(MainWindowTest, EveryHelpContextHasATopic) {
     EXPECT_TRUE(HasHelpTopic(topic)) << topic;
   }
   EXPECT_FALSE(HasHelpTopic(9999));
+}
+
+TEST(AboutBox, ShowsVersionBuildNumberAndBuildDate) {
+  EXPECT_EQ(AboutVersionLine(), "Version: 1.0.0007");
+  EXPECT_EQ(AboutBuildDateLine(), "Build Date: Sat Jun 20 15:31:23 1998");
 }
 
 TEST_F(MainWindowTest, ContextMenusRepeatTheCommandsAndEndWithAboutExitHelp) {
