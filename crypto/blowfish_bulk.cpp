@@ -10,7 +10,13 @@
 
 namespace tessaro {
 
-bool blowfish_detail::CpuHasBmi() { return __builtin_cpu_supports("bmi"); }
+bool blowfish_detail::CpuHasBmi() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("bmi");
+#else
+  return false;
+#endif
+}
 
 using blowfish_detail::DecryptLanes;
 using blowfish_detail::EncryptLanes;

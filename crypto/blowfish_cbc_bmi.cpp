@@ -1,8 +1,6 @@
 // Serial Blowfish CBC encryption compiled with BMI1; called only when CpuHasBmi() says so. The
 // shared headers are included before the target pragma so that no shared inline code is compiled
-// for BMI1.
-
-#include <immintrin.h>
+// for BMI1. On other processor families it is the plain compilation again.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +8,13 @@
 #include "crypto/blowfish.h"
 #include "crypto/byte_order.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #pragma GCC push_options
 #pragma GCC target("bmi")
-
 #define TESSARO_BLOWFISH_BEXTR 1
+#endif
+
 #include "crypto/blowfish_cbc_serial.h"
 
 namespace tessaro::blowfish_detail {
@@ -25,4 +26,6 @@ void BfCbcEncryptBmi(const BlowfishSchedule& schedule, uint8_t iv[8], const uint
 
 }  // namespace tessaro::blowfish_detail
 
+#ifdef TESSARO_BLOWFISH_BEXTR
 #pragma GCC pop_options
+#endif

@@ -6,6 +6,8 @@
 // processor has it. Everything included is included before the pragma so that no shared inline code
 // is compiled for AVX2.
 
+#if defined(__x86_64__) || defined(__i386__)
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -175,3 +177,5 @@ void DesBitsliceAvx2(const uint32_t* masks, int rounds, const uint8_t* in, uint8
 }  // namespace tessaro::des_detail
 
 #pragma GCC pop_options
+
+#endif  // x86

@@ -9,6 +9,8 @@
 // processor has it. Everything included is included before the pragma so that no shared inline
 // code is compiled for AVX-512.
 
+#if defined(__x86_64__) || defined(__i386__)
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -148,3 +150,5 @@ void DesBitsliceAvx512(const uint32_t* masks, int rounds, const uint8_t* in, uin
 #pragma GCC pop_options
 
 }  // namespace tessaro::des_detail
+
+#endif  // x86

@@ -134,9 +134,11 @@ struct BitslicePath {
   size_t batchBlocks;
 };
 
+constexpr size_t kLargestBatchBytes = 8 * des_detail::kAvx512BatchBlocks;
+
+#if defined(__x86_64__) || defined(__i386__)
 constexpr BitslicePath kAvx512Path{des_detail::DesBitsliceAvx512, des_detail::kAvx512BatchBlocks};
 constexpr BitslicePath kAvx2Path{des_detail::DesBitsliceAvx2, des_detail::kAvx2BatchBlocks};
-constexpr size_t kLargestBatchBytes = 8 * des_detail::kAvx512BatchBlocks;
 
 bool CpuHasAvx512() {
   static const bool has = __builtin_cpu_supports("avx512f");
@@ -147,6 +149,13 @@ bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
+#else
+// Other processor families have only the portable path.
+constexpr BitslicePath kAvx512Path{nullptr, 0};
+constexpr BitslicePath kAvx2Path{nullptr, 0};
+bool CpuHasAvx512() { return false; }
+bool CpuHasAvx2() { return false; }
+#endif
 
 // The bitsliced path a call uses, or none: the one asked for when the processor has it, and for Best
 // the widest one it has.
