@@ -50,7 +50,10 @@ enum class OutputChoice { Add, Overwrite, NewName };
 
 struct OutputExistsAnswer {
   OutputChoice choice = OutputChoice::Overwrite;
-  std::string newPath;  // the output name to use instead, for NewName
+  // The output name to use instead: for NewName, and for Add or Overwrite when "&New" picked a name
+  // that exists (the dialog then shows that file and the user adds to it or overwrites it). Empty: the
+  // question's outputPath.
+  std::string newPath;
 };
 
 // "Confirm Item Replace" (dialog 254): an input's name is already an entry of the output archive.
