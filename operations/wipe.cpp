@@ -7,9 +7,12 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "archive/paths.h"
@@ -33,6 +36,9 @@ constexpr size_t kBufferSize = 32768;
 // The mapped method maps this much at a time, so a large file does not fill the address space.
 constexpr uint64_t kMapWindow = 64ull << 20;
 constexpr int kPassControl = 2202;
+constexpr size_t kMaxWipeThreads = 4;
+// Parts of a window start on page boundaries, which are also whole DES blocks.
+constexpr size_t kPartAlignment = 4096;
 
 // The DES key schedule of the path's first 8 bytes, wiped when done.
 class WipeKey {
@@ -111,8 +117,6 @@ class MappedWindow {
     if (data_) munmap(data_, length_);
   }
   uint8_t* data() const { return data_; }
-  // Writes the window's pages to the device.
-  bool Flush() { return msync(data_, length_, MS_SYNC) == 0; }
 
  private:
   uint8_t* data_ = nullptr;
@@ -126,20 +130,47 @@ struct Passes {
   bool zeros;      // a zero pass follows them
 };
 
-// One pass over the whole file through mapped windows; false when a mapping or a flush failed.
+// Transforms a mapped window on several threads: ECB blocks are independent, and the page faults that
+// the first write to each page costs are taken in parallel too.
+void TransformWindow(uint8_t* data, size_t length, const DesCascade* cascade) {
+  auto transform = [cascade](uint8_t* part, size_t n) {
+    // Faulting the part in writable at once costs less than a fault per page (kernels before 5.14
+    // refuse the advice; the writes then fault the pages in one by one).
+    madvise(part, n, MADV_POPULATE_WRITE);
+    if (cascade) {
+      EncryptInPlace(*cascade, part, n);
+    } else {
+      std::memset(part, 0, n);
+    }
+  };
+  const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxWipeThreads);
+  const size_t part = (length / workers + kPartAlignment - 1) / kPartAlignment * kPartAlignment;
+  if (workers == 1 || length < 2 * kPartAlignment) {
+    transform(data, length);
+    return;
+  }
+  std::vector<std::jthread> threads;
+  for (size_t start = part; start < length; start += part) {
+    threads.emplace_back(transform, data + start, std::min(part, length - start));
+  }
+  transform(data, std::min(part, length));
+}
+
+// One pass over the whole file through mapped windows. Each window's pages start on their way to the
+// device as soon as it is done, while the next one is transformed; the pass ends when all of them
+// are on the device. False when a mapping or the write to the device failed.
 bool MappedPass(int fd, uint64_t mappedSize, const DesCascade* cascade) {
   for (uint64_t offset = 0; offset < mappedSize; offset += kMapWindow) {
     const size_t length = static_cast<size_t>(std::min(kMapWindow, mappedSize - offset));
-    MappedWindow window(fd, offset, length);
-    if (!window.data()) return false;
-    if (cascade) {
-      EncryptInPlace(*cascade, window.data(), length);
-    } else {
-      std::memset(window.data(), 0, length);
+    {
+      MappedWindow window(fd, offset, length);
+      if (!window.data()) return false;
+      TransformWindow(window.data(), length, cascade);
     }
-    if (!window.Flush()) return false;
+    // Unmapped first, so that writing the pages back needs no change to any mapping.
+    sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
   }
-  return true;
+  return fdatasync(fd) == 0;
 }
 
 Outcome MappedWipe(UiSink* owner, File& file, const std::string& path, uint64_t size, const Passes& passes,
