@@ -10,6 +10,7 @@
 
 #include "archive/ansi_text.h"
 #include "archive/archive_reader.h"
+#include "archive/byte_transfer.h"
 #include "archive/cipher_stage.h"
 #include "archive/compression.h"
 #include "archive/extract_path.h"
@@ -130,17 +131,13 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
   if (!out.Open(temp->path(), File::Mode::Create, 0600)) {
     return ReportFailure(job.window, 2000, kOp, {Arg(temp->path()), Arg(Errno())});
   }
-  std::vector<uint8_t> buffer(kCopyChunk);
-  while (count > 0) {
-    if (AbortSeen()) return 0;
-    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count, kCopyChunk));
-    if (!archive.ReadExact(buffer.data(), chunk)) {
-      return ReportFailure(job.window, 2007, kOp, {Arg(static_cast<unsigned long>(chunk)), Arg(static_cast<long>(archive.error()))});
-    }
-    if (!out.Write(buffer.data(), chunk)) {
-      return ReportFailure(job.window, 2001, kOp, {Arg(static_cast<unsigned long>(chunk)), Arg(static_cast<long>(out.error()))});
-    }
-    count -= chunk;
+  if (AbortSeen()) return 0;
+  const TransferResult r = TransferBytes(archive, out, count, kCopyChunk);
+  if (r.readFailed) {
+    return ReportFailure(job.window, 2007, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
+  }
+  if (r.writeFailed) {
+    return ReportFailure(job.window, 2001, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(out.error()))});
   }
   if (!out.Close()) return ReportFailure(job.window, 2001, kOp, {Arg(0ul), Arg(static_cast<long>(out.error()))});
   return 1;

@@ -1,5 +1,6 @@
 #include "archive/archive_writer.h"
 
+#include <fcntl.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "archive/archive_reader.h"
+#include "archive/byte_transfer.h"
 #include "archive/cipher_stage.h"
 #include "archive/entry_list.h"
 #include "archive/file_utils.h"
@@ -160,6 +162,13 @@ int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, 
   constexpr std::string_view kOp = "CopyTmpFile2ArcFile()";
   File in;
   if (!in.Open(path, File::Mode::Read)) return ReportFailure(window, 2014, kOp, {Arg(path), Arg(Errno())});
+  if (!counts) {
+    const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk);
+    if (r.readFailed) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
+    if (r.writeFailed) return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
+    return 1;
+  }
+  // The bytes are checked on their way: they pass through the buffer.
   std::vector<uint8_t> buffer(kCopyChunk);
   uLong crc = crc32(0L, Z_NULL, 0);
   uint64_t total = 0;
@@ -167,16 +176,14 @@ int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, 
     const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
     if (n < 0) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(Errno())});
     if (n == 0) break;
-    if (counts) crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
+    crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
     if (!archive.Write(buffer.data(), static_cast<size_t>(n))) {
       return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(n)), Arg(static_cast<long>(archive.error()))});
     }
     total += static_cast<uint64_t>(n);
   }
-  if (counts) {
-    counts->crc32 = static_cast<uint32_t>(crc);
-    counts->bytes = total;
-  }
+  counts->crc32 = static_cast<uint32_t>(crc);
+  counts->bytes = total;
   return 1;
 }
 
@@ -184,18 +191,9 @@ int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header,
          uint32_t storedSize) {
   constexpr std::string_view kOp = "copy()";
   if (!write_header(window, to, header, headerLength)) return 0;
-  std::vector<uint8_t> buffer(kCopyChunk);
-  uint64_t left = storedSize;
-  while (left > 0) {
-    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(left, kCopyChunk));
-    if (!from.ReadExact(buffer.data(), chunk)) {
-      return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(chunk)), Arg(static_cast<long>(from.error()))});
-    }
-    if (!to.Write(buffer.data(), chunk)) {
-      return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(chunk)), Arg(static_cast<long>(to.error()))});
-    }
-    left -= chunk;
-  }
+  const TransferResult r = TransferBytes(from, to, storedSize, kCopyChunk);
+  if (r.readFailed) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(from.error()))});
+  if (r.writeFailed) return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(to.error()))});
   return 1;
 }
 
@@ -336,9 +334,13 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       }
     }
     if (write) {
+      const auto entryStart = out.file().Tell();
       if (!add(job, out.file(), &header)) return 0;
       input.written = true;
       ++addedCount;
+      // The entry starts on its way to the device while the next one is prepared, so that the flush
+      // before the rename has little left to wait for.
+      if (entryStart) sync_file_range(out.file().fd(), static_cast<off_t>(*entryStart), 0, SYNC_FILE_RANGE_WRITE);
     }
     CountSource(window, size);
   }

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
@@ -13,6 +15,10 @@ namespace tessaro {
 namespace {
 
 constexpr unsigned kTransfer = kCompressionTransferSize;
+// Inputs of more than one chunk are compressed in chunks on several threads.
+constexpr size_t kChunkSize = 256 * 1024;
+constexpr size_t kDictionarySize = 32 * 1024;
+constexpr size_t kMaxCompressionWorkers = 4;
 constexpr uint8_t kGzipOperatingSystem = 0x0B;
 constexpr mode_t kPrivateFileMode = 0600;
 
@@ -36,6 +42,11 @@ class ZStream {
   bool InitDeflate(gz_header* header) {
     ready_ = deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     return ready_ && deflateSetHeader(&strm_, header) == Z_OK;
+  }
+  // Raw deflate at the default level, for one chunk of a gzip member written around it.
+  bool InitRawDeflate() {
+    ready_ = deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    return ready_;
   }
   // Inflate that accepts only a gzip wrapper and checks its trailer.
   bool InitInflate() {
@@ -90,6 +101,145 @@ int CopyPlain(UiSink* owner, File& in, File& out, std::vector<unsigned char>& bu
   return 1;
 }
 
+// The plain input of zip, read in chunks of kTransfer-byte transfers, with the CRC-32 and the count of
+// what was read; AbortRequested is polled before every transfer.
+class InputChunks {
+ public:
+  explicit InputChunks(File& in) : in_(in) {}
+  // The next chunk (up to kChunkSize bytes; empty at the end). False on a read error or an abort.
+  bool Next(std::vector<unsigned char>* chunk) {
+    chunk->resize(kChunkSize);
+    size_t have = 0;
+    while (have < kChunkSize) {
+      if (AbortSeen()) {
+        aborted_ = true;
+        return false;
+      }
+      const ptrdiff_t n = in_.Read(chunk->data() + have, std::min<size_t>(kTransfer, kChunkSize - have));
+      if (n < 0) return false;
+      if (n == 0) break;
+      crc_ = ::crc32(crc_, chunk->data() + have, static_cast<uInt>(n));
+      have += static_cast<size_t>(n);
+    }
+    chunk->resize(have);
+    total_ += have;
+    return true;
+  }
+  bool aborted() const { return aborted_; }
+  uint32_t crc32() const { return static_cast<uint32_t>(crc_); }
+  uint64_t total() const { return total_; }
+
+ private:
+  File& in_;
+  uLong crc_ = ::crc32(0L, Z_NULL, 0);
+  uint64_t total_ = 0;
+  bool aborted_ = false;
+};
+
+int ChunkFailure(UiSink* owner, const InputChunks& chunks) {
+  if (chunks.aborted()) return 0;
+  return ShowFailure(owner, 2020, "zip()", {Arg(kTransfer)});
+}
+
+size_t CompressionWorkers() {
+  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxCompressionWorkers);
+}
+
+// The whole input as one zlib gzip stream, starting with the chunk already read.
+bool DeflateStream(UiSink* owner, InputChunks& chunks, std::vector<unsigned char> chunk, File& out,
+                   const std::string& output) {
+  gz_header header{};
+  header.os = kGzipOperatingSystem;
+  ZStream z(ZStream::Kind::Deflate);
+  if (!z.InitDeflate(&header)) return ShowFailure(owner, 2554, "zip()", {Arg(output)});
+  std::vector<unsigned char> outBuf(kTransfer);
+  while (!chunk.empty()) {
+    z.get()->next_in = chunk.data();
+    z.get()->avail_in = static_cast<uInt>(chunk.size());
+    if (!DeflateInto(z.get(), Z_NO_FLUSH, out, outBuf.data())) {
+      return ShowFailure(owner, 2557, "zip()", {Arg(static_cast<unsigned long>(chunk.size()))});
+    }
+    if (!chunks.Next(&chunk)) return ChunkFailure(owner, chunks);
+  }
+  // The last deflate block and the trailer; a failure here is the close of the gzip file.
+  if (!DeflateInto(z.get(), Z_FINISH, out, outBuf.data()) || !out.Close()) return ShowFailure(owner, 2556, "zip()");
+  return true;
+}
+
+// One chunk of a large input, compressed on its own as raw deflate blocks. Primed with the 32 KiB
+// before it, it still finds matches reaching back into the previous chunk; all but the last end with
+// an empty stored block (a sync flush), which leaves them byte-aligned, so that the chunks joined are
+// one deflate stream.
+struct DeflateChunk {
+  std::vector<unsigned char> input;
+  const unsigned char* dictionary = nullptr;
+  size_t dictionarySize = 0;
+  bool last = false;
+  std::vector<unsigned char> output;
+  bool ok = false;
+
+  void Compress() {
+    ZStream z(ZStream::Kind::Deflate);
+    if (!z.InitRawDeflate()) return;
+    z_stream* strm = z.get();
+    if (dictionarySize && deflateSetDictionary(strm, dictionary, static_cast<uInt>(dictionarySize)) != Z_OK) return;
+    output.resize(deflateBound(strm, static_cast<uLong>(input.size())) + 64);
+    strm->next_in = input.data();
+    strm->avail_in = static_cast<uInt>(input.size());
+    strm->next_out = output.data();
+    strm->avail_out = static_cast<uInt>(output.size());
+    const int rc = deflate(strm, last ? Z_FINISH : Z_SYNC_FLUSH);
+    // Room left over means that nothing is pending inside zlib.
+    ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && strm->avail_in == 0 && strm->avail_out > 0;
+    output.resize(output.size() - strm->avail_out);
+  }
+};
+
+void PutLittleEndian32(unsigned char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// The header, the chunks compressed `workers` at a time (the calling thread takes one of each batch),
+// written in order, and the trailer.
+bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char> first, size_t workers, File& out) {
+  const unsigned char header[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, kGzipOperatingSystem};
+  if (!out.Write(header, sizeof header)) return ShowFailure(owner, 2557, "zip()", {Arg(0ul)});
+  std::vector<unsigned char> next = std::move(first);
+  std::vector<unsigned char> previous;  // the input chunk before the batch, for the first one's dictionary
+  bool done = false;
+  while (!done) {
+    std::vector<DeflateChunk> batch;
+    while (batch.size() < workers && !next.empty()) {
+      batch.emplace_back();
+      batch.back().input = std::move(next);
+      if (!chunks.Next(&next)) return ChunkFailure(owner, chunks);
+    }
+    done = next.empty();
+    batch.back().last = done;
+    for (size_t i = 0; i < batch.size(); ++i) {
+      const std::vector<unsigned char>& before = i == 0 ? previous : batch[i - 1].input;
+      batch[i].dictionarySize = std::min(before.size(), kDictionarySize);
+      batch[i].dictionary = before.data() + before.size() - batch[i].dictionarySize;
+    }
+    {
+      std::vector<std::jthread> threads;
+      for (size_t i = 1; i < batch.size(); ++i) threads.emplace_back([&batch, i] { batch[i].Compress(); });
+      batch[0].Compress();
+    }
+    for (DeflateChunk& c : batch) {
+      if (!c.ok || !out.Write(c.output.data(), c.output.size())) {
+        return ShowFailure(owner, 2557, "zip()", {Arg(static_cast<unsigned long>(c.input.size()))});
+      }
+    }
+    previous = std::move(batch.back().input);
+  }
+  unsigned char trailer[8];
+  PutLittleEndian32(trailer, chunks.crc32());
+  PutLittleEndian32(trailer + 4, static_cast<uint32_t>(chunks.total()));
+  if (!out.Write(trailer, sizeof trailer) || !out.Close()) return ShowFailure(owner, 2556, "zip()");
+  return true;
+}
+
 }  // namespace
 
 int zip(UiSink* owner, const std::string& input, const std::string& output, StageCounts* counts) {
@@ -98,34 +248,18 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
   File out;
   if (!out.Open(output, File::Mode::Create, kPrivateFileMode)) return ShowFailure(owner, 2554, "zip()", {Arg(output)});
 
-  gz_header header{};
-  header.os = kGzipOperatingSystem;
-  ZStream z(ZStream::Kind::Deflate);
-  if (!z.InitDeflate(&header)) return ShowFailure(owner, 2554, "zip()", {Arg(output)});
-
-  std::vector<unsigned char> inBuf(kTransfer), outBuf(kTransfer);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  uint64_t total = 0;
-  for (;;) {
-    if (AbortSeen()) return 0;
-    const ptrdiff_t n = in.Read(inBuf.data(), kTransfer);
-    if (n < 0) return ShowFailure(owner, 2020, "zip()", {Arg(kTransfer)});
-    if (n == 0) break;
-    crc = crc32(crc, inBuf.data(), static_cast<uInt>(n));
-    z.get()->next_in = inBuf.data();
-    z.get()->avail_in = static_cast<uInt>(n);
-    if (!DeflateInto(z.get(), Z_NO_FLUSH, out, outBuf.data())) {
-      return ShowFailure(owner, 2557, "zip()", {Arg(static_cast<unsigned long>(n))});
-    }
-    total += static_cast<uint64_t>(n);
-  }
-  // The last deflate block and the trailer; a failure here is the close of the gzip file.
-  if (!DeflateInto(z.get(), Z_FINISH, out, outBuf.data()) || !out.Close()) {
-    return ShowFailure(owner, 2556, "zip()");
-  }
+  InputChunks chunks(in);
+  std::vector<unsigned char> first;
+  if (!chunks.Next(&first)) return ChunkFailure(owner, chunks);
+  const size_t workers = CompressionWorkers();
+  // A large input is compressed in chunks on several threads; a small one as one zlib stream.
+  const bool parallel = workers > 1 && first.size() == kChunkSize;
+  const bool written = parallel ? DeflateChunks(owner, chunks, std::move(first), workers, out)
+                                : DeflateStream(owner, chunks, std::move(first), out, output);
+  if (!written) return 0;
   if (counts) {
-    counts->crc32 = static_cast<uint32_t>(crc);
-    counts->bytes = total;
+    counts->crc32 = chunks.crc32();
+    counts->bytes = chunks.total();
   }
   return 1;
 }

@@ -1,0 +1,43 @@
+#include "archive/byte_transfer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace tessaro {
+
+TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count, size_t chunk) {
+  TransferResult r;
+  auto left = [&]() -> uint64_t { return count ? *count - r.moved : UINT64_MAX; };
+  // In the kernel first; any refusal (another file system, a file system without it) or error falls
+  // back to the buffer, which goes on from where the kernel stopped and names a failure precisely.
+  while (left() > 0) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left(), 1u << 30));
+    const ssize_t n = ::copy_file_range(from.fd(), nullptr, to.fd(), nullptr, want, 0);
+    if (n <= 0) {
+      if (n == 0 && !count) return r;  // the end of `from`
+      break;
+    }
+    r.moved += static_cast<uint64_t>(n);
+  }
+  std::vector<uint8_t> buffer(chunk);
+  while (left() > 0) {
+    r.chunk = static_cast<size_t>(std::min<uint64_t>(left(), chunk));
+    const ptrdiff_t n = from.Read(buffer.data(), r.chunk);
+    if (n < 0 || (n == 0 && count)) {
+      r.readFailed = true;
+      return r;
+    }
+    if (n == 0) break;
+    if (!to.Write(buffer.data(), static_cast<size_t>(n))) {
+      r.writeFailed = true;
+      return r;
+    }
+    r.moved += static_cast<uint64_t>(n);
+  }
+  return r;
+}
+
+}  // namespace tessaro
