@@ -94,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"transferMinus1", TextBytes(16383)},
                       RoundTripCase{"transfer", RandomBytes(16384, 1)},
                       RoundTripCase{"transferPlus1", RandomBytes(16385, 2)},
-                      RoundTripCase{"mixed", TextBytes(200000) + RandomBytes(70001, 3)}),
+                      RoundTripCase{"mixed", TextBytes(200000) + RandomBytes(70001, 3)},
+                      // Several chunks compressed on several threads, the last one short.
+                      RoundTripCase{"chunked", TextBytes(700000) + RandomBytes(500000, 7) + TextBytes(3)},
+                      RoundTripCase{"wholeChunks", TextBytes(4 * 262144)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompressionTest, EmptyInputGivesTheTwentyByteMember) {
@@ -110,7 +113,8 @@ TEST_F(CompressionTest, EmptyInputGivesTheTwentyByteMember) {
 // header carries a file name.
 TEST_F(CompressionTest, InteroperatesWithTheGzipTool) {
   if (system("command -v gzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "gzip not installed";
-  const std::string data = TextBytes(50000) + RandomBytes(5000, 4);
+  // Large enough to be compressed in chunks, so the joined chunks must form one valid member.
+  const std::string data = TextBytes(900000) + RandomBytes(300000, 4);
   const std::string src = dir.Write("named.txt", data);
   StageCounts counts;
   ASSERT_EQ(zip(&sink, src, dir.File("ours.gz"), &counts), 1);
