@@ -1,4 +1,4 @@
-// RIPEMD-160: the compression function and padding of the published specification.
+// RIPEMD-160: the compression function and padding as published by its designers.
 
 #include "crypto/ripemd160.h"
 

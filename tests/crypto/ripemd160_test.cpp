@@ -33,7 +33,7 @@ struct Vector {
   const char* digest;
 };
 
-// The test vectors of the RIPEMD-160 specification.
+// The test vectors published with RIPEMD-160.
 const Vector kVectors[] = {
     {"", "9C1185A5C5E9FC54612808977EE8F548B2258D31"},
     {"a", "0BDC9D2D256B3EE9DAAE347BE6F4DC835A467FFE"},
