@@ -39,6 +39,9 @@ struct FilterCase {
   int expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.what; }
+
 FilterSet NameOn(const char* pattern, uint32_t fCase, uint32_t fSubFolder) {
   FilterSet f;
   f.name = {0, pattern, fCase, fSubFolder};
