@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -172,8 +174,7 @@ bool DeflateStream(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
 // one deflate stream.
 struct DeflateChunk {
   std::vector<unsigned char> input;
-  const unsigned char* dictionary = nullptr;
-  size_t dictionarySize = 0;
+  std::vector<unsigned char> dictionary;
   bool last = false;
   std::vector<unsigned char> output;
   bool ok = false;
@@ -182,7 +183,10 @@ struct DeflateChunk {
     ZStream z(ZStream::Kind::Deflate);
     if (!z.InitRawDeflate()) return;
     z_stream* strm = z.get();
-    if (dictionarySize && deflateSetDictionary(strm, dictionary, static_cast<uInt>(dictionarySize)) != Z_OK) return;
+    if (!dictionary.empty() &&
+        deflateSetDictionary(strm, dictionary.data(), static_cast<uInt>(dictionary.size())) != Z_OK) {
+      return;
+    }
     output.resize(deflateBound(strm, static_cast<uLong>(input.size())) + 64);
     strm->next_in = input.data();
     strm->avail_in = static_cast<uInt>(input.size());
@@ -199,39 +203,37 @@ void PutLittleEndian32(unsigned char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// The header, the chunks compressed `workers` at a time (the calling thread takes one of each batch),
-// written in order, and the trailer.
+// The header, the chunks compressed on their own threads, at most two per worker at a time, written in
+// order as they complete, and the trailer. Each thread works without waiting for the others, so a
+// busy machine slows the job down no more than it slows each thread.
 bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char> first, size_t workers, File& out) {
   const unsigned char header[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, kGzipOperatingSystem};
   if (!out.Write(header, sizeof header)) return ShowFailure(owner, 2557, "zip()", {Arg(0ul)});
+  std::deque<std::future<DeflateChunk>> running;
+  auto writeOldest = [&] {
+    DeflateChunk c = running.front().get();
+    running.pop_front();
+    if (c.ok && out.Write(c.output.data(), c.output.size())) return true;
+    return ShowFailure(owner, 2557, "zip()", {Arg(static_cast<unsigned long>(c.input.size()))}) != 0;
+  };
   std::vector<unsigned char> next = std::move(first);
-  std::vector<unsigned char> previous;  // the input chunk before the batch, for the first one's dictionary
-  bool done = false;
-  while (!done) {
-    std::vector<DeflateChunk> batch;
-    while (batch.size() < workers && !next.empty()) {
-      batch.emplace_back();
-      batch.back().input = std::move(next);
-      if (!chunks.Next(&next)) return ChunkFailure(owner, chunks);
-    }
-    done = next.empty();
-    batch.back().last = done;
-    for (size_t i = 0; i < batch.size(); ++i) {
-      const std::vector<unsigned char>& before = i == 0 ? previous : batch[i - 1].input;
-      batch[i].dictionarySize = std::min(before.size(), kDictionarySize);
-      batch[i].dictionary = before.data() + before.size() - batch[i].dictionarySize;
-    }
-    {
-      std::vector<std::jthread> threads;
-      for (size_t i = 1; i < batch.size(); ++i) threads.emplace_back([&batch, i] { batch[i].Compress(); });
-      batch[0].Compress();
-    }
-    for (DeflateChunk& c : batch) {
-      if (!c.ok || !out.Write(c.output.data(), c.output.size())) {
-        return ShowFailure(owner, 2557, "zip()", {Arg(static_cast<unsigned long>(c.input.size()))});
-      }
-    }
-    previous = std::move(batch.back().input);
+  std::vector<unsigned char> dictionary;
+  while (!next.empty()) {
+    DeflateChunk chunk;
+    chunk.input = std::move(next);
+    chunk.dictionary = std::move(dictionary);
+    const size_t keep = std::min(chunk.input.size(), kDictionarySize);
+    dictionary.assign(chunk.input.end() - static_cast<ptrdiff_t>(keep), chunk.input.end());
+    if (!chunks.Next(&next)) return ChunkFailure(owner, chunks);
+    chunk.last = next.empty();
+    running.push_back(std::async(std::launch::async, [c = std::move(chunk)]() mutable {
+      c.Compress();
+      return std::move(c);
+    }));
+    if (running.size() >= 2 * workers && !writeOldest()) return false;
+  }
+  while (!running.empty()) {
+    if (!writeOldest()) return false;
   }
   unsigned char trailer[8];
   PutLittleEndian32(trailer, chunks.crc32());
