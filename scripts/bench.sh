@@ -5,3 +5,5 @@ set -euo pipefail
 build=${1:-build}
 shift || true
 "$build/bench/cipher_bench" --file-pass "$@"
+# tessaro-cli against tar, gzip, openssl and shred on one corpus, and its peak memory.
+"$(dirname "$0")/../bench/engine_bench.sh" "$build"

@@ -148,17 +148,26 @@ TEST_P(CliRoundTrip, SingleArchiveAndOutputPerFile) {
   EXPECT_EQ(ReadFile(dir.File("flat/a.txt")), ReadFile(a));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ciphers, CliRoundTrip,
-    ::testing::Values(CipherArgs{"none", "ecb", "ede", "zip"}, CipherArgs{"none", "ecb", "ede", "none"},
-                      CipherArgs{"des", "ecb", "ede", "zip"}, CipherArgs{"des", "cbc", "ede", "none"},
-                      CipherArgs{"3des", "ecb", "ede", "zip"}, CipherArgs{"3des", "cbc", "ede", "none"},
-                      CipherArgs{"3des", "ecb", "eee", "none"}, CipherArgs{"3des", "cbc", "eee", "zip"},
-                      CipherArgs{"blowfish", "ecb", "eee", "none"}, CipherArgs{"blowfish", "cbc", "eee", "zip"}),
-    [](const auto& info) {
-      return std::string(info.param.algorithm) + "_" + info.param.mode + "_" + info.param.order + "_" +
-             info.param.compression;
-    });
+std::vector<CipherArgs> EveryCipher() {
+  std::vector<CipherArgs> cases;
+  for (const char* compression : {"zip", "none"}) {
+    cases.push_back({"none", "ecb", "ede", compression});
+    for (const char* mode : {"ecb", "cbc"}) {
+      cases.push_back({"des", mode, "ede", compression});
+      cases.push_back({"3des", mode, "ede", compression});
+      cases.push_back({"3des", mode, "eee", compression});
+      cases.push_back({"blowfish", mode, "eee", compression});
+    }
+  }
+  return cases;
+}
+
+std::string CipherArgsName(const ::testing::TestParamInfo<CipherArgs>& info) {
+  return std::string(info.param.algorithm) + "_" + info.param.mode + "_" + info.param.order + "_" +
+         info.param.compression;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, CliRoundTrip, ::testing::ValuesIn(EveryCipher()), CipherArgsName);
 
 TEST_F(CliTest, ListShowsTheContentsViewColumns) {
   ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src/a.txt", "src/sub/empty"}).status, 0);
@@ -274,6 +283,14 @@ TEST_F(CliTest, QuestionsAndKeysOnTheTerminal) {
   r = Run({"decrypt", "--output", "out", "--restore", "none", "-q", "a.ksv98"}, tty);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadFile(dir.File("out/b.bin")), ReadFile(b));
+  // Adding an input that is in the archive already: replace it.
+  tty.typed = "y\n";
+  r = Run({"encrypt", "--archive", "a.ksv98", "--on-existence", "add", "--key", "typed key", "-q", "src/sub/b.bin",
+           "src/a.txt"},
+          tty);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("The following filename already appears in the selected output archive:"), std::string::npos);
+  EXPECT_EQ(Listed("a.ksv98"), (std::vector<std::string>{b, a}));
   // The file exists now: skip it.
   dir.Write("out/b.bin", "mine");
   tty.typed = "typed key\ns\n";
