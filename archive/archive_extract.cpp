@@ -17,7 +17,7 @@
 #include "archive/file_time_text.h"
 #include "archive/file_utils.h"
 #include "archive/hex.h"
-#include "archive/job_lines.h"
+#include "archive/job_progress.h"
 #include "archive/new_file_mode.h"
 #include "archive/paths.h"
 #include "operations/confirmations.h"
@@ -27,7 +27,6 @@
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "selection/file_list.h"
 
 namespace tessaro {
 namespace {
@@ -35,19 +34,6 @@ namespace {
 constexpr size_t kCopyChunk = 32768;
 constexpr int kInputFileControl = 2186;
 constexpr int kOutputFileControl = 2187;
-constexpr int kFilesLeftControl = 2188;
-
-long Errno() { return errno; }
-
-void ShowControl(UiSink* window, int control, const std::string& text) {
-  if (window) window->SetControlText(control, text);
-}
-
-bool AbortSeen() {
-  if (!AbortRequested) return false;
-  LastErrorCode = kAbortedByUser;
-  return true;
-}
 
 // Whether an entry replaces the existing file at its output path, by "Mode OverWrite".
 bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
@@ -79,7 +65,7 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
 // flushed with the others when the archive is done.
 int PlaceOutput(UiSink* window, TempFilePath& stage, const std::string& outputPath) {
   if (!MoveFileOver(stage.path(), outputPath, NewFileMode(), false)) {
-    return ReportFailure(window, 2013, "extract()", {Arg(stage.path()), Arg(outputPath), Arg(Errno())});
+    return ReportFailure(window, 2013, "extract()", {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
   }
   if (!FileExists(stage.path())) stage.Keep();
   return 1;
@@ -111,7 +97,7 @@ class PendingFlush {
   // Non-zero when every file system took the flush; 2001 (logged and shown) otherwise.
   int FlushAll(UiSink* window) {
     for (auto& [device, folder] : folders_) {
-      if (::syncfs(folder.fd()) != 0) return ReportFailure(window, 2001, "decode()", {Arg(0ul), Arg(Errno())});
+      if (::syncfs(folder.fd()) != 0) return ReportFailure(window, 2001, "decode()", {Arg(0ul), Arg(SystemErrorNumber())});
     }
     folders_.clear();
     return 1;
@@ -129,9 +115,9 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
   if (temp->empty()) return 0;
   File out;
   if (!out.Open(temp->path(), File::Mode::Create, 0600)) {
-    return ReportFailure(job.window, 2000, kOp, {Arg(temp->path()), Arg(Errno())});
+    return ReportFailure(job.window, 2000, kOp, {Arg(temp->path()), Arg(SystemErrorNumber())});
   }
-  if (AbortSeen()) return 0;
+  if (StopIfAborted()) return 0;
   const TransferResult r = TransferBytes(archive, out, count, kCopyChunk);
   if (r.readFailed) {
     return ReportFailure(job.window, 2007, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
@@ -145,7 +131,7 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
 
 int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath) {
   UiSink* window = job.window;
-  ShowControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(outputPath))}));
+  ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(outputPath))}));
   const std::string shownName = AnsiNameToUtf8(header.name);
 
   // An entry this program cannot read is reported and passed over. A known type whose mode or order has
@@ -202,7 +188,7 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   }
   for (TempFilePath* temp : {&copied, &decrypted, &expanded}) {
     const std::string path = temp->path();
-    if (!temp->Remove()) LogFailureLine(FailureText(2002, "extract()", {Arg(path), Arg(Errno())}));
+    if (!temp->Remove()) LogFailureLine(FailureText(2002, "extract()", {Arg(path), Arg(SystemErrorNumber())}));
   }
   LastErrorCode = 0;
   return 1;
@@ -212,7 +198,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
   UiSink* window = job.window;
   OpenArchive archive;
   if (OpenArchiveAtFirstEntry(window, "decode()", group.szPath, &archive) != OpenArchiveResult::Opened) return 0;
-  ShowControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
+  ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
 
   PendingFlush flush;
   std::unordered_map<std::string, uint32_t> selected;
@@ -220,7 +206,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
 
   ArchiveEntryHeader header;
   while (read_header(window, archive.file, &header, nullptr, archive.kind)) {
-    if (AbortSeen()) return 0;
+    if (StopIfAborted()) return 0;
     const auto it = selected.find(header.name);
     if (it == selected.end()) {
       if (!skip(window, archive.file, header.storedSize)) break;
@@ -229,17 +215,13 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath = EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
     if (outputPath && (!FileExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
-      if (AbortSeen()) return 0;
+      if (StopIfAborted()) return 0;
       if (!extract(job, archive.file, header, *outputPath)) return 0;
       flush.Add(*outputPath);
       moved = true;
     }
     if (!moved && !skip(window, archive.file, header.storedSize)) break;
-    ProcessedByteCount += header.sourceSize;
-    uint64_t left = SelectedFileCount.load();
-    while (left > 0 && !SelectedFileCount.compare_exchange_weak(left, left - 1)) {
-    }
-    ShowControl(window, kFilesLeftControl, FormatText("%lu file(s) left ", {Arg(SelectedFileCount.load())}));
+    CountHandledItem(window, header.sourceSize);
   }
   if (!flush.FlushAll(window)) return 0;
   LastErrorCode = 0;

@@ -14,11 +14,10 @@
 #include "archive/entry_list.h"
 #include "archive/file_utils.h"
 #include "archive/hex.h"
-#include "archive/job_lines.h"
+#include "archive/job_progress.h"
 #include "archive/new_file_mode.h"
 #include "archive/paths.h"
 #include "operations/confirmations.h"
-#include "operations/job_state.h"
 #include "platform/errors.h"
 #include "platform/file_attributes.h"
 #include "platform/file_copy.h"
@@ -26,7 +25,6 @@
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "selection/file_list.h"
 
 namespace tessaro {
 namespace {
@@ -35,27 +33,11 @@ constexpr size_t kCopyChunk = 32768;
 constexpr uint8_t kHostSystem = 2;  // the Windows NT family: the closest kind of system to this one
 constexpr int kInputFileControl = 2186;
 constexpr int kOutputFileControl = 2187;
-constexpr int kFilesLeftControl = 2188;
 constexpr uint64_t kFourGiB = 1ull << 32;
-
-long Errno() { return errno; }
 
 // Refuses a source or entry data of 4 GiB or more: the format's sizes are 32-bit.
 int TooLarge(UiSink* window, std::string_view operation, const std::string& path) {
   return ReportFailure(window, 2592, operation, {Arg(path)});
-}
-
-void ShowControl(UiSink* window, int control, const std::string& text) {
-  if (window) window->SetControlText(control, text);
-}
-
-// One source counted as handled: for the job page's byte and file counters.
-void CountSource(UiSink* window, uint64_t size) {
-  ProcessedByteCount += size;
-  uint64_t left = SelectedFileCount.load();
-  while (left > 0 && !SelectedFileCount.compare_exchange_weak(left, left - 1)) {
-  }
-  ShowControl(window, kFilesLeftControl, FormatText("%lu file(s) left ", {Arg(SelectedFileCount.load())}));
 }
 
 // The compressed size as a share of the source size in tenths of a per cent, in 32-bit arithmetic.
@@ -95,12 +77,6 @@ OutputFileFacts ExamineOutput(const std::string& path) {
 
 bool IsArchiveKind(ArchiveKind kind) {
   return kind == ArchiveKind::PlainArchive || kind == ArchiveKind::SelfExtractingArchive;
-}
-
-bool AbortSeen() {
-  if (!AbortRequested) return false;
-  LastErrorCode = kAbortedByUser;
-  return true;
 }
 
 int Cancelled(const ArchiveJob& job) {
@@ -144,16 +120,16 @@ int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntry
   HexToBytes(job.iv, header->iv);
 
   File source;
-  if (!source.Open(sourcePath, File::Mode::Read)) return ReportFailure(job.window, 2014, kOp, {Arg(sourcePath), Arg(Errno())});
+  if (!source.Open(sourcePath, File::Mode::Read)) return ReportFailure(job.window, 2014, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
   FileTimes times;
-  if (!ReadFileTimes(source.fd(), &times)) return ReportFailure(job.window, 2015, kOp, {Arg(Errno())});
+  if (!ReadFileTimes(source.fd(), &times)) return ReportFailure(job.window, 2015, kOp, {Arg(SystemErrorNumber())});
   header->creationTime = times.creation;
   header->lastAccessTime = times.lastAccess;
   header->lastWriteTime = times.lastWrite;
   source.Close();
   header->attributes = GetFileAttributesOf(sourcePath);
   if (header->attributes == kInvalidAttributes) {
-    return ReportFailure(job.window, 2016, kOp, {Arg(sourcePath), Arg(Errno())});
+    return ReportFailure(job.window, 2016, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
   }
   return 1;
 }
@@ -161,7 +137,7 @@ int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntry
 int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, StageCounts* counts) {
   constexpr std::string_view kOp = "CopyTmpFile2ArcFile()";
   File in;
-  if (!in.Open(path, File::Mode::Read)) return ReportFailure(window, 2014, kOp, {Arg(path), Arg(Errno())});
+  if (!in.Open(path, File::Mode::Read)) return ReportFailure(window, 2014, kOp, {Arg(path), Arg(SystemErrorNumber())});
   if (!counts) {
     const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk);
     if (r.readFailed) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
@@ -174,7 +150,7 @@ int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, 
   uint64_t total = 0;
   for (;;) {
     const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
-    if (n < 0) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(Errno())});
+    if (n < 0) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(SystemErrorNumber())});
     if (n == 0) break;
     crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
     if (!archive.Write(buffer.data(), static_cast<size_t>(n))) {
@@ -202,10 +178,10 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
   UiSink* window = job.window;
   const std::string& source = header->name;
   const std::string fileName(FindFileName(source));
-  ShowControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(source))}));
+  ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(source))}));
 
   const auto headerPosition = archive.Tell();
-  if (!headerPosition) return ReportFailure(window, 2012, kOp, {Arg(0ul), Arg(Errno())});
+  if (!headerPosition) return ReportFailure(window, 2012, kOp, {Arg(0ul), Arg(SystemErrorNumber())});
   const uint32_t headerLength = HeaderLengthOf(*header);
   if (!write_header(window, archive, *header, headerLength)) return 0;
 
@@ -259,7 +235,7 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
   }
   for (TempFilePath* temp : {&compressed, &encrypted}) {
     const std::string path = temp->path();
-    if (!temp->Remove()) LogFailureLine(FailureText(2002, kOp, {Arg(path), Arg(Errno())}));
+    if (!temp->Remove()) LogFailureLine(FailureText(2002, kOp, {Arg(path), Arg(SystemErrorNumber())}));
   }
   LastErrorCode = 0;
   return 1;
@@ -301,9 +277,9 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   }
 
   // 2. and 3. The new archive, built beside the output.
-  ShowControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(output))}));
+  ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(output))}));
   ReplacementFile out;
-  if (!out.Open(output, NewFileMode())) return ReportFailure(window, 2000, kOp, {Arg(output), Arg(Errno())});
+  if (!out.Open(output, NewFileMode())) return ReportFailure(window, 2000, kOp, {Arg(output), Arg(SystemErrorNumber())});
 
   // 4. The sources.
   uint32_t addedCount = 0;
@@ -311,7 +287,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
     input.written = false;
   }
   for (OutputInput& input : group->inputs) {
-    if (AbortSeen()) return 0;
+    if (StopIfAborted()) return 0;
     const std::string& source = input.szPath;
     ArchiveEntryHeader header;
     if (!GetHeader(job, source, &header)) return 0;
@@ -325,7 +301,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       const std::string sourceLine = DateSizeLine(info.dateTimeText, info.sizeText);
       const std::string keptLine = DateSizeLine(old->szDateTime, std::to_string(old->sourceSize));
       write = ShouldReplace(job, *old, info, keptLine, sourceLine);
-      if (AbortSeen()) return 0;
+      if (StopIfAborted()) return 0;
       if (write) {
         const std::string name(FindFileName(source));
         AddJobLine(job, FormatText("Replacing %s (%s) with %s (%s)", {Arg(name), Arg(keptLine), Arg(name), Arg(sourceLine)}),
@@ -342,7 +318,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       // before the rename has little left to wait for.
       if (entryStart) sync_file_range(out.file().fd(), static_cast<off_t>(*entryStart), 0, SYNC_FILE_RANGE_WRITE);
     }
-    CountSource(window, size);
+    CountHandledItem(window, size);
   }
 
   // 5. The kept entries, in their old order.
@@ -355,7 +331,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
     ArchiveEntryHeader header;
     uint32_t headerLength = 0;
     while (read_header(window, old.file, &header, &headerLength, old.kind)) {
-      if (AbortSeen()) return 0;
+      if (StopIfAborted()) return 0;
       if (kept.Find(header.name)) {
         AddJobLine(job, FormatText("Copying %s", {Arg(FindFileName(header.name))}), kLogAll);
         if (!copy(window, old.file, out.file(), header, headerLength, header.storedSize)) return 0;
@@ -378,7 +354,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
     return ReportFailure(window, 2001, kOp, {Arg(2ul), Arg(static_cast<long>(out.file().error()))});
   }
   const std::string built = out.temporaryPath();
-  if (!out.Commit()) return ReportFailure(window, 2013, kOp, {Arg(built), Arg(output), Arg(Errno())});
+  if (!out.Commit()) return ReportFailure(window, 2013, kOp, {Arg(built), Arg(output), Arg(SystemErrorNumber())});
   LastErrorCode = 0;
   return 1;
 }

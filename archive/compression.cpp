@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "archive/job_progress.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/report.h"
@@ -63,12 +64,6 @@ class ZStream {
   z_stream strm_;
 };
 
-bool AbortSeen() {
-  if (!AbortRequested) return false;
-  LastErrorCode = kAbortedByUser;
-  return true;
-}
-
 // Runs deflate over what is in `strm` and writes every output byte; false when the output refuses some.
 bool DeflateInto(z_stream* strm, int flush, File& out, unsigned char* outBuf) {
   do {
@@ -93,7 +88,7 @@ int CopyPlain(UiSink* owner, File& in, File& out, std::vector<unsigned char>& bu
       if (!out.Write(buf.data(), have)) return ShowFailure(owner, 2018, "unzip()", {Arg(static_cast<unsigned long>(have))});
       total += have;
     }
-    if (AbortSeen()) return 0;
+    if (StopIfAborted()) return 0;
     const ptrdiff_t n = in.Read(buf.data(), kTransfer);
     if (n < 0) return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});
     if (n == 0) break;
@@ -113,7 +108,7 @@ class InputChunks {
     chunk->resize(kChunkSize);
     size_t have = 0;
     while (have < kChunkSize) {
-      if (AbortSeen()) {
+      if (StopIfAborted()) {
         aborted_ = true;
         return false;
       }
@@ -273,7 +268,7 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
   if (!out.Open(output, File::Mode::Create, kPrivateFileMode)) return ShowFailure(owner, 2017, "unzip()", {Arg(output)});
 
   std::vector<unsigned char> inBuf(kTransfer), outBuf(kTransfer);
-  if (AbortSeen()) return 0;
+  if (StopIfAborted()) return 0;
   ptrdiff_t n = in.Read(inBuf.data(), kTransfer);
   if (n < 0) return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});
   size_t have = static_cast<size_t>(n);
@@ -291,7 +286,7 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
   uint64_t total = 0;
   bool inputEnded = false;
   for (;;) {
-    if (AbortSeen()) return 0;
+    if (StopIfAborted()) return 0;
     if (strm->avail_in == 0 && !inputEnded) {
       n = in.Read(inBuf.data(), kTransfer);
       if (n < 0) return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});

@@ -23,6 +23,12 @@ std::optional<std::string> ParsedArguments::Value(std::string_view name) const {
   return it->second.back();
 }
 
+std::vector<OptionSpec> JoinOptionSpecs(std::initializer_list<std::span<const OptionSpec>> sets) {
+  std::vector<OptionSpec> all;
+  for (auto set : sets) all.insert(all.end(), set.begin(), set.end());
+  return all;
+}
+
 std::optional<uint32_t> ChoiceValue(const ParsedArguments& args, std::string_view name, std::span<const Choice> choices,
                                     uint32_t fallback, std::string* error) {
   const std::optional<std::string> word = args.Value(name);

@@ -3,6 +3,7 @@
 // forms -h and -q, and operands. "--" ends the options.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -26,6 +27,9 @@ struct ParsedArguments {
   // The last value given for `name`.
   std::optional<std::string> Value(std::string_view name) const;
 };
+
+// The options of several sets, one after the other.
+std::vector<OptionSpec> JoinOptionSpecs(std::initializer_list<std::span<const OptionSpec>> sets);
 
 // One word an option accepts and the value it stands for.
 struct Choice {

@@ -54,21 +54,15 @@ constexpr Choice kRestoreModes[] = {
     {"minimal", kFolderMinimal}, {"maximal", kFolderMaximal}, {"none", kFolderNone}, {"complete", kFolderComplete}};
 constexpr Choice kFileTimes[] = {{"original", 0}, {"now", 1}};
 
-std::vector<OptionSpec> DecryptOptionSpecs() {
-  std::vector<OptionSpec> specs = {{"output", true}, {"restore", true}, {"overwrite", true}, {"file-time", true},
-                                   {"wipe", false}};
-  for (auto set : {std::span<const OptionSpec>(kKeyOptionSpecs), std::span<const OptionSpec>(kWipeOptionSpecs),
-                   std::span<const OptionSpec>(kJobOptionSpecs)}) {
-    specs.insert(specs.end(), set.begin(), set.end());
-  }
-  return specs;
-}
+constexpr OptionSpec kDecryptOptionSpecs[] = {
+    {"output", true}, {"restore", true}, {"overwrite", true}, {"file-time", true}, {"wipe", false}};
 
 }  // namespace
 
 int RunDecryptCommand(std::span<const std::string> args) {
   std::string error;
-  const std::vector<OptionSpec> specs = DecryptOptionSpecs();
+  const std::vector<OptionSpec> specs =
+      JoinOptionSpecs({kDecryptOptionSpecs, kKeyOptionSpecs, kWipeOptionSpecs, kJobOptionSpecs});
   const auto parsed = ParseArguments(args, specs, &error);
   if (!parsed) return UsageError(error);
   if (parsed->Has("help")) return PrintHelp(kHelp);

@@ -68,16 +68,9 @@ constexpr uint32_t kDefaultOrder = 1;
 constexpr uint32_t kDefaultCompression = 1;
 constexpr const char* kDefaultArchiveName = "archive.ksv98";
 
-std::vector<OptionSpec> EncryptOptionSpecs() {
-  std::vector<OptionSpec> specs = {{"archive", true},     {"extension", true}, {"algorithm", true},
-                                   {"mode", true},        {"order", true},     {"compression", true},
-                                   {"on-existence", true}, {"on-update", true}, {"wipe", false}};
-  for (auto set : {std::span<const OptionSpec>(kKeyOptionSpecs), std::span<const OptionSpec>(kIvOptionSpecs),
-                   std::span<const OptionSpec>(kWipeOptionSpecs), std::span<const OptionSpec>(kJobOptionSpecs)}) {
-    specs.insert(specs.end(), set.begin(), set.end());
-  }
-  return specs;
-}
+constexpr OptionSpec kEncryptOptionSpecs[] = {
+    {"archive", true}, {"extension", true},    {"algorithm", true}, {"mode", true},  {"order", true},
+    {"compression", true}, {"on-existence", true}, {"on-update", true}, {"wipe", false}};
 
 // Wipes the inputs that went into an output, when asked to.
 void WipeWritten(TerminalSink& sink, const OutputGroup& group, const WipeSettings& wipe) {
@@ -93,7 +86,8 @@ void WipeWritten(TerminalSink& sink, const OutputGroup& group, const WipeSetting
 
 int RunEncryptCommand(std::span<const std::string> args) {
   std::string error;
-  const std::vector<OptionSpec> specs = EncryptOptionSpecs();
+  const std::vector<OptionSpec> specs =
+      JoinOptionSpecs({kEncryptOptionSpecs, kKeyOptionSpecs, kIvOptionSpecs, kWipeOptionSpecs, kJobOptionSpecs});
   const auto parsed = ParseArguments(args, specs, &error);
   if (!parsed) return UsageError(error);
   if (parsed->Has("help")) return PrintHelp(kHelp);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "archive/job_progress.h"
 #include "archive/paths.h"
 #include "crypto/des.h"
 #include "crypto/des_bulk.h"
@@ -78,12 +79,6 @@ void ShowPass(UiSink* owner, int pass, bool zeroPass) {
 
 void Notify(const WipePassObserver* observer, int pass, bool zeroPass) {
   if (observer && *observer) (*observer)(pass, zeroPass);
-}
-
-bool AbortSeen() {
-  if (!AbortRequested) return false;
-  LastErrorCode = kAbortedByUser;
-  return true;
 }
 
 // The mapped method writes through a shared mapping; it is kept to file systems on a local device.
@@ -183,7 +178,7 @@ Outcome MappedWipe(UiSink* owner, File& file, const std::string& path, uint64_t 
   const WipeKey key(path);
   const DesCascade cascade = key.cascade();
   for (int pass = 1; pass <= passes.encryption; ++pass) {
-    if (AbortSeen()) return Outcome::Aborted;
+    if (StopIfAborted()) return Outcome::Aborted;
     ShowPass(owner, pass, false);
     if (!MappedPass(file.fd(), mappedSize, &cascade)) return Outcome::TryBuffered;
     Notify(observer, pass, false);
@@ -231,7 +226,7 @@ Outcome BufferedWipe(UiSink* owner, const std::string& path, const Passes& passe
   const WipeKey key(path);
   const DesCascade cascade = key.cascade();
   for (int pass = 1; pass <= passes.encryption; ++pass) {
-    if (AbortSeen()) return Outcome::Aborted;
+    if (StopIfAborted()) return Outcome::Aborted;
     ShowPass(owner, pass, false);
     if (!BufferedPass(owner, file->fd(), buffer, &cascade)) return Outcome::Failed;
     Notify(observer, pass, false);

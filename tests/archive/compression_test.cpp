@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace tessaro {
 namespace {
@@ -19,21 +20,8 @@ namespace {
 using test::ReadFile;
 using test::RecordingSink;
 using test::TempDir;
-
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (auto& c : s) c = static_cast<char>(gen());
-  return s;
-}
-
-std::string TextBytes(size_t n) {
-  static const std::string words = "the quick brown fox jumps over the lazy dog; ";
-  std::string s;
-  while (s.size() < n) s += words;
-  s.resize(n);
-  return s;
-}
+using test::RandomBytes;
+using test::TextBytes;
 
 uint32_t Crc(const std::string& s) {
   return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));

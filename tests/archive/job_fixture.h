@@ -22,23 +22,9 @@
 #include "selection/file_list.h"
 #include "tests/archive/scripted_owner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace tessaro::test {
-
-inline std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (auto& c : s) c = static_cast<char>(gen());
-  return s;
-}
-
-inline std::string TextBytes(size_t n) {
-  static const std::string words = "lorem ipsum dolor sit amet, consectetur adipiscing elit; ";
-  std::string s;
-  while (s.size() < n) s += words;
-  s.resize(n);
-  return s;
-}
 
 // Sets the last-write (and last-access) time of a file, in whole seconds since 1970.
 inline void SetModified(const std::string& path, int64_t seconds) {

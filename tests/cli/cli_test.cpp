@@ -13,6 +13,7 @@
 
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace tessaro {
 namespace {
@@ -22,20 +23,8 @@ using test::CliRun;
 using test::ReadFile;
 using test::RunCli;
 namespace fs = std::filesystem;
-
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (auto& c : s) c = static_cast<char>(gen());
-  return s;
-}
-
-std::string TextBytes(size_t n) {
-  std::string s;
-  while (s.size() < n) s += "all work and no play makes a dull archive. ";
-  s.resize(n);
-  return s;
-}
+using test::RandomBytes;
+using test::TextBytes;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace tessaro {
 namespace {
@@ -26,13 +27,7 @@ using test::ReadFile;
 using test::RecordingSink;
 using test::TempDir;
 namespace fs = std::filesystem;
-
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (auto& c : s) c = static_cast<char>(gen());
-  return s;
-}
+using test::RandomBytes;
 
 // One overwrite pass as the wipe defines it, block by block with the single-block DES: the key is the
 // path's first 8 bytes; a short last block is encrypted completed with zeros and cut back.
