@@ -5,6 +5,10 @@
 namespace tessaro {
 namespace {
 
+// The passes work through 256 KiB at a time: a sixteenth of the system calls of the 16 KiB default,
+// which costs measurable time on large files. They still fall back by halves when memory is short.
+const FilePassOptions kPassOptions{nullptr, 256 * 1024};
+
 // Encryption type codes of entry headers.
 enum : uint8_t { kTypeDes = 1, kTypeTripleDes = 2, kTypeBlowfish = 3, kTypeLegacyDes1 = 4, kTypeLegacyDes2 = 5, kTypeLegacyDes3 = 6 };
 
@@ -54,18 +58,18 @@ int RunCipherStage(UiSink* window, CipherDirection direction, const ArchiveEntry
   int ok = 0;
   switch (header.encryptionType) {
     case kTypeBlowfish:
-      ok = bf(window, input, output, keyHex, ivHex, mode, direction, result);
+      ok = bf(window, input, output, keyHex, ivHex, mode, direction, result, kPassOptions);
       break;
     case kTypeDes:
     case kTypeTripleDes:
       ok = des(window, input, output, keyHex, ivHex, static_cast<DesVariant>(header.encryptionType), mode, order,
-               direction, result);
+               direction, result, kPassOptions);
       break;
     case kTypeLegacyDes1:
     case kTypeLegacyDes2:
     case kTypeLegacyDes3:
       ok = des(window, input, output, keyHex, {}, static_cast<DesVariant>(header.encryptionType), CipherMode::Ecb,
-               order, direction, result);
+               order, direction, result, kPassOptions);
       break;
     default:
       break;
