@@ -18,7 +18,7 @@
 #include "archive/file_utils.h"
 #include "archive/hex.h"
 #include "archive/job_progress.h"
-#include "archive/new_file_mode.h"
+#include "archive/output_file.h"
 #include "archive/paths.h"
 #include "operations/confirmations.h"
 #include "operations/job_state.h"
@@ -67,7 +67,7 @@ int PlaceOutput(UiSink* window, TempFilePath& stage, const std::string& outputPa
   if (!MoveFileOver(stage.path(), outputPath, NewFileMode(), false)) {
     return ReportFailure(window, 2013, "extract()", {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
   }
-  if (!FileExists(stage.path())) stage.Keep();
+  if (!OutputExists(stage.path())) stage.Keep();
   return 1;
 }
 
@@ -214,7 +214,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
     }
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath = EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
-    if (outputPath && (!FileExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
+    if (outputPath && (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
       if (StopIfAborted()) return 0;
       if (!extract(job, archive.file, header, *outputPath)) return 0;
       flush.Add(*outputPath);

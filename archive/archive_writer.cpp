@@ -15,7 +15,7 @@
 #include "archive/file_utils.h"
 #include "archive/hex.h"
 #include "archive/job_progress.h"
-#include "archive/new_file_mode.h"
+#include "archive/output_file.h"
 #include "archive/paths.h"
 #include "operations/confirmations.h"
 #include "platform/errors.h"
@@ -65,7 +65,7 @@ std::string DateSizeLine(const std::string& dateTime, const std::string& size) {
 OutputFileFacts ExamineOutput(const std::string& path) {
   OutputFileFacts facts;
   FileSizeTimeInfo info;
-  facts.exists = FileExists(path) != 0;
+  facts.exists = OutputExists(path);
   if (!facts.exists) return facts;
   const ArchiveKind kind = GetArchiveKind(path);
   facts.isArchive = kind == ArchiveKind::PlainArchive || kind == ArchiveKind::SelfExtractingArchive;
@@ -248,7 +248,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   // 1. An existing output: written anew, or its entries kept.
   bool keep = false;
   ArchiveKind oldKind = ArchiveKind::NotAnArchive;
-  if (FileExists(group->szPath) && job.overwritePolicy != kOutputOverwrite) {
+  if (OutputExists(group->szPath) && job.overwritePolicy != kOutputOverwrite) {
     oldKind = GetArchiveKind(group->szPath);
     if (job.overwritePolicy == kOutputAsk || !IsArchiveKind(oldKind)) {
       OutputExistsQuestion q;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -132,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
                       OverwriteCase{"olderWhenOlder", kItemOlder, -100, 0, true},
                       OverwriteCase{"askYes", kItemAsk, 0, 1, true}, OverwriteCase{"askNo", kItemAsk, 0, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Something at the output path that cannot be opened (here a dangling link) still counts as existing.
+TEST_F(ExtractTest, AnUnopenableFileStillExists) {
+  const std::string x = dir.Write("src/x.txt", "x");
+  const std::string archive = Encrypted({x});
+  const std::string link = out() + "/x.txt";
+  ASSERT_EQ(symlink("nowhere", link.c_str()), 0);
+  ArchiveJob job = DecryptJob(kFolderNone, kItemNever);
+  ASSERT_EQ(decode(job, Selection(archive, {x}, kFolderNone)), 1);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_FALSE(fs::exists(out() + "/nowhere"));
+}
 
 TEST_F(ExtractTest, AnAnswerForTheRestOfTheRunHoldsInTheDecryptionWizard) {
   const std::string x = dir.Write("src/x.txt", "new x");

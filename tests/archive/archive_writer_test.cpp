@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -271,6 +272,16 @@ TEST_F(WriterTest, ExistingOutputFollowsTheAnswer) {
   EXPECT_EQ(newName.szPath, renamed);
   EXPECT_EQ(EntryNames(renamed), std::vector<std::string>{x});
   EXPECT_EQ(EntryNames(group.szPath), std::vector<std::string>{y});
+
+  // An output that cannot be opened (a dangling link) is asked about like any other.
+  const std::string link = dir.File("link.ksv98");
+  ASSERT_EQ(symlink("nowhere", link.c_str()), 0);
+  job.overwritePolicy = kOutputAsk;
+  owner.asked.clear();
+  OutputGroup onLink = Group(link, {x});
+  EXPECT_EQ(encode(job, &onLink), 0);
+  EXPECT_EQ(owner.asked, std::vector<std::string>{"output"});
+  EXPECT_TRUE(fs::is_symlink(link));
 
   // The rule Add meets a file that is no archive: the question comes up.
   const std::string text = dir.Write("plain.txt", "not an archive");

@@ -1,4 +1,6 @@
-#include "archive/new_file_mode.h"
+#include "archive/output_file.h"
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -28,6 +30,11 @@ mode_t NewFileMode() {
   // The umask is the process's; it is read once.
   static const mode_t mask = ReadUmask();
   return 0666 & ~mask;
+}
+
+bool OutputExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace tessaro
