@@ -5,4 +5,4 @@ build=${1:-build}
 if [ -x "$build/tessaro" ]; then
   exec "$build/tessaro"
 fi
-exec "$build/tessaro-cli" --help
+exec "$build/cli/tessaro-cli" --help
