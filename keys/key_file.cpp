@@ -23,21 +23,12 @@
 #include "platform/ui_sink.h"
 #include "selection/abort_request.h"
 #include "settings/key_protection.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
 
-constexpr int kMsgCreateWrite = 2000;
-constexpr int kMsgWrite = 2001;
-constexpr int kMsgRead = 2007;
-constexpr int kMsgAlloc = 2008;
-constexpr int kMsgFileSize = 2010;
-constexpr int kMsgSeek = 2012;
-constexpr int kMsgOpenRead = 2014;
-constexpr int kMsgDataTooSmall = 2558;
 constexpr int kMsgNewKeyFileName = 1817;
-constexpr int kMsgBadKeyCount = 2562;
-constexpr int kMsgTooManyKeys = 2563;
 
 constexpr std::string_view kCreate = "CreateKeyFile()";
 constexpr std::string_view kGet = "GetKeyFilePassword()";
@@ -100,7 +91,7 @@ bool Publish(UiSink* owner, File& out, TempFilePath& temp, const std::string& ke
     return false;
   }
   if (std::rename(temp.path().c_str(), keyFilePath.c_str()) != 0) {
-    ReportFailure(owner, kMsgCreateWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
+    ReportFailure(owner, kMsgCreateFileWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
     return false;
   }
   temp.Keep();
@@ -117,11 +108,11 @@ int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& k
   const bool keyFileExisted = ::lstat(keyFilePath.c_str(), &existing) == 0;
 
   const auto tempName = CreateUniqueFile(FolderOf(keyFilePath), "ksv98c");
-  if (!tempName) return ReportFailure(owner, kMsgCreateWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
+  if (!tempName) return ReportFailure(owner, kMsgCreateFileWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
   TempFilePath temp(*tempName);
   File out;
   if (!out.Open(temp.path(), File::Mode::Create, 0600))
-    return ReportFailure(owner, kMsgCreateWrite, kCreate, {Arg(keyFilePath), Arg(long{out.error()})});
+    return ReportFailure(owner, kMsgCreateFileWrite, kCreate, {Arg(keyFilePath), Arg(long{out.error()})});
 
   File data;
   if (!data.Open(dataFilePath, File::Mode::Read))

@@ -13,14 +13,13 @@
 #include "settings/registry_store.h"
 #include "settings/stored_key_store.h"
 #include "settings/stored_keys.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
 
 constexpr int kMsgAboutChanging = 1855;
 constexpr int kMsgChangeDone = 1931;
-constexpr int kMsgWrongLoginKey = 2567;
-constexpr int kMsgNotTheSame = 2569;
 constexpr std::string_view kOperation = "OnChange()";
 
 int Refuse(UiSink* owner, int messageId, LoginChangeField field, LoginChangeField* focus) {

@@ -10,12 +10,11 @@
 #include "platform/report.h"
 #include "settings/key_protection.h"
 #include "settings/password_policy.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
 
-constexpr int kMsgWrongLoginKey = 2567;
-constexpr int kMsgNotTheSame = 2569;
 constexpr size_t kPasswordBytes = kRunningLoginPasswordDigits / 2;
 
 }  // namespace

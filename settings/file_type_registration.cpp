@@ -11,13 +11,13 @@
 #include "platform/report.h"
 #include "platform/user_folders.h"
 #include "settings/registry_store.h"
+#include "resources/message_ids.h"
 
 extern char** environ;
 
 namespace tessaro {
 namespace {
 
-constexpr int kMsgCreateFileWrite = 2000;
 
 // Replaces `path` with `content` (mode 0644: desktop tools read it), creating its folder.
 int WriteDesktopFile(UiSink* owner, const std::string& path, const std::string& content) {

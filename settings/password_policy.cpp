@@ -2,12 +2,10 @@
 
 #include "platform/errors.h"
 #include "platform/report.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
-
-constexpr int kMsgKeyLength = 2568;
-constexpr int kMsgNonAlphabetic = 2572;
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 

@@ -8,14 +8,11 @@
 
 #include "platform/errors.h"
 #include "platform/report.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
 
-constexpr int kMsgCreateKey = 2034;
-constexpr int kMsgSetValue = 2035;
-constexpr int kMsgOpenKey = 2036;
-constexpr int kMsgQueryValue = 2037;
 
 std::string ProductKeyPrefix() {
   std::string p = "Software\\";

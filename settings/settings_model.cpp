@@ -15,13 +15,11 @@
 #include "selection/filter_registry.h"
 #include "settings/file_type_registration.h"
 #include "settings/registry_store.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
 
-constexpr int kMsgCreateFileWrite = 2000;
-constexpr int kMsgSetValue = 2035;
-constexpr int kMsgQueryValue = 2037;
 
 // Writes the values of one section through one key; the first failure stops the writes. The key is
 // flushed and closed on every path.

@@ -10,14 +10,11 @@
 #include "settings/key_ids.h"
 #include "settings/key_protection.h"
 #include "settings/registry_store.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
 
-constexpr int kMsgSetValue = 2035;
-constexpr int kMsgOpenKey = 2036;
-constexpr int kMsgQueryValue = 2037;
-constexpr int kMsgWrongLoginKey = 2567;
 
 // A value that could not be computed fails like a refused write.
 int RefuseWrite(UiSink* owner, std::string_view valueName, long error) {
