@@ -31,8 +31,6 @@ std::vector<std::string> EntryNames(const std::string& archive) {
   return names;
 }
 
-const ArchiveEntryRecord* FindEntry(const ArchiveEntryList& list, const std::string& name) { return list.Find(name); }
-
 uint32_t Crc(const std::string& s) {
   return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
@@ -134,7 +132,9 @@ TEST_F(WriterTest, StoresTheFormatsSizesAndCheckValues) {
     const ArchiveEntryRecord& r = *list.begin();
     EXPECT_EQ(r.storedSize, c.stored) << int(c.type) << int(c.compression);
     EXPECT_EQ(r.sourceSize, c.sourceSize);
-    if (c.compression == 0) EXPECT_EQ(r.crc32, Crc(ReadFile(c.source)));
+    if (c.compression == 0) {
+      EXPECT_EQ(r.crc32, Crc(ReadFile(c.source)));
+    }
   }
   // A compressed, encrypted entry checks the gzip member, which the cipher reads.
   ArchiveJob job = EncryptJob(3, 1, 0, 1);
