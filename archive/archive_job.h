@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 

@@ -3,12 +3,12 @@
 #include <cerrno>
 
 #include "archive/extract_path.h"
-#include "archive/paths.h"
+#include "platform/paths.h"
 #include "platform/errors.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "selection/abort_request.h"
+#include "platform/abort_request.h"
 #include "selection/file_list.h"
 
 namespace tessaro {

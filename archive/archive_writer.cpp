@@ -12,12 +12,12 @@
 #include "archive/byte_transfer.h"
 #include "archive/cipher_stage.h"
 #include "archive/entry_list.h"
-#include "archive/file_utils.h"
-#include "archive/hex.h"
+#include "platform/file_utils.h"
+#include "platform/hex.h"
 #include "archive/job_progress.h"
 #include "archive/output_file.h"
-#include "archive/paths.h"
-#include "operations/confirmations.h"
+#include "platform/paths.h"
+#include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "platform/file_attributes.h"
 #include "platform/file_copy.h"
@@ -61,6 +61,10 @@ std::string DateSizeLine(const std::string& dateTime, const std::string& size) {
   return FormatMessage(1776, {Arg(dateTime), Arg(size)});
 }
 
+bool IsArchiveKind(ArchiveKind kind) {
+  return kind == ArchiveKind::PlainArchive || kind == ArchiveKind::SelfExtractingArchive;
+}
+
 // What the "Output file already exists" dialog shows of a file.
 OutputFileFacts ExamineOutput(const std::string& path) {
   OutputFileFacts facts;
@@ -68,15 +72,11 @@ OutputFileFacts ExamineOutput(const std::string& path) {
   facts.exists = OutputExists(path);
   if (!facts.exists) return facts;
   const ArchiveKind kind = GetArchiveKind(path);
-  facts.isArchive = kind == ArchiveKind::PlainArchive || kind == ArchiveKind::SelfExtractingArchive;
+  facts.isArchive = IsArchiveKind(kind);
   const uint32_t saved = LastErrorCode;
   if (GetFileSizeTime(nullptr, path, &info)) facts.dateSizeLine = DateSizeLine(info.dateTimeText, info.sizeText);
   LastErrorCode = saved;
   return facts;
-}
-
-bool IsArchiveKind(ArchiveKind kind) {
-  return kind == ArchiveKind::PlainArchive || kind == ArchiveKind::SelfExtractingArchive;
 }
 
 int Cancelled(const ArchiveJob& job) {

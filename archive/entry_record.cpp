@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "archive/archive_labels.h"
-#include "archive/file_time_text.h"
+#include "platform/file_time_text.h"
 
 namespace tessaro {
 

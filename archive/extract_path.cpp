@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "archive/ansi_text.h"
-#include "archive/paths.h"
+#include "platform/ansi_text.h"
+#include "platform/paths.h"
 #include "platform/errors.h"
 #include "platform/report.h"
 

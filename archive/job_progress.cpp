@@ -1,7 +1,7 @@
 #include "archive/job_progress.h"
 
 #include "log/log_file.h"
-#include "operations/job_state.h"
+#include "platform/job_state.h"
 #include "platform/errors.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"

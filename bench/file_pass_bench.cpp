@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/hex.h"
+#include "platform/hex.h"
 #include "bench/bench_timing.h"
 #include "bench/cipher_cases.h"
 #include "crypto/file_cipher.h"

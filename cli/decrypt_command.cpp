@@ -7,8 +7,8 @@
 #include "archive/archive_labels.h"
 #include "archive/archive_reader.h"
 #include "archive/extract_path.h"
-#include "archive/file_utils.h"
-#include "archive/paths.h"
+#include "platform/file_utils.h"
+#include "platform/paths.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input_files.h"
@@ -18,12 +18,12 @@
 #include "cli/key_options.h"
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
-#include "operations/job_state.h"
+#include "platform/job_state.h"
 #include "operations/wipe.h"
 #include "platform/errors.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
-#include "settings/key_ids.h"
+#include "keys/key_ids.h"
 
 namespace tessaro::cli {
 namespace {
@@ -112,7 +112,7 @@ int RunDecryptCommand(std::span<const std::string> args) {
   if (anyEncrypted) {
     KeyProblem problem = KeyProblem::None;
     const uint32_t keyLength = UsesKeyFile(*parsed) && lastKeyId ? KeyLengthOf(lastKeyId) : kMaxKeyLength;
-    std::optional<SecretText> key = ReadKeyHex(*parsed, keyLength, false, terminal, sink, &problem, &error);
+    std::optional<SecretBuffer> key = ReadKeyHex(*parsed, keyLength, false, terminal, sink, &problem, &error);
     if (!key) return problem == KeyProblem::Usage ? UsageError(error) : kExitFailure;
     job.key = std::string(key->view());
   }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
-#include "archive/paths.h"
+#include "platform/paths.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input_files.h"
@@ -13,13 +13,13 @@
 #include "cli/key_options.h"
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
-#include "operations/confirmations.h"
-#include "operations/job_state.h"
+#include "platform/confirmations.h"
+#include "platform/job_state.h"
 #include "operations/wipe.h"
 #include "platform/errors.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
-#include "settings/key_ids.h"
+#include "keys/key_ids.h"
 
 namespace tessaro::cli {
 namespace {
@@ -124,7 +124,7 @@ int RunEncryptCommand(std::span<const std::string> args) {
   if (job.encryptionType != 0) {
     KeyProblem problem = KeyProblem::None;
     const uint32_t keyLength = KeyLengthOf(KeyIdOf(job.encryptionType, job.encryptionMode, job.encryptionOrder));
-    std::optional<SecretText> key = ReadKeyHex(*parsed, keyLength, true, terminal, sink, &problem, &error);
+    std::optional<SecretBuffer> key = ReadKeyHex(*parsed, keyLength, true, terminal, sink, &problem, &error);
     if (!key) return problem == KeyProblem::Usage ? UsageError(error) : kExitFailure;
     job.key = std::string(key->view());
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/arguments.h"
-#include "operations/confirmations.h"
+#include "platform/confirmations.h"
 
 namespace tessaro::cli {
 

@@ -10,7 +10,7 @@ namespace tessaro::cli {
 
 bool UsesKeyFile(const ParsedArguments& args) { return args.Has("key-file") || args.Has("key-number"); }
 
-std::optional<SecretText> ReadKeyFileKeyHex(const ParsedArguments& args, uint32_t keySize, TerminalSink& sink,
+std::optional<SecretBuffer> ReadKeyFileKeyHex(const ParsedArguments& args, uint32_t keySize, TerminalSink& sink,
                                             KeyProblem* problem, std::string* error) {
   *problem = KeyProblem::Usage;
   const std::optional<std::string> path = args.Value("key-file");
@@ -27,7 +27,7 @@ std::optional<SecretText> ReadKeyFileKeyHex(const ParsedArguments& args, uint32_
   }
 
   *problem = KeyProblem::Failed;
-  SecretText key;
+  SecretBuffer key;
   LastErrorCode = 0;
   if (GetKeyFilePassword(&sink, *path, number, &key, keySize)) return key;
   // A file too small for the key fails without a message of its own.

@@ -8,7 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/key_options.h"
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro::cli {
 
@@ -20,7 +20,7 @@ bool UsesKeyFile(const ParsedArguments& args);
 // Key --key-number of `keySize` bytes from --key-file, as hexadecimal text. A missing partner option or
 // a number that is not 1 or more is a usage error; a file that cannot be read or holds fewer keys is
 // reported on `sink` (KeyProblem::Failed).
-std::optional<SecretText> ReadKeyFileKeyHex(const ParsedArguments& args, uint32_t keySize, TerminalSink& sink,
+std::optional<SecretBuffer> ReadKeyFileKeyHex(const ParsedArguments& args, uint32_t keySize, TerminalSink& sink,
                                             KeyProblem* problem, std::string* error);
 
 }  // namespace tessaro::cli

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "archive/ansi_text.h"
-#include "archive/hex.h"
-#include "archive/random_bytes.h"
+#include "platform/ansi_text.h"
+#include "platform/hex.h"
+#include "platform/random_bytes.h"
 #include "cli/key_file_options.h"
 #include "cli/terminal.h"
 #include "cli/terminal_sink.h"
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "crypto/typed_key.h"
 #include "resources/messages.h"
 
@@ -21,7 +21,7 @@ namespace {
 constexpr size_t kIvBytes = 8;
 
 // The bytes of a typed key: Windows-1252, checked against the length, zero bytes after it.
-std::optional<SecretText> TextKeyHex(std::string_view text, uint32_t keyLength, std::string* error) {
+std::optional<SecretBuffer> TextKeyHex(std::string_view text, uint32_t keyLength, std::string* error) {
   std::string ansi = TextToAnsiBytes(text);
   const size_t length = ansi.size();
   SecureWipe(ansi.data(), ansi.size());
@@ -30,12 +30,12 @@ std::optional<SecretText> TextKeyHex(std::string_view text, uint32_t keyLength, 
     return std::nullopt;
   }
   std::string hex = TypedTextToKeyHex(text, keyLength);
-  SecretText key(hex);
+  SecretBuffer key(hex);
   SecureWipe(hex.data(), hex.size());
   return key;
 }
 
-std::optional<SecretText> HexKeyHex(std::string_view hex, uint32_t keyLength, std::string* error) {
+std::optional<SecretBuffer> HexKeyHex(std::string_view hex, uint32_t keyLength, std::string* error) {
   if (!IsHexString(hex) || hex.size() > 2 * size_t{keyLength}) {
     *error = "--key-hex needs at most " + std::to_string(2 * keyLength) + " hexadecimal digits, two per byte";
     return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<SecretText> HexKeyHex(std::string_view hex, uint32_t keyLength, st
   std::array<uint8_t, 64> bytes{};
   HexToBytes(hex, std::span(bytes.data(), keyLength));
   std::string upper = BytesToHex(std::span<const uint8_t>(bytes.data(), keyLength));
-  SecretText key(upper);
+  SecretBuffer key(upper);
   SecureWipe(upper.data(), upper.size());
   SecureWipe(bytes.data(), bytes.size());
   return key;
@@ -51,7 +51,7 @@ std::optional<SecretText> HexKeyHex(std::string_view hex, uint32_t keyLength, st
 
 }  // namespace
 
-std::optional<SecretText> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm, Terminal& terminal,
+std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm, Terminal& terminal,
                                      TerminalSink& sink, KeyProblem* problem, std::string* error) {
   *problem = KeyProblem::Usage;
   const int given = args.Has("key") + args.Has("key-hex") + args.Has("key-env") + UsesKeyFile(args);
@@ -76,10 +76,10 @@ std::optional<SecretText> ReadKeyHex(const ParsedArguments& args, uint32_t keyLe
     sink.Error("no key given and no terminal to ask for one; use --key, --key-hex or --key-env");
     return std::nullopt;
   }
-  std::optional<SecretText> first = terminal.ReadSecretLine("Key: ");
+  std::optional<SecretBuffer> first = terminal.ReadSecretLine("Key: ");
   if (!first) return std::nullopt;
   if (confirm) {
-    std::optional<SecretText> second = terminal.ReadSecretLine("Enter your key for verification again: ");
+    std::optional<SecretBuffer> second = terminal.ReadSecretLine("Enter your key for verification again: ");
     if (!second || !(*second == *first)) {
       sink.Error(MessageText(1814));
       return std::nullopt;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cli/arguments.h"
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro::cli {
 
@@ -25,7 +25,7 @@ enum class KeyProblem { None, Usage, Failed };
 
 // The key as hexadecimal text of `keyLength` bytes. A text or hexadecimal key longer than that is a
 // usage error; on the terminal it is asked once, or twice when `confirm` is set (the two must match).
-std::optional<SecretText> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm, Terminal& terminal,
+std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm, Terminal& terminal,
                                      TerminalSink& sink, KeyProblem* problem, std::string* error);
 
 // The initialisation vector as 16 hexadecimal digits: from --iv or --iv-hex, else 8 random bytes.

@@ -63,21 +63,21 @@ class KeysCreatedLine : public KeyFileProgress {
 };
 
 // The text of --NAME or of the environment variable named by --NAME-env, else asked on the terminal.
-std::optional<SecretText> ReadSecretText(const ParsedArguments& args, const std::string& name, std::string_view prompt,
+std::optional<SecretBuffer> ReadSecretText(const ParsedArguments& args, const std::string& name, std::string_view prompt,
                                          Terminal& terminal, TerminalSink& sink, bool* usage, std::string* error) {
   *usage = true;
   if (args.Has(name) && args.Has(name + "-env")) {
     *error = "give --" + name + " or --" + name + "-env, not both";
     return std::nullopt;
   }
-  if (auto text = args.Value(name)) return SecretText(*text);
+  if (auto text = args.Value(name)) return SecretBuffer(*text);
   if (auto variable = args.Value(name + "-env")) {
     const char* value = std::getenv(variable->c_str());
     if (!value) {
       *error = "the environment variable " + *variable + " given with --" + name + "-env is not set";
       return std::nullopt;
     }
-    return SecretText(value);
+    return SecretBuffer(value);
   }
   *usage = false;
   if (!terminal.available()) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "archive/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "archive/archive_reader.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"

@@ -3,7 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro::cli {
 namespace {
@@ -41,7 +41,7 @@ void Terminal::Write(std::string_view text) {
   if (available()) tty_.Write(text.data(), text.size());
 }
 
-std::optional<SecretText> Terminal::ReadRawLine() {
+std::optional<SecretBuffer> Terminal::ReadRawLine() {
   if (!available()) return std::nullopt;
   std::string line;
   line.reserve(kMaxLine);
@@ -53,21 +53,21 @@ std::optional<SecretText> Terminal::ReadRawLine() {
     if (c != '\r' && line.size() < kMaxLine) line.push_back(c);
   }
   SecureWipe(&c, 1);
-  SecretText text(line);
+  SecretBuffer text(line);
   SecureWipe(line.data(), line.size());
   if (!any) return std::nullopt;
   return text;
 }
 
 std::optional<std::string> Terminal::ReadLine() {
-  std::optional<SecretText> line = ReadRawLine();
+  std::optional<SecretBuffer> line = ReadRawLine();
   if (!line) return std::nullopt;
   return std::string(line->view());
 }
 
-std::optional<SecretText> Terminal::ReadSecretLine(std::string_view prompt) {
+std::optional<SecretBuffer> Terminal::ReadSecretLine(std::string_view prompt) {
   if (!available()) return std::nullopt;
-  std::optional<SecretText> line;
+  std::optional<SecretBuffer> line;
   {
     EchoOff echoOff(tty_.fd());
     Write(prompt);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/file.h"
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro::cli {
 
@@ -21,10 +21,10 @@ class Terminal {
   std::optional<std::string> ReadLine();
   // Shows `prompt` and reads a line without echoing what is typed (the echo setting is restored on
   // every path). Echo goes off before the prompt appears, so nothing typed after it is lost or shown.
-  std::optional<SecretText> ReadSecretLine(std::string_view prompt);
+  std::optional<SecretBuffer> ReadSecretLine(std::string_view prompt);
 
  private:
-  std::optional<SecretText> ReadRawLine();
+  std::optional<SecretBuffer> ReadRawLine();
   File tty_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "archive/paths.h"
+#include "platform/paths.h"
 #include "platform/errors.h"
 
 namespace tessaro::cli {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/terminal.h"
-#include "operations/confirmations.h"
+#include "platform/confirmations.h"
 #include "platform/ui_sink.h"
 
 namespace tessaro::cli {

@@ -8,7 +8,7 @@
 #include "crypto/blowfish_round.h"
 #include "crypto/blowfish_tables.h"
 #include "crypto/byte_order.h"
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 

@@ -5,7 +5,7 @@
 #include "crypto/byte_order.h"
 #include "crypto/des_round.h"
 #include "crypto/des_tables.h"
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 

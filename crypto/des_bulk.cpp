@@ -8,7 +8,7 @@
 #include "crypto/byte_order.h"
 #include "crypto/des_bitslice.h"
 #include "crypto/des_round.h"
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 

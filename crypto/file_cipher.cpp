@@ -6,11 +6,11 @@
 #include <array>
 #include <span>
 
-#include "archive/hex.h"
+#include "platform/hex.h"
 #include "crypto/blowfish_bulk.h"
 #include "crypto/des_bulk.h"
 #include "crypto/file_pass.h"
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/report.h"
@@ -31,17 +31,17 @@ int Aborted() {
 
 // The work buffer: the preferred size, halved while memory is short, down to 2,048 bytes; `extra`
 // bytes more for the decrypting pass's held-back block.
-WipedBuffer AllocateWorkBuffer(size_t preferred, size_t extra, size_t& dataSize) {
+SecretBuffer AllocateWorkBuffer(size_t preferred, size_t extra, size_t& dataSize) {
   // Every size stays a multiple of the block size, so that a partial last block can be completed.
   for (size_t size = std::max(preferred / 8 * 8, kSmallestBuffer); size >= kSmallestBuffer; size = size / 2 / 8 * 8) {
-    WipedBuffer buffer(size + extra);
+    SecretBuffer buffer(size + extra);
     if (!buffer.empty()) {
       dataSize = size;
       return buffer;
     }
   }
   dataSize = 0;
-  return WipedBuffer();
+  return SecretBuffer();
 }
 
 void CountProgress(const Setup& setup, size_t bytes) {
@@ -145,7 +145,7 @@ int Run(const Setup& setup, BufferCipher cipher, FilePassResult& result) {
   }
   const bool decrypt = setup.direction == CipherDirection::Decrypt;
   size_t bufferSize = 0;
-  WipedBuffer buffer = AllocateWorkBuffer(setup.options.bufferSize, decrypt ? 8 : 0, bufferSize);
+  SecretBuffer buffer = AllocateWorkBuffer(setup.options.bufferSize, decrypt ? 8 : 0, bufferSize);
   if (buffer.empty()) return Fail(setup, 2008, {Arg(kSmallestBuffer), Arg(long(ENOMEM))});
 
   const int ok = decrypt ? DecryptStream(setup, cipher, input, output, buffer.data(), bufferSize, result)

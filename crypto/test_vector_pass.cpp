@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <span>
 
-#include "archive/hex.h"
+#include "platform/hex.h"
 #include "crypto/blowfish_bulk.h"
 #include "crypto/des_bulk.h"
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "platform/errors.h"
 #include "platform/report.h"
 
@@ -34,15 +34,15 @@ namespace {
 bool IsCbcKeyId(int keyId) { return keyId == 2 || keyId == 5 || keyId == 7 || keyId == 9; }
 
 // The source text as 1,024 bytes in a wiped buffer; empty when memory is short.
-WipedBuffer SourceBytes(const std::string& plainHex, const std::string& cipherHex, CipherDirection direction) {
-  WipedBuffer buffer(kTestVectorBytes);
+SecretBuffer SourceBytes(const std::string& plainHex, const std::string& cipherHex, CipherDirection direction) {
+  SecretBuffer buffer(kTestVectorBytes);
   if (!buffer.empty()) {
     HexToBytes(direction == CipherDirection::Encrypt ? plainHex : cipherHex, std::span(buffer.data(), buffer.size()));
   }
   return buffer;
 }
 
-void StoreResult(const WipedBuffer& buffer, std::string& plainHex, std::string& cipherHex, CipherDirection direction) {
+void StoreResult(const SecretBuffer& buffer, std::string& plainHex, std::string& cipherHex, CipherDirection direction) {
   std::string& target = direction == CipherDirection::Encrypt ? cipherHex : plainHex;
   SecureWipe(target);
   target = BytesToHex(std::span(buffer.data(), buffer.size()));
@@ -53,7 +53,7 @@ void StoreResult(const WipedBuffer& buffer, std::string& plainHex, std::string& 
 int des1024(UiSink* owner, std::string& plainHex, std::string& cipherHex, std::string_view ivHex,
             std::string_view keyHex, int keyId, CipherDirection direction) {
   if (keyId < 1 || keyId > 7 || keyId == 3) return 0;
-  WipedBuffer buffer = SourceBytes(plainHex, cipherHex, direction);
+  SecretBuffer buffer = SourceBytes(plainHex, cipherHex, direction);
   if (buffer.empty()) return ReportFailure(owner, 2008, "des1024()", {Arg(kTestVectorBytes), Arg(long(ENOMEM))});
 
   Wiped<std::array<uint8_t, 24>> key;
@@ -85,7 +85,7 @@ int des1024(UiSink* owner, std::string& plainHex, std::string& cipherHex, std::s
 int bf1024(UiSink* owner, std::string& plainHex, std::string& cipherHex, std::string_view ivHex,
            std::string_view keyHex, int keyId, CipherDirection direction) {
   if (keyId != 8 && keyId != 9) return 0;
-  WipedBuffer buffer = SourceBytes(plainHex, cipherHex, direction);
+  SecretBuffer buffer = SourceBytes(plainHex, cipherHex, direction);
   if (buffer.empty()) return ShowFailure(owner, 2008, "bf1024()", {Arg(kTestVectorBytes), Arg(long(ENOMEM))});
 
   Wiped<std::array<uint8_t, kBlowfishKeyLength>> key;

@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "archive/ansi_text.h"
-#include "archive/hex.h"
-#include "crypto/secure_wipe.h"
+#include "platform/ansi_text.h"
+#include "platform/hex.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 

@@ -22,7 +22,7 @@
 #include "archive/archive_reader.h"
 #include "archive/extract_path.h"
 #include "crypto/typed_key.h"
-#include "operations/confirmations.h"
+#include "platform/confirmations.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <cerrno>
 
-#include "archive/hex.h"
-#include "crypto/secure_wipe.h"
+#include "platform/hex.h"
+#include "platform/secure_wipe.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/report.h"
-#include "settings/key_ids.h"
-#include "settings/key_protection.h"
+#include "keys/key_ids.h"
+#include "keys/key_protection.h"
 #include "settings/registry_db.h"
 #include "resources/message_ids.h"
 
@@ -32,7 +32,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 // The slot index a line sets and its key; false for a line that sets nothing valid.
-bool ParseKeyLine(std::string_view line, size_t* index, SecretText* key) {
+bool ParseKeyLine(std::string_view line, size_t* index, SecretBuffer* key) {
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
   const std::string_view name = Trim(line.substr(0, equals));
@@ -70,7 +70,7 @@ int ApplyDefaultKeysText(UiSink* owner, std::string_view text, std::string_view 
     ++lineNumber;
     if (line.empty() || line[0] == '#' || line[0] == ';' || line == kHeading) continue;
     size_t index = 0;
-    SecretText key;
+    SecretBuffer key;
     if (ParseKeyLine(line, &index, &key)) {
       (*keys)[index] = std::move(key);
       continue;
@@ -96,7 +96,7 @@ DefaultKeyTable LoadBuiltInKeys(UiSink* owner) {
   const uint64_t size = file.Size().value_or(0);
   std::string content(size, '\0');
   const ptrdiff_t n = file.Read(content.data(), content.size());
-  const SecretText text = TakeSecretText(std::move(content));
+  const SecretBuffer text = TakeSecretText(std::move(content));
   if (n < 0 || static_cast<uint64_t>(n) != size) {
     ShowFailure(owner, kMsgRead, kOperation, {Arg(static_cast<unsigned long>(size)), Arg(long{file.error()})});
     return keys;

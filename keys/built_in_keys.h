@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/stored_key_store.h"
+#include "keys/stored_key_store.h"
 
 namespace tessaro {
 

@@ -11,18 +11,19 @@
 #include <memory>
 #include <new>
 
-#include "archive/ansi_text.h"
-#include "archive/hex.h"
+#include "platform/ansi_text.h"
+#include "platform/hex.h"
 #include "crypto/des.h"
 #include "crypto/ripemd160.h"
-#include "crypto/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/file_copy.h"
 #include "platform/report.h"
 #include "platform/temp_file.h"
 #include "platform/ui_sink.h"
-#include "selection/abort_request.h"
-#include "settings/key_protection.h"
+#include "platform/abort_request.h"
+#include "keys/key_protection.h"
 #include "resources/message_ids.h"
 
 namespace tessaro {
@@ -35,24 +36,6 @@ constexpr std::string_view kGet = "GetKeyFilePassword()";
 constexpr size_t kBlock = kDesBlockSize;
 constexpr uint32_t kDataLimit = 32768;
 
-// A heap buffer of secret bytes, wiped and freed on every path; empty when it could not be allocated.
-class SecretBuffer {
- public:
-  explicit SecretBuffer(size_t size) : data_(new (std::nothrow) uint8_t[size]()), size_(data_ ? size : 0) {}
-  SecretBuffer(const SecretBuffer&) = delete;
-  SecretBuffer& operator=(const SecretBuffer&) = delete;
-  ~SecretBuffer() {
-    if (data_) SecureWipe(data_.get(), size_);
-  }
-  uint8_t* data() { return data_.get(); }
-  size_t size() const { return size_; }
-  explicit operator bool() const { return data_ != nullptr; }
-
- private:
-  std::unique_ptr<uint8_t[]> data_;
-  size_t size_;
-};
-
 // 8 bytes: the first up to 8 characters of `text` as Windows-1252 bytes, zero-filled; an empty text
 // stands for "%8ld" of the time.
 void FormKeyBlock(std::string_view text, std::time_t now, uint8_t out[kBlock]) {
@@ -63,14 +46,8 @@ void FormKeyBlock(std::string_view text, std::time_t now, uint8_t out[kBlock]) {
     std::memcpy(out, stamp, kBlock);
     return;
   }
-  const SecretText bytes = TakeSecretText(TextToAnsiBytes(text));
+  const SecretBuffer bytes = TakeSecretText(TextToAnsiBytes(text));
   std::memcpy(out, bytes.view().data(), std::min(bytes.size(), kBlock));
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Writes the `*pending` bytes of keys collected in `keys`.
@@ -84,17 +61,12 @@ bool WritePending(UiSink* owner, File& out, SecretBuffer& keys, size_t* pending)
   return true;
 }
 
-// Closes the new key file and puts it in place of `keyFilePath`.
-bool Publish(UiSink* owner, File& out, TempFilePath& temp, const std::string& keyFilePath) {
-  if (!out.Sync() || !out.Close()) {
-    ReportFailure(owner, kMsgWrite, kCreate, {Arg(static_cast<unsigned long>(kBlock)), Arg(long{out.error()})});
-    return false;
-  }
-  if (std::rename(temp.path().c_str(), keyFilePath.c_str()) != 0) {
+// Flushes the new key file and puts it in place of `keyFilePath`.
+bool Publish(UiSink* owner, ReplacementFile& out, const std::string& keyFilePath) {
+  if (!out.Commit()) {
     ReportFailure(owner, kMsgCreateFileWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
     return false;
   }
-  temp.Keep();
   return true;
 }
 
@@ -107,12 +79,9 @@ int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& k
   struct stat existing {};
   const bool keyFileExisted = ::lstat(keyFilePath.c_str(), &existing) == 0;
 
-  const auto tempName = CreateUniqueFile(FolderOf(keyFilePath), "ksv98c");
-  if (!tempName) return ReportFailure(owner, kMsgCreateFileWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
-  TempFilePath temp(*tempName);
-  File out;
-  if (!out.Open(temp.path(), File::Mode::Create, 0600))
-    return ReportFailure(owner, kMsgCreateFileWrite, kCreate, {Arg(keyFilePath), Arg(long{out.error()})});
+  ReplacementFile out;
+  if (!out.Open(keyFilePath, 0600, /*keepOldMode=*/false))
+    return ReportFailure(owner, kMsgCreateFileWrite, kCreate, {Arg(keyFilePath), Arg(long{errno})});
 
   File data;
   if (!data.Open(dataFilePath, File::Mode::Read))
@@ -122,7 +91,7 @@ int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& k
   if (*dataSize < kBlock) return ReportFailure(owner, kMsgDataTooSmall, kCreate, {Arg(dataFilePath)});
   const size_t blockBytes = static_cast<size_t>(std::min<uint64_t>(*dataSize / kBlock * kBlock, kDataLimit));
   SecretBuffer buffer(blockBytes);
-  if (!buffer)
+  if (buffer.empty())
     return ReportFailure(owner, kMsgAlloc, kCreate, {Arg(static_cast<unsigned long>(blockBytes)), Arg(long{ENOMEM})});
   if (!data.ReadExact(buffer.data(), blockBytes)) {
     return ReportFailure(owner, kMsgRead, kCreate,
@@ -142,7 +111,7 @@ int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& k
   // Keys are written in groups of up to 1,000, one group per progress update.
   const size_t groupBytes = size_t{kKeyFileProgressInterval} * kBlock;
   SecretBuffer keys(groupBytes);
-  if (!keys)
+  if (keys.empty())
     return ReportFailure(owner, kMsgAlloc, kCreate, {Arg(static_cast<unsigned long>(groupBytes)), Arg(long{ENOMEM})});
   size_t pending = 0;
   size_t offset = 0;
@@ -155,22 +124,22 @@ int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& k
     offset = (offset + kBlock) % blockBytes;
     ++written;
     if (written % kKeyFileProgressInterval != 0) continue;
-    if (!WritePending(owner, out, keys, &pending)) return 0;
+    if (!WritePending(owner, out.file(), keys, &pending)) return 0;
     if (progress) progress->Update(written, written / scale);
     PumpMessages(owner);
     if (AbortRequested) {
       // Keys written so far stay only where they replace nothing.
-      if (!keyFileExisted) Publish(owner, out, temp, keyFilePath);
+      if (!keyFileExisted) Publish(owner, out, keyFilePath);
       LastErrorCode = kAbortedByUser;
       return 0;
     }
   }
-  if (!WritePending(owner, out, keys, &pending) || !Publish(owner, out, temp, keyFilePath)) return 0;
+  if (!WritePending(owner, out.file(), keys, &pending) || !Publish(owner, out, keyFilePath)) return 0;
   LastErrorCode = 0;
   return 1;
 }
 
-int GetKeyFilePassword(UiSink* owner, const std::string& keyFilePath, uint32_t number, SecretText* keyHex,
+int GetKeyFilePassword(UiSink* owner, const std::string& keyFilePath, uint32_t number, SecretBuffer* keyHex,
                        uint32_t keySize) {
   File file;
   if (!file.Open(keyFilePath, File::Mode::Read))
@@ -182,7 +151,7 @@ int GetKeyFilePassword(UiSink* owner, const std::string& keyFilePath, uint32_t n
   if (!file.Seek(position))
     return ReportFailure(owner, kMsgSeek, kGet, {Arg(static_cast<unsigned long>(position)), Arg(long{file.error()})});
   SecretBuffer key(keySize);
-  if (!key) return ReportFailure(owner, kMsgAlloc, kGet, {Arg(static_cast<unsigned long>(keySize)), Arg(long{ENOMEM})});
+  if (key.empty()) return ReportFailure(owner, kMsgAlloc, kGet, {Arg(static_cast<unsigned long>(keySize)), Arg(long{ENOMEM})});
   if (!file.ReadExact(key.data(), keySize))
     return ReportFailure(owner, kMsgRead, kGet, {Arg(static_cast<unsigned long>(keySize)), Arg(long{file.error()})});
   *keyHex = BytesToSecretHex(std::span(key.data(), keySize));

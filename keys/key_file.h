@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 
@@ -45,7 +45,7 @@ int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& k
 // Key `number` (from 1) of `keySize` bytes as uppercase hexadecimal. A file too small for that key (and
 // number 0) fails silently with LastErrorCode unchanged; otherwise failures are logged and shown
 // captioned "GetKeyFilePassword()": 2014, 2010, 2012, 2007. Non-zero on success.
-int GetKeyFilePassword(UiSink* owner, const std::string& keyFilePath, uint32_t number, SecretText* keyHex,
+int GetKeyFilePassword(UiSink* owner, const std::string& keyFilePath, uint32_t number, SecretBuffer* keyHex,
                        uint32_t keySize);
 
 // Number of whole keys of `keySize` bytes in the file; 0 when it cannot be examined.

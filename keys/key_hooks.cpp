@@ -2,7 +2,7 @@
 
 #include "keys/built_in_keys.h"
 #include "keys/login_password.h"
-#include "settings/key_protection.h"
+#include "keys/key_protection.h"
 
 namespace tessaro {
 

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "archive/file_time_text.h"
+#include "platform/file_time_text.h"
 #include "keys/login_password.h"
 #include "log/log_file.h"
 #include "platform/errors.h"
 #include "platform/locale_date.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
-#include "settings/password_policy.h"
+#include "keys/password_policy.h"
 #include "settings/registry_store.h"
-#include "settings/stored_key_store.h"
+#include "keys/stored_key_store.h"
 #include "settings/stored_keys.h"
 #include "resources/message_ids.h"
 
@@ -48,7 +48,7 @@ std::string LoginChangeTimeStamp(std::time_t when) {
 }
 
 int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChange& change,
-                        SecretText* runningPassword, LoginChangeField* focus, std::time_t now) {
+                        SecretBuffer* runningPassword, LoginChangeField* focus, std::time_t now) {
   *focus = LoginChangeField::None;
   std::string verifier;
   {
@@ -56,7 +56,7 @@ int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChan
     if (!OpenRegKey(owner, &key, kRootSettings, kPasswordsSection, RegAccess::Read)) return 0;
     if (!QueryRegText(owner, key, kRootSettings, kLoginKeyValue, kLoginKeyBufferSize, &verifier)) return 0;
   }
-  SecretText oldPassword = MakeRunningLoginPassword(change.oldPassword);
+  SecretBuffer oldPassword = MakeRunningLoginPassword(change.oldPassword);
   if (!VerifyLoginPassword(oldPassword, verifier))
     return Refuse(owner, kMsgWrongLoginKey, LoginChangeField::OldPassword, focus);
   if (!CheckPasswordPolicy(owner, change.newPassword, change.rules, kOperation)) {
@@ -69,7 +69,7 @@ int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChan
   AppendLine(owner, log, FormatMessage(kMsgAboutChanging, {Arg(LoginChangeTimeStamp(now))}));
   AppendLine(owner, log, "Old keys:");
   if (!LogStoredKeys(owner, log)) return 0;
-  SecretText newPassword = MakeRunningLoginPassword(change.newPassword);
+  SecretBuffer newPassword = MakeRunningLoginPassword(change.newPassword);
   if (!RekeyStoredKeys(owner, newPassword, oldPassword)) return 0;
   *runningPassword = std::move(newPassword);
   AppendLine(owner, log, "New keys:");

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 #include "settings/settings_record.h"
 
 namespace tessaro {
@@ -32,7 +32,7 @@ enum class LoginChangeField { None, OldPassword, NewPassword, Confirmation };
 // the keys are re-protected; then the new password becomes `*runningPassword`, "New keys:" and the
 // stored keys are logged, and "Login key change successfully" is shown captioned "Info". 1 on success.
 int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChange& change,
-                        SecretText* runningPassword, LoginChangeField* focus, std::time_t now = std::time(nullptr));
+                        SecretBuffer* runningPassword, LoginChangeField* focus, std::time_t now = std::time(nullptr));
 
 // The time stamp of that log line: the user's short date, " , ", and the 24-hour local time.
 std::string LoginChangeTimeStamp(std::time_t when);

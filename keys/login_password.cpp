@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "archive/ansi_text.h"
-#include "archive/hex.h"
-#include "crypto/secure_wipe.h"
+#include "platform/ansi_text.h"
+#include "platform/hex.h"
+#include "platform/secure_wipe.h"
 #include "platform/errors.h"
 #include "platform/report.h"
-#include "settings/key_protection.h"
-#include "settings/password_policy.h"
+#include "keys/key_protection.h"
+#include "keys/password_policy.h"
 #include "resources/message_ids.h"
 
 namespace tessaro {
@@ -19,9 +19,9 @@ constexpr size_t kPasswordBytes = kRunningLoginPasswordDigits / 2;
 
 }  // namespace
 
-SecretText MakeRunningLoginPassword(std::string_view typed) {
+SecretBuffer MakeRunningLoginPassword(std::string_view typed) {
   const std::string_view text = LoginPasswordText(typed);
-  const SecretText ansi = TakeSecretText(TextToAnsiBytes(text));
+  const SecretBuffer ansi = TakeSecretText(TextToAnsiBytes(text));
   // The conversion writes '?' for a character that Windows-1252 lacks: then the UTF-8 bytes are kept.
   const bool lossless =
       std::count(ansi.view().begin(), ansi.view().end(), '?') == std::count(text.begin(), text.end(), '?');
@@ -31,7 +31,7 @@ SecretText MakeRunningLoginPassword(std::string_view typed) {
   return BytesToSecretHex(padded.get());
 }
 
-std::optional<std::string> MakeLoginKey(const SecretText& runningPassword) {
+std::optional<std::string> MakeLoginKey(const SecretBuffer& runningPassword) {
   ProtectionKey key;
   if (!key.Derive(runningPassword.view())) return std::nullopt;
   Wiped<std::array<uint8_t, 16>> blocks;
@@ -41,14 +41,14 @@ std::optional<std::string> MakeLoginKey(const SecretText& runningPassword) {
   return BytesToHex(blocks.get());
 }
 
-int VerifyLoginPassword(const SecretText& runningPassword, std::string_view storedVerifier) {
+int VerifyLoginPassword(const SecretBuffer& runningPassword, std::string_view storedVerifier) {
   const auto verifier = MakeLoginKey(runningPassword);
   return verifier && *verifier == storedVerifier ? 1 : 0;
 }
 
 int AcceptEnteredLoginPassword(UiSink* owner, std::string_view typed, std::string_view storedVerifier,
-                               SecretText* runningPassword) {
-  SecretText candidate = MakeRunningLoginPassword(typed);
+                               SecretBuffer* runningPassword) {
+  SecretBuffer candidate = MakeRunningLoginPassword(typed);
   if (!VerifyLoginPassword(candidate, storedVerifier)) return ShowFailure(owner, kMsgWrongLoginKey, "OnOK()");
   *runningPassword = std::move(candidate);
   LastErrorCode = 0;
@@ -56,7 +56,7 @@ int AcceptEnteredLoginPassword(UiSink* owner, std::string_view typed, std::strin
 }
 
 int AcceptChosenLoginPassword(UiSink* owner, std::string_view password, std::string_view confirmation,
-                              SecretText* runningPassword) {
+                              SecretBuffer* runningPassword) {
   if (LoginPasswordText(password) != LoginPasswordText(confirmation))
     return ShowFailure(owner, kMsgNotTheSame, "OnOK()");
   if (!CheckPasswordPolicy(owner, password, FirstRunPasswordPolicy(), "OnOK()")) return 0;

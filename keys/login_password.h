@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 
@@ -20,26 +20,26 @@ inline constexpr size_t kLoginKeyDigits = 32;
 // uppercase hexadecimal, padded with "0" to 64 digits. The bytes are the Windows-1252 bytes of the
 // characters when each of them has one (as keys typed on either system become the same bytes), else
 // the UTF-8 bytes, cut to 32, so that no character is lost to a stand-in.
-SecretText MakeRunningLoginPassword(std::string_view typed);
+SecretBuffer MakeRunningLoginPassword(std::string_view typed);
 
 // The "Login Key" of a running login password: H = RIPEMD-160 of its 32 bytes, and H bytes 0-7 and 8-15
 // each enciphered as one block by two-key Triple DES (EDE) keyed with H bytes 0-15, as uppercase
 // hexadecimal. Nothing when the input is not 64 hexadecimal digits.
-std::optional<std::string> MakeLoginKey(const SecretText& runningPassword);
+std::optional<std::string> MakeLoginKey(const SecretBuffer& runningPassword);
 
 // 1 when MakeLoginKey of the password equals `storedVerifier` exactly, else 0.
-int VerifyLoginPassword(const SecretText& runningPassword, std::string_view storedVerifier);
+int VerifyLoginPassword(const SecretBuffer& runningPassword, std::string_view storedVerifier);
 
 // OK of "Enter your Login Password": 1 with `*runningPassword` set when `typed` verifies; otherwise
 // "Wrong Login Key" (2567) in an error box captioned "OnOK()", LastErrorCode 2567, and 0 (the dialog
 // stays open and selects the field).
 int AcceptEnteredLoginPassword(UiSink* owner, std::string_view typed, std::string_view storedVerifier,
-                               SecretText* runningPassword);
+                               SecretBuffer* runningPassword);
 
 // OK of "Please choose your Login Password": the two entries (each cut to 32 characters) must agree
 // (else 2569 captioned "OnOK()") and keep the first-run rules (else 2568 or 2572). 1 with
 // `*runningPassword` set, else 0 and the dialog stays open.
 int AcceptChosenLoginPassword(UiSink* owner, std::string_view password, std::string_view confirmation,
-                              SecretText* runningPassword);
+                              SecretBuffer* runningPassword);
 
 }  // namespace tessaro

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "archive/file_utils.h"
-#include "archive/paths.h"
-#include "operations/confirmations.h"
+#include "platform/file_utils.h"
+#include "platform/paths.h"
+#include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "platform/file_copy.h"
 #include "platform/report.h"

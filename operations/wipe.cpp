@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "archive/job_progress.h"
-#include "archive/paths.h"
+#include "platform/paths.h"
 #include "crypto/des.h"
 #include "crypto/des_bulk.h"
-#include "crypto/secure_wipe.h"
-#include "operations/job_state.h"
+#include "platform/secure_wipe.h"
+#include "platform/job_state.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/file_attributes.h"

@@ -42,11 +42,11 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-bool ReplacementFile::Open(const std::string& destination, mode_t newFileMode) {
+bool ReplacementFile::Open(const std::string& destination, mode_t newFileMode, bool keepOldMode) {
   target_ = ResolveLink(destination);
   struct stat old {};
   replaces_ = ::stat(target_.c_str(), &old) == 0;
-  mode_ = replaces_ ? (old.st_mode & 07777) : newFileMode;
+  mode_ = replaces_ && keepOldMode ? (old.st_mode & 07777) : newFileMode;
   std::optional<std::string> name = CreateUniqueFile(FolderOf(target_), "ksv98c");
   if (!name) return false;
   temp_ = TempFilePath(*name);

@@ -21,7 +21,9 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // False with errno set when the file beside the destination cannot be made.
-  bool Open(const std::string& destination, mode_t newFileMode);
+  // With `keepOldMode` false the finished file gets `newFileMode` even where it replaces another
+  // (key material stays private whatever the old file allowed).
+  bool Open(const std::string& destination, mode_t newFileMode, bool keepOldMode = true);
   File& file() { return file_; }
   // The unique name beside the destination (for messages); empty once committed or dropped.
   const std::string& temporaryPath() const { return temp_.path(); }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "archive/file_time_text.h"
+#include "platform/file_time_text.h"
 #include "selection/file_type_name.h"
 
 namespace tessaro {

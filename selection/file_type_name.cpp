@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "archive/paths.h"
+#include "platform/paths.h"
 
 namespace tessaro {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "archive/paths.h"
+#include "platform/paths.h"
 #include "platform/errors.h"
 #include "platform/file_attributes.h"
 #include "platform/report.h"

@@ -12,7 +12,7 @@
 #include "platform/errors.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "selection/abort_request.h"
+#include "platform/abort_request.h"
 #include "selection/file_list.h"
 #include "selection/filter.h"
 

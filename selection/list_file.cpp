@@ -1,12 +1,12 @@
 #include "selection/list_file.h"
 
-#include "archive/paths.h"
+#include "platform/paths.h"
 #include "platform/errors.h"
 #include "platform/file_copy.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "selection/abort_request.h"
+#include "platform/abort_request.h"
 #include "selection/file_list.h"
 
 namespace tessaro {

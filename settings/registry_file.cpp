@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/file_copy.h"
+#include "platform/hex.h"
 #include "settings/registry_store.h"
 
 namespace tessaro {
@@ -96,13 +97,6 @@ std::string_view TrimLeft(std::string_view s) {
   return s;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Reads a quoted text at the start of `s` (which starts with '"'); advances `s` past it.
 std::optional<std::string> ReadQuoted(std::string_view& s) {
   std::string out;
@@ -130,7 +124,7 @@ std::optional<std::vector<uint8_t>> ReadHexList(std::string_view s) {
   while (true) {
     s = TrimLeft(s);
     if (s.size() < 2) return std::nullopt;
-    const int hi = HexDigit(s[0]), lo = HexDigit(s[1]);
+    const int hi = HexDigitValue(s[0]), lo = HexDigitValue(s[1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     bytes.push_back(static_cast<uint8_t>(hi << 4 | lo));
     s = TrimLeft(s.substr(2));
@@ -168,7 +162,7 @@ std::optional<RegValue> ReadData(std::string_view s, std::string* what) {
       return std::nullopt;
     }
     for (char c : digits) {
-      const int d = HexDigit(c);
+      const int d = HexDigitValue(c);
       if (d < 0) {
         *what = "malformed dword value";
         return std::nullopt;
@@ -195,7 +189,7 @@ std::optional<RegValue> ReadData(std::string_view s, std::string* what) {
     }
     type = 0;
     for (char c : s.substr(1, close - 1)) {
-      const int d = HexDigit(c);
+      const int d = HexDigitValue(c);
       if (d < 0) {
         *what = "malformed hex(type) value";
         return std::nullopt;

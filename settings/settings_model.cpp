@@ -164,7 +164,7 @@ int SettingsModel::CheckFirstRun(UiSink* owner) {
 }
 
 int SettingsModel::InstallDefaults(UiSink* owner) {
-  std::optional<SecretText> chosen;
+  std::optional<SecretBuffer> chosen;
   if (hooks_.chooseLoginPassword) chosen = hooks_.chooseLoginPassword(owner);
   if (!chosen) {
     if (owner) {
@@ -234,7 +234,7 @@ int SettingsModel::LoginAndLoadSettings(UiSink* owner) {
   }
   if (!firstRun_) {
     loggedIn_ = false;
-    std::optional<SecretText> password;
+    std::optional<SecretBuffer> password;
     if (hooks_.enterLoginPassword) password = hooks_.enterLoginPassword(owner, storedVerifier_);
     if (password) {
       runningPassword_ = std::move(*password);
@@ -247,7 +247,7 @@ int SettingsModel::LoginAndLoadSettings(UiSink* owner) {
 
 int SettingsModel::Login(UiSink* owner) {
   loggedIn_ = false;
-  std::optional<SecretText> password;
+  std::optional<SecretBuffer> password;
   if (hooks_.enterLoginPassword) password = hooks_.enterLoginPassword(owner, storedVerifier_);
   if (!password) return 0;
   runningPassword_ = std::move(*password);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 #include "selection/filter.h"
 #include "settings/login_hooks.h"
 #include "settings/settings_record.h"
@@ -49,9 +49,9 @@ class SettingsModel {
   bool IsLoggedIn() const { return loggedIn_; }
   bool IsFirstRun() const { return firstRun_; }
   // The running login password of the current login or first-run choice; empty before either.
-  const SecretText& runningLoginPassword() const { return runningPassword_; }
+  const SecretBuffer& runningLoginPassword() const { return runningPassword_; }
   // After a login password change the new password becomes the running one.
-  void SetRunningLoginPassword(SecretText password) { runningPassword_ = std::move(password); }
+  void SetRunningLoginPassword(SecretBuffer password) { runningPassword_ = std::move(password); }
   // The "Login Key" read at start-up, against which later logins verify.
   const std::string& storedVerifier() const { return storedVerifier_; }
 
@@ -97,7 +97,7 @@ class SettingsModel {
   FilterSet builtInFilter_;
   std::atomic<bool> loggedIn_{false};
   bool firstRun_ = false;
-  SecretText runningPassword_;
+  SecretBuffer runningPassword_;
   std::string storedVerifier_;
 };
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 #include "settings/stored_keys.h"
 
 namespace tessaro {
@@ -114,7 +114,7 @@ struct Settings {
   PasswordPolicy passwords;
   // DefaultKeys: the plain stored default keys as uppercase hexadecimal text, in the order of
   // kStoredKeys (settings/stored_keys.h).
-  std::array<SecretText, kStoredKeyCount> defaultKeys;
+  std::array<SecretBuffer, kStoredKeyCount> defaultKeys;
 };
 
 }  // namespace tessaro

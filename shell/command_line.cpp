@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "archive/file_utils.h"
+#include "platform/file_utils.h"
 #include "platform/file.h"
 #include "settings/settings_table.h"
 

@@ -5,7 +5,7 @@
 #include "keys/login_password.h"
 #include "keys/ui/choose_login_dialog.h"
 #include "keys/ui/enter_login_dialog.h"
-#include "shell/gui_owner.h"
+#include "widgets/gui_owner.h"
 
 namespace tessaro::ui {
 namespace {
@@ -18,14 +18,14 @@ QWidget* WindowOf(UiSink* owner) {
 }  // namespace
 
 void SetLoginDialogHooks(LoginHooks* hooks) {
-  hooks->chooseLoginPassword = [](UiSink* owner) -> std::optional<SecretText> {
+  hooks->chooseLoginPassword = [](UiSink* owner) -> std::optional<SecretBuffer> {
     ChooseLoginDialog dialog(WindowOf(owner), &AcceptChosenLoginPassword);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.TakeRunningPassword();
   };
-  hooks->enterLoginPassword = [](UiSink* owner, std::string_view verifier) -> std::optional<SecretText> {
+  hooks->enterLoginPassword = [](UiSink* owner, std::string_view verifier) -> std::optional<SecretBuffer> {
     EnterLoginDialog dialog(WindowOf(owner),
-                            [stored = std::string(verifier)](UiSink* box, std::string_view typed, SecretText* running) {
+                            [stored = std::string(verifier)](UiSink* box, std::string_view typed, SecretBuffer* running) {
                               return AcceptEnteredLoginPassword(box, typed, stored, running);
                             });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

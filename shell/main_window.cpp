@@ -13,10 +13,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "shell/about_box.h"
-#include "shell/dialog_support.h"
-#include "shell/help_window.h"
-#include "shell/icons.h"
+#include "widgets/about_box.h"
+#include "widgets/dialog_support.h"
+#include "widgets/help_window.h"
+#include "widgets/icons.h"
 #include "shell/tab_page.h"
 
 namespace tessaro::ui {

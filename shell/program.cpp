@@ -8,30 +8,16 @@
 #include "log/program_log.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
-#include "settings/stored_key_store.h"
-#include "shell/about_box.h"
+#include "keys/stored_key_store.h"
+#include "widgets/about_box.h"
 #include "shell/command_line.h"
-#include "shell/gui_owner.h"
-#include "shell/help_window.h"
-#include "shell/icons.h"
+#include "operations/ui/job_owner.h"
+#include "settings/settings_log_path.h"
+#include "widgets/help_window.h"
+#include "widgets/icons.h"
 #include "shell/login_prompts.h"
 
 namespace tessaro::ui {
-namespace {
-
-// A new name for the log chosen while merging it is kept as "LogFile" (only while logged in).
-class LogPathStore : public LogPathSetting {
- public:
-  explicit LogPathStore(UiSink* owner) : owner_(owner) {}
-  void Store(std::string_view section, std::string_view valueName, const std::string& path) override {
-    AppSettings().StoreSettingText(owner_, section, valueName, path);
-  }
-
- private:
-  UiSink* owner_;
-};
-
-}  // namespace
 
 Program::Program() {
   handlers_[kCmdHelpContents] = [](QWidget* owner) { ShowHelpContents(owner); };
@@ -48,7 +34,7 @@ bool Program::Start(const std::string& line) {
   // that it owns the boxes and dialogs of start-up.
   QApplication::setWindowIcon(ProgramIcon());
   window_ = std::make_unique<MainWindow>(handlers_);
-  owner_ = std::make_unique<GuiOwner>(window_.get());
+  owner_ = std::make_unique<JobOwner>(window_.get());
   window_->show();
   // 5-7: this system has no OLE to initialise; mail and the Internet are probed by their dialogs'
   // parts, which are not built into this program yet, so both count as unavailable.
@@ -106,8 +92,8 @@ void Program::Shutdown() {
     logOpen_ = false;
     AddToProgramLog(ProgramStoppedLine(std::time(nullptr)));
     const GeneralSettings general = RunningSettings().general;
-    LogPathStore store(owner_.get());
-    CloseProgramLog(owner_.get(), general.logFile, owner_.get(), IsLoggedIn() ? &store : nullptr);
+    SettingsLogPath store(owner_.get());
+    CloseProgramLog(owner_.get(), general.logFile, owner_.get(), WhileLoggedIn(&store));
     if (general.limitLogFileSize) LimitLogFileSize(owner_.get(), general.logFile, general.maximalLogFileSize);
   }
   if (qApp) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -14,7 +14,7 @@
 
 namespace tessaro::ui {
 
-class GuiOwner;
+class JobOwner;
 
 class Program : public QObject {
   Q_OBJECT
@@ -33,14 +33,14 @@ class Program : public QObject {
   void Shutdown();
 
   MainWindow* window() const { return window_.get(); }
-  GuiOwner* owner() const { return owner_.get(); }
+  JobOwner* owner() const { return owner_.get(); }
   // The "-d" list file, empty when there is none.
   const std::string& commandLineListFile() const { return listFile_.path(); }
 
  private:
   CommandHandlers handlers_;
   std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<GuiOwner> owner_;
+  std::unique_ptr<JobOwner> owner_;
   TempFilePath listFile_;
   FilterSet unusedFilter_;  // the third filter set of start-up, which nothing reads
   bool started_ = false;

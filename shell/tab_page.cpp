@@ -8,8 +8,8 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "shell/dialog_support.h"
-#include "shell/icons.h"
+#include "widgets/dialog_support.h"
+#include "widgets/icons.h"
 
 namespace tessaro::ui {
 namespace {

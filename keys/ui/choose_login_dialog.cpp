@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-#include "shell/gui_owner.h"
-#include "shell/secret_field.h"
+#include "widgets/gui_owner.h"
+#include "widgets/secret_field.h"
 
 namespace tessaro::ui {
 
@@ -16,9 +16,9 @@ ChooseLoginDialog::ChooseLoginDialog(QWidget* owner, Accept accept)
 
 void ChooseLoginDialog::OnOk() {
   GuiOwner box(this);
-  SecretText running;
-  const SecretText password = ReadSecretField(password_);
-  const SecretText confirmation = ReadSecretField(confirmation_);
+  SecretBuffer running;
+  const SecretBuffer password = ReadSecretField(password_);
+  const SecretBuffer confirmation = ReadSecretField(confirmation_);
   const int accepted = accept_ ? accept_(&box, password.view(), confirmation.view(), &running) : 0;
   Conclude(accepted, std::move(running), password_);
 }

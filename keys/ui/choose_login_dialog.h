@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "keys/ui/login_dialog.h"
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 
 class QLineEdit;
 
@@ -22,7 +22,7 @@ class ChooseLoginDialog : public LoginDialog {
   // What OK does with the two entries: 1 with the running login password set, else 0 after telling
   // the user (AcceptChosenLoginPassword).
   using Accept = std::function<int(UiSink* owner, std::string_view password, std::string_view confirmation,
-                                   SecretText* runningPassword)>;
+                                   SecretBuffer* runningPassword)>;
 
   ChooseLoginDialog(QWidget* owner, Accept accept);
 

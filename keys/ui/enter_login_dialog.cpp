@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-#include "shell/gui_owner.h"
-#include "shell/secret_field.h"
+#include "widgets/gui_owner.h"
+#include "widgets/secret_field.h"
 
 namespace tessaro::ui {
 
@@ -15,8 +15,8 @@ EnterLoginDialog::EnterLoginDialog(QWidget* owner, Accept accept)
 
 void EnterLoginDialog::OnOk() {
   GuiOwner box(this);
-  SecretText running;
-  const SecretText typed = ReadSecretField(password_);
+  SecretBuffer running;
+  const SecretBuffer typed = ReadSecretField(password_);
   const int accepted = accept_ ? accept_(&box, typed.view(), &running) : 0;
   Conclude(accepted, std::move(running), password_);
 }

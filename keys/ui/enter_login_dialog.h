@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "keys/ui/login_dialog.h"
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 
 class QLineEdit;
 
@@ -22,7 +22,7 @@ class EnterLoginDialog : public LoginDialog {
  public:
   // What OK does with the typed password: 1 with the running login password set when it verifies,
   // else 0 after telling the user (AcceptEnteredLoginPassword with the stored verifier).
-  using Accept = std::function<int(UiSink* owner, std::string_view typed, SecretText* runningPassword)>;
+  using Accept = std::function<int(UiSink* owner, std::string_view typed, SecretBuffer* runningPassword)>;
 
   EnterLoginDialog(QWidget* owner, Accept accept);
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/dialog_support.h"
-#include "shell/secret_field.h"
+#include "widgets/dialog_support.h"
+#include "widgets/secret_field.h"
 
 namespace tessaro::ui {
 
@@ -51,7 +51,7 @@ QLineEdit* LoginDialog::AddPasswordField(const QString& label, int controlId) {
   return field;
 }
 
-void LoginDialog::Conclude(int accepted, SecretText running, QLineEdit* retry) {
+void LoginDialog::Conclude(int accepted, SecretBuffer running, QLineEdit* retry) {
   if (accepted) {
     running_ = std::move(running);
     accept();

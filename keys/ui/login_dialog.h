@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "platform/secret_text.h"
+#include "platform/secure_wipe.h"
 
-#include "shell/tessaro_dialog.h"
+#include "widgets/tessaro_dialog.h"
 
 class QFormLayout;
 class QLineEdit;
@@ -23,7 +23,7 @@ class LoginDialog : public TessaroDialog {
   ~LoginDialog() override;
 
   // The running login password after OK; nothing after Cancel.
-  std::optional<SecretText> TakeRunningPassword() { return std::move(running_); }
+  std::optional<SecretBuffer> TakeRunningPassword() { return std::move(running_); }
 
  protected:
   // A password field with its label, in the order of the calls.
@@ -32,7 +32,7 @@ class LoginDialog : public TessaroDialog {
   virtual void OnOk() = 0;
   // Closes with OK keeping `running` when the input was accepted (the check has told the user why
   // not otherwise); else selects `retry` for another try.
-  void Conclude(int accepted, SecretText running, QLineEdit* retry);
+  void Conclude(int accepted, SecretBuffer running, QLineEdit* retry);
 
   void FillContextMenu(QMenu* menu) override;
 
@@ -40,7 +40,7 @@ class LoginDialog : public TessaroDialog {
   QFormLayout* fields_;
   QPushButton* cancel_;
   QPushButton* ok_;
-  std::optional<SecretText> running_;
+  std::optional<SecretBuffer> running_;
 };
 
 }  // namespace tessaro::ui

@@ -3,8 +3,8 @@
 // "Confirm Cancel" switches the question off for the rest of the run. It must be answered with a button
 // or its menu: Escape and the window's close button do nothing.
 
-#include "operations/confirmations.h"
-#include "operations/ui/confirm_dialog.h"
+#include "platform/confirmations.h"
+#include "widgets/confirm_dialog.h"
 
 class QCheckBox;
 

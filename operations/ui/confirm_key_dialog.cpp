@@ -9,7 +9,7 @@
 
 #include "settings/stored_keys.h"
 #include "resources/messages.h"
-#include "shell/dialog_support.h"
+#include "widgets/dialog_support.h"
 
 namespace tessaro::ui {
 
@@ -25,7 +25,7 @@ int KeyLengthOfSlot(int keyId) {
 
 }  // namespace
 
-ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options)
+ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretBuffer& workingKeyHex, const KeyConfirmation& options)
     : ConfirmDialog(owner, 238, QStringLiteral("Confirmation Required")),
       workingKey_(workingKeyHex),
       remembered_(workingKeyHex),
@@ -52,7 +52,7 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, co
   hex_->setEnabled(options.hexEntry != nullptr);
   connect(default_, &QPushButton::clicked, this, [this] { FillFromHex(options_.defaultKeyHex(options_.keyId)); });
   connect(hex_, &QPushButton::clicked, this, [this] {
-    if (std::optional<SecretText> hex = options_.hexEntry(this, length_)) FillFromHex(*hex);
+    if (std::optional<SecretBuffer> hex = options_.hexEntry(this, length_)) FillFromHex(*hex);
   });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok_, &QPushButton::clicked, this, &ConfirmKeyDialog::Verify);
@@ -64,15 +64,15 @@ ConfirmKeyDialog::~ConfirmKeyDialog() {
   ClearSecretField(field_);
 }
 
-void ConfirmKeyDialog::FillFromHex(const SecretText& hex) {
+void ConfirmKeyDialog::FillFromHex(const SecretBuffer& hex) {
   buffer_.Load(hex.view());
-  const SecretText text = buffer_.FieldText();
+  const SecretBuffer text = buffer_.FieldText();
   field_->setText(QString::fromUtf8(text.view().data(), static_cast<qsizetype>(text.size())));
   ok_->setFocus();
 }
 
 void ConfirmKeyDialog::Verify() {
-  const SecretText typed = buffer_.ReadKey(ReadSecretField(field_).view(), static_cast<uint32_t>(length_));
+  const SecretBuffer typed = buffer_.ReadKey(ReadSecretField(field_).view(), static_cast<uint32_t>(length_));
   if (typed != remembered_) {
     QMessageBox::information(this, QStringLiteral("OnOK()"), Text(1814));
     return;
@@ -94,7 +94,7 @@ void ConfirmKeyDialog::FillContextMenu(QMenu* menu) {
   AddButtonEntry(menu, QStringLiteral("OK"), ok_);
 }
 
-int RunConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options) {
+int RunConfirmKeyDialog(QWidget* owner, SecretBuffer& workingKeyHex, const KeyConfirmation& options) {
   ConfirmKeyDialog dialog(owner, workingKeyHex, options);
   return dialog.exec();
 }

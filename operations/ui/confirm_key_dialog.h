@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "operations/ui/confirm_dialog.h"
-#include "settings/key_entry.h"
-#include "shell/secret_field.h"
+#include "widgets/confirm_dialog.h"
+#include "keys/key_entry.h"
+#include "widgets/secret_field.h"
 
 class QLineEdit;
 
@@ -20,9 +20,9 @@ struct KeyConfirmation {
   int keyId = 1;          // the algorithm-and-mode slot (1 to 9): sets the key length
   bool loggedIn = false;  // "&Default" is offered only when logged in
   // The stored default key of a slot as hexadecimal text; "&Default" is disabled without it.
-  std::function<SecretText(int keyId)> defaultKeyHex;
+  std::function<SecretBuffer(int keyId)> defaultKeyHex;
   // The hexadecimal key entry for a key of `length` bytes; "&Hex" is disabled without it.
-  std::function<std::optional<SecretText>(QWidget* parent, int length)> hexEntry;
+  std::function<std::optional<SecretBuffer>(QWidget* parent, int length)> hexEntry;
 };
 
 class ConfirmKeyDialog : public ConfirmDialog {
@@ -30,7 +30,7 @@ class ConfirmKeyDialog : public ConfirmDialog {
  public:
   // `workingKeyHex` is the key just entered: the dialog remembers and clears it, and puts it back when
   // it closes (with 1 after a match, with 0 on "&Cancel" or Escape) or is destroyed.
-  ConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options);
+  ConfirmKeyDialog(QWidget* owner, SecretBuffer& workingKeyHex, const KeyConfirmation& options);
   ~ConfirmKeyDialog() override;
 
   void done(int result) override;
@@ -39,11 +39,11 @@ class ConfirmKeyDialog : public ConfirmDialog {
   void FillContextMenu(QMenu* menu) override;
 
  private:
-  void FillFromHex(const SecretText& hex);
+  void FillFromHex(const SecretBuffer& hex);
   void Verify();
 
-  SecretText& workingKey_;
-  SecretText remembered_;
+  SecretBuffer& workingKey_;
+  SecretBuffer remembered_;
   KeyEntryBuffer buffer_;
   KeyConfirmation options_;
   int length_;
@@ -54,6 +54,6 @@ class ConfirmKeyDialog : public ConfirmDialog {
   QPushButton* ok_;
 };
 
-int RunConfirmKeyDialog(QWidget* owner, SecretText& workingKeyHex, const KeyConfirmation& options);
+int RunConfirmKeyDialog(QWidget* owner, SecretBuffer& workingKeyHex, const KeyConfirmation& options);
 
 }  // namespace tessaro::ui

@@ -3,8 +3,8 @@
 // "&Yes" overwrites, "&Skip" keeps the file; while the Decryption wizard is active both store the combo
 // box into "Mode OverWrite" for the run. Escape keeps the file and stores nothing.
 
-#include "operations/confirmations.h"
-#include "operations/ui/confirm_dialog.h"
+#include "platform/confirmations.h"
+#include "widgets/confirm_dialog.h"
 
 namespace tessaro::ui {
 

@@ -3,8 +3,8 @@
 // entry of the output archive. "&Yes" replaces the entry, "&Skip" keeps it; both store the combo box
 // into "Mode Replace" for the run. Escape keeps the entry and stores nothing.
 
-#include "operations/confirmations.h"
-#include "operations/ui/confirm_dialog.h"
+#include "platform/confirmations.h"
+#include "widgets/confirm_dialog.h"
 
 namespace tessaro::ui {
 

@@ -2,8 +2,8 @@
 // "Confirm item wipe" (dialog 283), asked by the wipe job before each file. The check box "&Confirm each
 // item" is the running "Confirm Wipe" setting: unchecking it stops the questions for the following files.
 
-#include "operations/confirmations.h"
-#include "operations/ui/confirm_dialog.h"
+#include "platform/confirmations.h"
+#include "widgets/confirm_dialog.h"
 
 class QCheckBox;
 

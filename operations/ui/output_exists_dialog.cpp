@@ -8,9 +8,9 @@
 
 #include <strings.h>
 
-#include "archive/file_utils.h"
-#include "archive/paths.h"
-#include "shell/dialog_support.h"
+#include "platform/file_utils.h"
+#include "platform/paths.h"
+#include "widgets/dialog_support.h"
 
 namespace tessaro::ui {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "operations/confirmations.h"
-#include "operations/ui/confirm_dialog.h"
+#include "platform/confirmations.h"
+#include "widgets/confirm_dialog.h"
 
 namespace tessaro::ui {
 

@@ -19,10 +19,10 @@
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/output_exists_dialog.h"
-#include "operations/ui/question_dialog.h"
+#include "widgets/question_dialog.h"
 #include "resources/messages.h"
-#include "shell/about_box.h"
-#include "shell/help_window.h"
+#include "widgets/about_box.h"
+#include "widgets/help_window.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   ItemWipeQuestion wipe;
   wipe.path = "/home/alice/Documents/old-bank-statements.pdf";
   wipe.dateSizeLine = DateSize("03/30/2026  09:00:00", "284113");
-  SecretText key("5365637265743132");
+  SecretBuffer key("5365637265743132");
   KeyConfirmation keyOptions;
   keyOptions.keyId = 2;
 

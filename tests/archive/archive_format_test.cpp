@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/archive_format.h"
-#include "archive/hex.h"
+#include "platform/hex.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "tests/support/log_capture.h"

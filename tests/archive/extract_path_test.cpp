@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/paths.h"
+#include "platform/paths.h"
 #include "platform/errors.h"
 #include "resources/messages.h"
 #include "tests/support/recording_sink.h"

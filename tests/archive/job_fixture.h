@@ -16,7 +16,7 @@
 #include "archive/extract_path.h"
 #include "archive/output_group.h"
 #include "crypto/typed_key.h"
-#include "operations/job_state.h"
+#include "platform/job_state.h"
 #include "platform/errors.h"
 #include "platform/file_time.h"
 #include "selection/file_list.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/confirmations.h"
+#include "platform/confirmations.h"
 #include "tests/support/recording_sink.h"
 
 namespace tessaro::test {

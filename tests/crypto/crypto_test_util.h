@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/hex.h"
+#include "platform/hex.h"
 
 namespace tessaro::test {
 

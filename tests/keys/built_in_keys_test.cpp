@@ -8,7 +8,7 @@
 #include "keys/key_hooks.h"
 #include "keys/login_password.h"
 #include "platform/errors.h"
-#include "settings/key_protection.h"
+#include "keys/key_protection.h"
 #include "tests/keys/keys_test_support.h"
 #include "tests/support/recording_sink.h"
 
@@ -72,7 +72,7 @@ TEST(BuiltInKeys, WithoutAUserFileTheShippedKeysAreUsedSilently) {
 TEST(KeyHooks, ComputeWithTheLoginCodeAndCarryTheBuiltInKeys) {
   test::RegistryHome home;
   const LoginHooks hooks = MakeKeyLoginHooks(nullptr);
-  const SecretText running = MakeRunningLoginPassword("hooked pw");
+  const SecretBuffer running = MakeRunningLoginPassword("hooked pw");
   EXPECT_EQ(*hooks.makeLoginKey(running), *MakeLoginKey(running));
   for (size_t i = 0; i < kStoredKeyCount; ++i) {
     const auto stored = hooks.protectKey(running, hooks.builtInKeys[i], kStoredKeys[i].keyId);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings/key_entry.h"
+#include "keys/key_entry.h"
 #include "tests/support/recording_sink.h"
 
 namespace tessaro {
@@ -38,7 +38,7 @@ TEST(KeyEntryBuffer, ReadsTypedTextOverWhatTheBufferHeld) {
 TEST(KeyEntryBuffer, AFullBlowfishKeyLeavesItsZeroInsideTheBuffer) {
   KeyEntryBuffer buffer;
   buffer.Load(std::string(114, 'F'));
-  const SecretText key = buffer.ReadKey(std::string(60, 'k'), 56);
+  const SecretBuffer key = buffer.ReadKey(std::string(60, 'k'), 56);
   std::string expected;
   for (int i = 0; i < 56; ++i) expected += "6B";
   EXPECT_EQ(key.view(), expected);
@@ -72,7 +72,7 @@ TEST(CheckKeys, ComparesKeyAndConfirmationOnlyWhenConfirmationIsOn) {
     test::RecordingSink sink;
     KeyEntryBuffer key;
     KeyEntryBuffer confirm;
-    SecretText keyHex;
+    SecretBuffer keyHex;
     EXPECT_EQ(CheckKeys(&sink, c.key, key, c.confirmation, confirm, 8, c.confirmPassword, &keyHex), c.result);
     if (c.result) {
       EXPECT_EQ(keyHex.view(), "7365637265743132");

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "archive/hex.h"
+#include "platform/hex.h"
 #include "keys/key_file.h"
 #include "platform/errors.h"
 #include "tests/support/log_capture.h"
@@ -196,12 +196,12 @@ TEST_F(KeyFiles, KeyNumberNOfSizeKIsTheKBytesAtItsOffset) {
     SCOPED_TRACE(c.keySize);
     EXPECT_EQ(KeyFileKeyCount(keyFile, c.keySize), c.keys);
     for (uint32_t n : {uint32_t{1}, static_cast<uint32_t>(c.keys)}) {
-      SecretText key;
+      SecretBuffer key;
       ASSERT_EQ(GetKeyFilePassword(&sink, keyFile, n, &key, c.keySize), 1);
       const std::string expected = bytes.substr((n - 1) * c.keySize, c.keySize);
       EXPECT_EQ(key.view(), BytesToHex(std::span(reinterpret_cast<const uint8_t*>(expected.data()), c.keySize)));
     }
-    SecretText none;
+    SecretBuffer none;
     LastErrorCode = 1234;
     EXPECT_EQ(GetKeyFilePassword(&sink, keyFile, static_cast<uint32_t>(c.keys) + 1, &none, c.keySize), 0);
     EXPECT_EQ(GetKeyFilePassword(&sink, keyFile, 0, &none, c.keySize), 0);
@@ -213,7 +213,7 @@ TEST_F(KeyFiles, KeyNumberNOfSizeKIsTheKBytesAtItsOffset) {
 }
 
 TEST_F(KeyFiles, AMissingKeyFileIsReported) {
-  SecretText key;
+  SecretBuffer key;
   const std::string missing = dir.File("missing.key");
   EXPECT_EQ(GetKeyFilePassword(&sink, missing, 1, &key, 8), 0);
   EXPECT_EQ(LastErrorCode, 2014u);

@@ -5,32 +5,32 @@
 #include <cctype>
 #include <string>
 
-#include "settings/key_ids.h"
-#include "settings/key_protection.h"
+#include "keys/key_ids.h"
+#include "keys/key_protection.h"
 
 namespace tessaro {
 namespace {
 
 // The running form of "secret": its bytes padded with zero bytes to 32.
-const SecretText kSecret("736563726574" + std::string(52, '0'));
+const SecretBuffer kSecret("736563726574" + std::string(52, '0'));
 
-std::string Hex(const SecretText& s) { return std::string(s.view()); }
+std::string Hex(const SecretBuffer& s) { return std::string(s.view()); }
 
 // A key of `keyId`'s length with bytes 0x01, 0x02, ...
-SecretText SampleKey(int keyId) {
+SecretBuffer SampleKey(int keyId) {
   std::string hex;
   for (uint32_t i = 0; i < KeyLengthOf(keyId); ++i) {
     static const char* digits = "0123456789ABCDEF";
     hex += digits[(i + 1) >> 4 & 0xF];
     hex += digits[(i + 1) & 0xF];
   }
-  return SecretText(hex);
+  return SecretBuffer(hex);
 }
 
 TEST(KeyProtection, RoundTripsEveryKeyId) {
   for (int keyId = 1; keyId <= 9; ++keyId) {
     SCOPED_TRACE(keyId);
-    const SecretText plain = SampleKey(keyId);
+    const SecretBuffer plain = SampleKey(keyId);
     const auto stored = ProtectKey(kSecret, plain, keyId);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size(), 2 * KeyLengthOf(keyId));
@@ -44,13 +44,13 @@ TEST(KeyProtection, RoundTripsEveryKeyId) {
 // Computed independently: RIPEMD-160 of the 32 password bytes, its first 16 bytes as a two-key
 // Triple DES key in EDE order, every block on its own.
 TEST(KeyProtection, MatchesTheKnownAnswer) {
-  const auto stored = ProtectKey(kSecret, SecretText("0123456789ABCDEFFEDCBA9876543210"), 4);
+  const auto stored = ProtectKey(kSecret, SecretBuffer("0123456789ABCDEFFEDCBA9876543210"), 4);
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, "A7FE6ADE147468158E05E56E1A8FE139");
 }
 
 TEST(KeyProtection, AcceptsLowerCaseAndWritesUpperCase) {
-  const auto stored = ProtectKey(kSecret, SecretText("0123456789abcdeffedcba9876543210"), 4);
+  const auto stored = ProtectKey(kSecret, SecretBuffer("0123456789abcdeffedcba9876543210"), 4);
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, "A7FE6ADE147468158E05E56E1A8FE139");
   std::string lower = *stored;
@@ -61,7 +61,7 @@ TEST(KeyProtection, AcceptsLowerCaseAndWritesUpperCase) {
 }
 
 TEST(KeyProtection, AWrongPasswordGivesAnotherKeyWithoutFailing) {
-  const SecretText other("736563726575" + std::string(52, '0'));
+  const SecretBuffer other("736563726575" + std::string(52, '0'));
   const auto stored = ProtectKey(kSecret, SampleKey(8), 8);
   ASSERT_TRUE(stored);
   const auto back = UnprotectKey(other, *stored, 8);
@@ -89,8 +89,8 @@ TEST(KeyProtection, RefusesInputsOfTheWrongForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(ProtectKey(SecretText(c.password), SecretText(c.key), c.keyId));
-    EXPECT_FALSE(UnprotectKey(SecretText(c.password), c.key, c.keyId));
+    EXPECT_FALSE(ProtectKey(SecretBuffer(c.password), SecretBuffer(c.key), c.keyId));
+    EXPECT_FALSE(UnprotectKey(SecretBuffer(c.password), c.key, c.keyId));
   }
 }
 

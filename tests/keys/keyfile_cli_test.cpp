@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/hex.h"
+#include "platform/hex.h"
 #include "cli/commands.h"
 #include "cli/key_file_options.h"
 #include "cli/terminal_sink.h"

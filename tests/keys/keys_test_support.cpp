@@ -10,7 +10,7 @@
 
 #include "keys/built_in_keys.h"
 #include "keys/login_password.h"
-#include "settings/key_protection.h"
+#include "keys/key_protection.h"
 #include "settings/registry_store.h"
 
 namespace tessaro::test {
@@ -49,7 +49,7 @@ DefaultKeyTable ShippedKeys() {
 }
 
 bool WritePasswordsSection(std::string_view typedPassword, const DefaultKeyTable& keys) {
-  const SecretText running = MakeRunningLoginPassword(typedPassword);
+  const SecretBuffer running = MakeRunningLoginPassword(typedPassword);
   RegKey key;
   if (!CreateRegKey(nullptr, &key, kRootSettings, kPasswordsSection)) return false;
   if (!SetRegText(nullptr, key, kRootSettings, kLoginKeyValue, *MakeLoginKey(running))) return false;

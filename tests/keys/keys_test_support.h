@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "log/log_file.h"
-#include "settings/stored_key_store.h"
+#include "keys/stored_key_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::test {

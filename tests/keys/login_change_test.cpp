@@ -10,7 +10,7 @@
 #include "keys/login_change.h"
 #include "keys/login_password.h"
 #include "platform/errors.h"
-#include "settings/key_protection.h"
+#include "keys/key_protection.h"
 #include "settings/registry_store.h"
 #include "tests/keys/keys_test_support.h"
 #include "tests/support/log_capture.h"
@@ -51,7 +51,7 @@ class LoginChange : public ::testing::Test {
   }
 
   bool KeysOpenWith(std::string_view typed) {
-    const SecretText running = MakeRunningLoginPassword(typed);
+    const SecretBuffer running = MakeRunningLoginPassword(typed);
     if (!VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize))) return false;
     for (size_t i = 0; i < kStoredKeyCount; ++i) {
       const auto plain = UnprotectKey(running, Stored(kStoredKeys[i].valueName, kStoredKeys[i].bufferSize()),
@@ -66,7 +66,7 @@ class LoginChange : public ::testing::Test {
   test::RecordingSink sink;
   DefaultKeyTable keys = test::ShippedKeys();
   std::unique_ptr<LogWorkFile> program;
-  SecretText running{"running"};
+  SecretBuffer running{"running"};
   LoginChangeField focus = LoginChangeField::None;
 };
 

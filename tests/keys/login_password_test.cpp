@@ -8,7 +8,7 @@
 
 #include "keys/login_password.h"
 #include "platform/errors.h"
-#include "settings/password_policy.h"
+#include "keys/password_policy.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_sink.h"
 
@@ -60,8 +60,8 @@ TEST(LoginKey, MatchesTheKnownAnswers) {
     ASSERT_TRUE(verifier) << c.typed;
     EXPECT_EQ(*verifier, c.verifier) << c.typed;
   }
-  EXPECT_FALSE(MakeLoginKey(SecretText("00")));
-  EXPECT_FALSE(MakeLoginKey(SecretText(std::string(63, '0') + "Z")));
+  EXPECT_FALSE(MakeLoginKey(SecretBuffer("00")));
+  EXPECT_FALSE(MakeLoginKey(SecretBuffer(std::string(63, '0') + "Z")));
 }
 
 TEST(LoginKey, VerifiesOnlyTheSamePasswordExactly) {
@@ -87,7 +87,7 @@ class LoginDialogs : public ::testing::Test {
 
 TEST_F(LoginDialogs, EnteredPasswordSetsTheRunningPasswordOnlyWhenItVerifies) {
   const std::string verifier = *MakeLoginKey(MakeRunningLoginPassword("open sesame"));
-  SecretText running;
+  SecretBuffer running;
   EXPECT_EQ(AcceptEnteredLoginPassword(&sink, "open sesame!", verifier, &running), 0);
   EXPECT_TRUE(running.empty());
   EXPECT_EQ(LastErrorCode, 2567u);
@@ -118,7 +118,7 @@ TEST_F(LoginDialogs, ChosenPasswordMustMatchAndKeepTheFirstRunRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sink.errors.clear();
-    SecretText running;
+    SecretBuffer running;
     const int result = AcceptChosenLoginPassword(&sink, c.password, c.confirmation, &running);
     EXPECT_EQ(result, c.message == 0 ? 1 : 0);
     EXPECT_EQ(LastErrorCode, c.message);

@@ -24,9 +24,9 @@ class StartedModel {
  public:
   StartedModel(UiSink* owner, std::optional<std::string> typed) : model_(&filter_) {
     LoginHooks hooks = MakeKeyLoginHooks(owner);
-    hooks.chooseLoginPassword = [](UiSink*) { return std::optional<SecretText>(MakeRunningLoginPassword(kChosen)); };
-    hooks.enterLoginPassword = [typed](UiSink*, std::string_view verifier) -> std::optional<SecretText> {
-      SecretText running;
+    hooks.chooseLoginPassword = [](UiSink*) { return std::optional<SecretBuffer>(MakeRunningLoginPassword(kChosen)); };
+    hooks.enterLoginPassword = [typed](UiSink*, std::string_view verifier) -> std::optional<SecretBuffer> {
+      SecretBuffer running;
       if (typed && AcceptEnteredLoginPassword(nullptr, *typed, verifier, &running)) return running;
       return std::nullopt;
     };
@@ -55,7 +55,7 @@ TEST(SettingsWithKeyHooks, StoredKeysOpenOnlyWithTheChosenPassword) {
   const std::string database = test::ReadFile(RegistryDatabasePath()) + test::ReadFile(RegistryDatabasePath() + "-wal");
   EXPECT_EQ(store.find(kChosen), std::string::npos);
   EXPECT_EQ(store.find(MakeRunningLoginPassword(kChosen).view()), std::string::npos);
-  for (const SecretText& key : builtIn) EXPECT_EQ(store.find(key.view()), std::string::npos) << key.view();
+  for (const SecretBuffer& key : builtIn) EXPECT_EQ(store.find(key.view()), std::string::npos) << key.view();
 
   struct Case {
     const char* name;

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/hex.h"
+#include "platform/hex.h"
 #include "keys/login_password.h"
 #include "platform/errors.h"
-#include "settings/key_protection.h"
+#include "keys/key_protection.h"
 #include "settings/registry_store.h"
-#include "settings/stored_key_store.h"
+#include "keys/stored_key_store.h"
 #include "tests/keys/keys_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_sink.h"
@@ -40,7 +40,7 @@ class StoredKeys : public ::testing::Test {
 
   // Every stored key opens with `typed` to the key of `expected`, and "Login Key" verifies `typed`.
   void ExpectReadableWith(std::string_view typed, const DefaultKeyTable& expected) {
-    const SecretText running = MakeRunningLoginPassword(typed);
+    const SecretBuffer running = MakeRunningLoginPassword(typed);
     EXPECT_EQ(VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize)), 1) << typed;
     for (size_t i = 0; i < kStoredKeyCount; ++i) {
       const StoredKeySlot& slot = kStoredKeys[i];
@@ -57,7 +57,7 @@ class StoredKeys : public ::testing::Test {
 };
 
 TEST_F(StoredKeys, RekeyProtectsEveryKeyUnderTheNewPassword) {
-  const SecretText oldRunning = MakeRunningLoginPassword(kOldPassword);
+  const SecretBuffer oldRunning = MakeRunningLoginPassword(kOldPassword);
   const std::string before = Stored("BF   CBC", 113);
   EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), oldRunning), 1);
   EXPECT_EQ(LastErrorCode, 0u);
@@ -84,7 +84,7 @@ TEST(StoredKeysInterrupted, AFailedWriteLeavesEveryKeyWithThePasswordTheVerifier
     EXPECT_EQ(sink.errors[0].caption, "SetRegValue()");
     EXPECT_NE(sink.errors[0].text.find(failing), std::string::npos) << sink.errors[0].text;
 
-    const SecretText running = MakeRunningLoginPassword(kOldPassword);
+    const SecretBuffer running = MakeRunningLoginPassword(kOldPassword);
     EXPECT_EQ(VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize)), 1);
     for (size_t i = 0; i < kStoredKeyCount; ++i) {
       const StoredKeySlot& slot = kStoredKeys[i];
@@ -117,14 +117,14 @@ TEST_F(StoredKeys, RekeyStopsAtAStoredValueThatIsNoKeyAndChangesNothing) {
 }
 
 TEST_F(StoredKeys, StoreDefaultKeyWritesOneKeyAndUpdatesTheRunningTable) {
-  const SecretText running = MakeRunningLoginPassword(kOldPassword);
+  const SecretBuffer running = MakeRunningLoginPassword(kOldPassword);
   for (int keyId = 1; keyId <= 9; ++keyId) {
     SCOPED_TRACE(keyId);
     DefaultKeyTable table = keys;
     const size_t index = static_cast<size_t>(
         std::find_if(kStoredKeys.begin(), kStoredKeys.end(), [&](const StoredKeySlot& s) { return s.keyId == keyId; }) -
         kStoredKeys.begin());
-    const SecretText plain(std::string(2 * kStoredKeys[index].keyLength, static_cast<char>('0' + keyId)));
+    const SecretBuffer plain(std::string(2 * kStoredKeys[index].keyLength, static_cast<char>('0' + keyId)));
     EXPECT_EQ(StoreDefaultKey(&sink, plain, running, keyId, &table), 1);
     EXPECT_EQ(LastErrorCode, 0u);
     const std::string stored = Stored(kStoredKeys[index].valueName, kStoredKeys[index].bufferSize());
@@ -141,16 +141,16 @@ TEST_F(StoredKeys, StoreDefaultKeyWritesOneKeyAndUpdatesTheRunningTable) {
 }
 
 TEST_F(StoredKeys, StoreDefaultKeyRefusalsChangeNothing) {
-  const SecretText running = MakeRunningLoginPassword(kOldPassword);
+  const SecretBuffer running = MakeRunningLoginPassword(kOldPassword);
   struct Case {
     const char* name;
-    SecretText plain;
-    SecretText password;
+    SecretBuffer plain;
+    SecretBuffer password;
     uint32_t message;
   };
   const Case cases[] = {
-      {"a key of another length", SecretText("00112233"), running, 2035},
-      {"no running login password", SecretText("0011223344556677"), SecretText(), 2035},
+      {"a key of another length", SecretBuffer("00112233"), running, 2035},
+      {"no running login password", SecretBuffer("0011223344556677"), SecretBuffer(), 2035},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +167,7 @@ TEST_F(StoredKeys, StoreDefaultKeyNeedsTheCurrentValue) {
   test::RegistryHome empty;
   ASSERT_TRUE(StoreRegText(nullptr, kRootSettings, kPasswordsSection, kLoginKeyValue, "x"));
   DefaultKeyTable table = keys;
-  EXPECT_EQ(StoreDefaultKey(&sink, SecretText("0011223344556677"), MakeRunningLoginPassword(kOldPassword), 1, &table),
+  EXPECT_EQ(StoreDefaultKey(&sink, SecretBuffer("0011223344556677"), MakeRunningLoginPassword(kOldPassword), 1, &table),
             0);
   EXPECT_EQ(LastErrorCode, 2037u);
   EXPECT_EQ(table[0].view(), keys[0].view());
@@ -195,11 +195,11 @@ TEST_F(StoredKeys, LogStoredKeysStopsAtAValueThatCannotBeRead) {
 }
 
 TEST_F(StoredKeys, NoSecretReachesTheStoreTheLogOrAMessage) {
-  const SecretText oldRunning = MakeRunningLoginPassword(kOldPassword);
-  const SecretText newRunning = MakeRunningLoginPassword(kNewPassword);
+  const SecretBuffer oldRunning = MakeRunningLoginPassword(kOldPassword);
+  const SecretBuffer newRunning = MakeRunningLoginPassword(kNewPassword);
   auto program = test::OpenTestLog(home.dir());
   DefaultKeyTable table = keys;
-  const SecretText saved("0F1E2D3C4B5A6978");
+  const SecretBuffer saved("0F1E2D3C4B5A6978");
   ASSERT_EQ(StoreDefaultKey(&sink, saved, oldRunning, 1, &table), 1);
   ASSERT_EQ(LogStoredKeys(&sink, program.get()), 1);
   ASSERT_EQ(RekeyStoredKeys(&sink, newRunning, oldRunning), 1);
@@ -213,7 +213,7 @@ TEST_F(StoredKeys, NoSecretReachesTheStoreTheLogOrAMessage) {
   std::vector<std::string> secrets = {std::string(kOldPassword), std::string(kNewPassword),
                                       std::string(oldRunning.view()), std::string(newRunning.view()),
                                       std::string(saved.view())};
-  for (const SecretText& key : keys) secrets.emplace_back(key.view());
+  for (const SecretBuffer& key : keys) secrets.emplace_back(key.view());
   for (const std::string& secret : secrets) {
     std::string lower = secret;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

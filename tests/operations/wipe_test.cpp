@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "crypto/des.h"
-#include "operations/job_state.h"
+#include "platform/job_state.h"
 #include "platform/errors.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "archive/file_time_text.h"
+#include "platform/file_time_text.h"
 #include "selection/file_type_name.h"
 #include "tests/selection/list_view_double.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/confirmations.h"
+#include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "selection/file_list.h"
 #include "tests/support/recording_sink.h"

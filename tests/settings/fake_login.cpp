@@ -48,38 +48,38 @@ std::string FakeProtect(std::string_view password, std::string_view plainHex, in
   return Rotate(plainHex, Shift(password, keyId)).value_or("");
 }
 
-std::array<SecretText, kStoredKeyCount> FakeBuiltInKeys() {
-  std::array<SecretText, kStoredKeyCount> keys;
+std::array<SecretBuffer, kStoredKeyCount> FakeBuiltInKeys() {
+  std::array<SecretBuffer, kStoredKeyCount> keys;
   for (size_t i = 0; i < kStoredKeyCount; ++i) {
     std::string hex;
     for (uint32_t j = 0; j < kStoredKeys[i].keyLength * 2; ++j) hex += kDigits[(i + j) % 16];
-    keys[i] = SecretText(hex);
+    keys[i] = SecretBuffer(hex);
   }
   return keys;
 }
 
 LoginHooks FakeLogin::Hooks() {
   LoginHooks hooks;
-  hooks.chooseLoginPassword = [this](UiSink*) -> std::optional<SecretText> {
+  hooks.chooseLoginPassword = [this](UiSink*) -> std::optional<SecretBuffer> {
     ++chooseCalls;
     if (chooseDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(chooseDelayMs));
     if (!chosen) return std::nullopt;
-    return SecretText(*chosen);
+    return SecretBuffer(*chosen);
   };
-  hooks.enterLoginPassword = [this](UiSink*, std::string_view verifier) -> std::optional<SecretText> {
+  hooks.enterLoginPassword = [this](UiSink*, std::string_view verifier) -> std::optional<SecretBuffer> {
     ++enterCalls;
     // The real dialog keeps asking after a wrong password; the user then cancels.
     if (!typed || FakeVerifier(*typed) != verifier) return std::nullopt;
-    return SecretText(*typed);
+    return SecretBuffer(*typed);
   };
-  hooks.makeLoginKey = [](const SecretText& pw) -> std::optional<std::string> { return FakeVerifier(pw.view()); };
-  hooks.protectKey = [](const SecretText& pw, const SecretText& plain, int keyId) -> std::optional<std::string> {
+  hooks.makeLoginKey = [](const SecretBuffer& pw) -> std::optional<std::string> { return FakeVerifier(pw.view()); };
+  hooks.protectKey = [](const SecretBuffer& pw, const SecretBuffer& plain, int keyId) -> std::optional<std::string> {
     return Rotate(plain.view(), Shift(pw.view(), keyId));
   };
-  hooks.unprotectKey = [](const SecretText& pw, std::string_view stored, int keyId) -> std::optional<SecretText> {
+  hooks.unprotectKey = [](const SecretBuffer& pw, std::string_view stored, int keyId) -> std::optional<SecretBuffer> {
     auto plain = Rotate(stored, -Shift(pw.view(), keyId));
     if (!plain) return std::nullopt;
-    return SecretText(*plain);
+    return SecretBuffer(*plain);
   };
   hooks.builtInKeys = FakeBuiltInKeys();
   return hooks;

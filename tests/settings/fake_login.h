@@ -29,6 +29,6 @@ std::string FakeVerifier(std::string_view password);
 // The fake stored form of a plain key under a password.
 std::string FakeProtect(std::string_view password, std::string_view plainHex, int keyId);
 // Built-in default keys of the right lengths, different per slot.
-std::array<SecretText, kStoredKeyCount> FakeBuiltInKeys();
+std::array<SecretBuffer, kStoredKeyCount> FakeBuiltInKeys();
 
 }  // namespace tessaro::test

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "archive/hex.h"
+#include "platform/hex.h"
 
 namespace tessaro::test {
 namespace {

@@ -478,12 +478,12 @@ TEST_F(SettingsModelTest, TwoInstancesStartedTogetherRunTheSetUpOnceProcesses) {
     if (pid == 0) {
       test::FakeLogin login;
       LoginHooks hooks = login.Hooks();
-      hooks.chooseLoginPassword = [&](UiSink*) -> std::optional<SecretText> {
+      hooks.chooseLoginPassword = [&](UiSink*) -> std::optional<SecretBuffer> {
         FILE* f = std::fopen(marks.c_str(), "a");
         std::fputs("chosen\n", f);
         std::fclose(f);
         ::usleep(200000);
-        return SecretText("first choice");
+        return SecretBuffer("first choice");
       };
       FilterSet filter;
       SettingsModel model(&filter);
@@ -507,7 +507,7 @@ TEST_F(SettingsModelTest, UseDefaultSettingsRestoresTheBuiltInValuesButNotTheFil
   ProgramRun run(login);
   run.model.running().encryption.wipePasses = 9;
   run.model.running().passwords.minKeyLen = 12;
-  run.model.running().defaultKeys[0] = SecretText("00");
+  run.model.running().defaultKeys[0] = SecretBuffer("00");
   run.filter.size.dwMax = 5;
   LastErrorCode = 2037;
   EXPECT_EQ(run.model.UseDefaultSettings(&run.sink), 1);

@@ -20,7 +20,7 @@
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/output_exists_dialog.h"
-#include "operations/ui/question_dialog.h"
+#include "widgets/question_dialog.h"
 #include "tests/shell/gui_test_support.h"
 
 namespace tessaro::ui {
@@ -124,7 +124,7 @@ TEST_F(ConfirmDialogTest, QuestionIsYesOnlyForYes) {
 class ConfirmKeyTest : public ConfirmDialogTest {
  protected:
   // "Secret12" as the wizard keeps it.
-  SecretText key{"5365637265743132"};
+  SecretBuffer key{"5365637265743132"};
   KeyConfirmation options{2, false, nullptr, nullptr};
 
   int TypeAndConfirm(const QString& typed, bool* refused = nullptr) {
@@ -156,7 +156,7 @@ TEST_F(ConfirmKeyTest, TheSameKeyConfirms) {
 TEST_F(ConfirmKeyTest, AShortKeyConfirmsTheKeyItWasMadeFrom) {
   // The wizards make a typed key into key material with zero bytes after the text.
   std::string first = TypedTextToKeyHex("abc", 8);
-  key = SecretText(first);
+  key = SecretBuffer(first);
   EXPECT_EQ(TypeAndConfirm("abc"), 1);
   EXPECT_EQ(key.view(), "6162630000000000");
 }
@@ -199,7 +199,7 @@ TEST_F(ConfirmKeyTest, ShowsTheKeyLengthOfTheSlotAndLimitsTheField) {
 }
 
 TEST_F(ConfirmKeyTest, DefaultNeedsALoginAndConfirmsTheStoredKey) {
-  options.defaultKeyHex = [](int keyId) { return SecretText(keyId == 2 ? "5365637265743132" : "00"); };
+  options.defaultKeyHex = [](int keyId) { return SecretBuffer(keyId == 2 ? "5365637265743132" : "00"); };
   {
     ConfirmKeyDialog refused(nullptr, key, options);
     EXPECT_FALSE(Find<QPushButton>(&refused, "btnDefault")->isEnabled()) << "disabled when the login was refused";
@@ -217,9 +217,9 @@ TEST_F(ConfirmKeyTest, DefaultNeedsALoginAndConfirmsTheStoredKey) {
 }
 
 TEST_F(ConfirmKeyTest, HexEntryConfirmsWhatItReturns) {
-  options.hexEntry = [](QWidget*, int length) -> std::optional<SecretText> {
+  options.hexEntry = [](QWidget*, int length) -> std::optional<SecretBuffer> {
     EXPECT_EQ(length, 8);
-    return SecretText("5365637265743132");
+    return SecretBuffer("5365637265743132");
   };
   ConfirmKeyDialog dialog(nullptr, key, options);
   EXPECT_EQ(Run(dialog, [](QDialog& d) {

@@ -1,7 +1,7 @@
 // The GUI owner: boxes and dialogs asked from a worker thread are shown on the user-interface thread and
 // the worker waits for the answer; progress texts and lines reach the owner's numbered controls.
 
-#include "shell/gui_owner.h"
+#include "operations/ui/job_owner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +16,9 @@
 #include <atomic>
 #include <thread>
 
-#include "operations/confirmations.h"
+#include "platform/confirmations.h"
 #include "platform/errors.h"
-#include "shell/dialog_support.h"
+#include "widgets/dialog_support.h"
 #include "tests/shell/gui_test_support.h"
 
 namespace tessaro::ui {
@@ -54,7 +54,7 @@ class GuiOwnerTest : public ::testing::Test {
   QWidget page_;
   QLabel* label_;
   QListWidget* list_;
-  GuiOwner owner_{&page_, 2207};
+  JobOwner owner_{&page_, 2207};
 };
 
 TEST_F(GuiOwnerTest, AWorkerWaitsForTheWipeQuestion) {

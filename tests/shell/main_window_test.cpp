@@ -16,9 +16,9 @@
 
 #include <climits>
 
-#include "shell/about_box.h"
-#include "shell/dialog_support.h"
-#include "shell/help_window.h"
+#include "widgets/about_box.h"
+#include "widgets/dialog_support.h"
+#include "widgets/help_window.h"
 #include "shell/tab_page.h"
 #include "tests/shell/gui_test_support.h"
 

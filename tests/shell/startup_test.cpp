@@ -66,7 +66,7 @@ class StartupTest : public ::testing::Test {
   void InstallEarlierRun() {
     SettingsModel earlier(&unusedFilter_);
     LoginHooks hooks = MakeKeyLoginHooks(nullptr);
-    hooks.chooseLoginPassword = [](UiSink*) { return std::optional<SecretText>(MakeRunningLoginPassword(kPassword)); };
+    hooks.chooseLoginPassword = [](UiSink*) { return std::optional<SecretBuffer>(MakeRunningLoginPassword(kPassword)); };
     earlier.SetLoginHooks(std::move(hooks));
     const std::optional<StartupContext> context = ReadStartupContext();
     ASSERT_TRUE(context);

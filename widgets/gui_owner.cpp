@@ -1,0 +1,94 @@
+#include "widgets/gui_owner.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+
+#include "widgets/question_dialog.h"
+#include "platform/errors.h"
+#include "widgets/dialog_support.h"
+#include "widgets/ui_thread.h"
+
+namespace tessaro::ui {
+namespace {
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+GuiOwner::GuiOwner(QWidget* window, int progressListId) : window_(window), progressListId_(progressListId) {}
+
+void GuiOwner::ShowError(std::string_view caption, std::string_view text) {
+  RunOnUiThread(this, [&] { QMessageBox::critical(window_, ToQString(caption), ToQString(text)); });
+}
+
+void GuiOwner::ShowInfo(std::string_view caption, std::string_view text) {
+  RunOnUiThread(this, [&] { QMessageBox::information(window_, ToQString(caption), ToQString(text)); });
+}
+
+Answer GuiOwner::Ask(std::string_view caption, std::string_view text, Buttons buttons) {
+  return RunOnUiThread(this, [&] {
+    if (buttons == Buttons::YesNo) {
+      return AskQuestionDialog(window_, ToQString(caption), ToQString(text)) == 1 ? Answer::Yes : Answer::No;
+    }
+    const bool okCancel = buttons == Buttons::OkCancel;
+    const auto offered = okCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                  : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    switch (QMessageBox::question(window_, ToQString(caption), ToQString(text), offered)) {
+      case QMessageBox::Yes: return Answer::Yes;
+      case QMessageBox::No: return Answer::No;
+      case QMessageBox::Ok: return Answer::Ok;
+      default: return Answer::Cancel;
+    }
+  });
+}
+
+void GuiOwner::SetControlText(int controlId, std::string_view text) {
+  QMetaObject::invokeMethod(this, [this, controlId, value = ToQString(text)] {
+    if (!window_) return;
+    QWidget* control = window_->findChild<QWidget*>(ControlName(controlId));
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->setText(value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      edit->setText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      button->setText(value);
+    }
+  });
+}
+
+void GuiOwner::AppendProgressLine(std::string_view line) {
+  QMetaObject::invokeMethod(this, [this, value = ToQString(line)] {
+    if (!window_ || progressListId_ == 0) return;
+    if (auto* list = window_->findChild<QListWidget*>(ControlName(progressListId_))) {
+      list->addItem(value);
+      list->setCurrentRow(list->count() - 1);
+    }
+  });
+}
+
+void GuiOwner::PumpMessages() {
+  // Only the user-interface thread has events to dispatch; an abort already requested ends the loop
+  // anyway, so nothing more is dispatched then.
+  if (QThread::currentThread() == thread() && !AbortRequested) QCoreApplication::processEvents();
+}
+
+std::optional<std::string> GuiOwner::AskSaveAs(const SaveAsRequest& request) {
+  return RunOnUiThread(this, [&]() -> std::optional<std::string> {
+    QFileDialog dialog(window_, ToQString(request.title), QString::fromStdString(request.initialPath));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(FileDialogFilterList(request.filter));
+    dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+    dialog.selectFile(QString::fromStdString(request.initialPath));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+  });
+}
+
+}  // namespace tessaro::ui

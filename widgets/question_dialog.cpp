@@ -1,0 +1,24 @@
+#include "widgets/question_dialog.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+namespace tessaro::ui {
+
+QuestionDialog::QuestionDialog(QWidget* owner, const QString& title, const QString& question)
+    : ConfirmDialog(owner, 251, title) {
+  AddText(question);
+  AddAnswerButtons(QStringLiteral("&No"), "btnNo");
+  yes_->setFocus();
+}
+
+void QuestionDialog::FillContextMenu(QMenu* menu) {
+  AddAnswerEntries(menu, QStringLiteral("&No"));
+}
+
+int AskQuestionDialog(QWidget* owner, const QString& title, const QString& question) {
+  QuestionDialog dialog(owner, title, question);
+  return dialog.exec();
+}
+
+}  // namespace tessaro::ui

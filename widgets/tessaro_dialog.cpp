@@ -1,0 +1,48 @@
+#include "widgets/tessaro_dialog.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "widgets/about_box.h"
+#include "widgets/dialog_support.h"
+#include "widgets/help_window.h"
+
+namespace tessaro::ui {
+
+TessaroDialog::TessaroDialog(QWidget* owner, int helpTopic) : QDialog(owner), helpTopic_(helpTopic) {
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+QMenu* TessaroDialog::BuildContextMenu() {
+  auto* menu = new QMenu(this);
+  FillContextMenu(menu);
+  if (!menu->isEmpty()) menu->addSeparator();
+  menu->addAction(QStringLiteral("About"), this, [this] { ShowAboutBox(this); });
+  if (helpTopic_ > 0) menu->addAction(QStringLiteral("Help"), this, [this] { ShowHelpTopic(this, helpTopic_); });
+  return menu;
+}
+
+void TessaroDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!placed_) {
+    placed_ = true;
+    CenterOnOwner(this);
+  }
+}
+
+void TessaroDialog::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = BuildContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TessaroDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && helpTopic_ > 0) {
+    ShowHelpTopic(this, helpTopic_);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace tessaro::ui
