@@ -46,8 +46,8 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
     case kItemAsk: {
       FileOverwriteQuestion q;
       q.existingPath = outputPath;
-      q.existingDateSize = FormatMessage(1776, {Arg(existing.dateTimeText), Arg(existing.sizeText)});
-      q.entryDateSize = FormatMessage(1776, {Arg(DateTimeText(header.lastWriteTime)), Arg(std::to_string(header.sourceSize))});
+      q.existingDateSize = FormatMessage(kMsgDateSize, {Arg(existing.dateTimeText), Arg(existing.sizeText)});
+      q.entryDateSize = FormatMessage(kMsgDateSize, {Arg(DateTimeText(header.lastWriteTime)), Arg(std::to_string(header.sourceSize))});
       if (ActiveWizard == kDecryptionWizard) q.modeOverWrite = job.existingFilePolicy;
       const int yes = AskFileOverwrite(job.window, q);
       if (q.modeOverWrite) job.existingFilePolicy = *q.modeOverWrite;
@@ -66,7 +66,7 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
 // flushed with the others when the archive is done.
 int PlaceOutput(UiSink* window, TempFilePath& stage, const std::string& outputPath) {
   if (!MoveFileOver(stage.path(), outputPath, NewFileMode(), false)) {
-    return ReportFailure(window, 2013, "extract()", {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
+    return ReportFailure(window, kMsgCopyFile, "extract()", {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
   }
   if (!OutputExists(stage.path())) stage.Keep();
   return 1;
@@ -98,7 +98,7 @@ class PendingFlush {
   // Non-zero when every file system took the flush; 2001 (logged and shown) otherwise.
   int FlushAll(UiSink* window) {
     for (auto& [device, folder] : folders_) {
-      if (::syncfs(folder.fd()) != 0) return ReportFailure(window, 2001, "decode()", {Arg(0ul), Arg(SystemErrorNumber())});
+      if (::syncfs(folder.fd()) != 0) return ReportFailure(window, kMsgWrite, "decode()", {Arg(0ul), Arg(SystemErrorNumber())});
     }
     folders_.clear();
     return 1;
@@ -116,17 +116,17 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
   if (temp->empty()) return 0;
   File out;
   if (!out.Open(temp->path(), File::Mode::Create, 0600)) {
-    return ReportFailure(job.window, 2000, kOp, {Arg(temp->path()), Arg(SystemErrorNumber())});
+    return ReportFailure(job.window, kMsgCreateFileWrite, kOp, {Arg(temp->path()), Arg(SystemErrorNumber())});
   }
   if (StopIfAborted()) return 0;
   const TransferResult r = TransferBytes(archive, out, count, kCopyChunk);
   if (r.readFailed) {
-    return ReportFailure(job.window, 2007, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
+    return ReportFailure(job.window, kMsgRead, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
   }
   if (r.writeFailed) {
-    return ReportFailure(job.window, 2001, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(out.error()))});
+    return ReportFailure(job.window, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(out.error()))});
   }
-  if (!out.Close()) return ReportFailure(job.window, 2001, kOp, {Arg(0ul), Arg(static_cast<long>(out.error()))});
+  if (!out.Close()) return ReportFailure(job.window, kMsgWrite, kOp, {Arg(0ul), Arg(static_cast<long>(out.error()))});
   return 1;
 }
 
@@ -143,7 +143,7 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   }
   if (header.encryptionType != 0 && !HasCipherPass(CipherDirection::Decrypt, header)) {
     const uint32_t saved = LastErrorCode;
-    ShowFailure(window, 2551, "ValidEncryptionType()", {Arg(shownName)});
+    ShowFailure(window, kMsgUnknownEncryption, "ValidEncryptionType()", {Arg(shownName)});
     LastErrorCode = saved;
     return skip(window, archive, header.storedSize);
   }
@@ -167,7 +167,7 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   }
   // A wrong key or damaged data: nothing is written.
   if (checked && plain.crc32 != header.crc32) {
-    return ReportFailure(window, 2559, "extract()",
+    return ReportFailure(window, kMsgCrcError, "extract()",
                          {Arg(static_cast<unsigned>(plain.crc32)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
   }
   if (header.compressionType == 1) {
@@ -189,7 +189,7 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   }
   for (TempFilePath* temp : {&copied, &decrypted, &expanded}) {
     const std::string path = temp->path();
-    if (!temp->Remove()) LogFailureLine(FailureText(2002, "extract()", {Arg(path), Arg(SystemErrorNumber())}));
+    if (!temp->Remove()) LogFailureLine(FailureText(kMsgDeleteFile, "extract()", {Arg(path), Arg(SystemErrorNumber())}));
   }
   LastErrorCode = 0;
   return 1;

@@ -91,12 +91,12 @@ FileTime LegacyFileTime(uint32_t seconds) {
 bool ReadField(UiSink* owner, ByteReader& in, void* buffer, size_t count, uint32_t reported) {
   const ptrdiff_t n = in.Read(buffer, count);
   if (n == static_cast<ptrdiff_t>(count)) return true;
-  ReportFailure(owner, 2007, kReadOp, {ByteCount(reported), ErrorNumber(n < 0 ? SystemErrorNumber() : 0)});
+  ReportFailure(owner, kMsgRead, kReadOp, {ByteCount(reported), ErrorNumber(n < 0 ? SystemErrorNumber() : 0)});
   return false;
 }
 
 int Damaged(UiSink* owner, uint8_t storedSum) {
-  return ReportFailure(owner, 2550, kReadOp, {Arg(static_cast<unsigned>(storedSum))});
+  return ReportFailure(owner, kMsgHeaderSum, kReadOp, {Arg(static_cast<unsigned>(storedSum))});
 }
 
 void DecodeArchiveHeader(const uint8_t* d, ArchiveEntryHeader* h) {
@@ -153,11 +153,11 @@ int write_header(UiSink* owner, File& file, const ArchiveEntryHeader& header, ui
   const uint64_t needed = uint64_t{kHeaderFixedSize} + header.nameLength + header.extraLength;
   if (headerLength < needed || headerLength > 0xFFFF) {
     // Nothing is written: a header that cannot be framed would make the rest of the archive unreadable.
-    return ReportFailure(owner, 2001, kWriteOp, {ByteCount(headerLength), ErrorNumber(EINVAL)});
+    return ReportFailure(owner, kMsgWrite, kWriteOp, {ByteCount(headerLength), ErrorNumber(EINVAL)});
   }
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[headerLength]());
   if (!data) {
-    return ReportFailure(owner, 2008, kWriteOp, {ByteCount(headerLength), ErrorNumber(ENOMEM)});
+    return ReportFailure(owner, kMsgAlloc, kWriteOp, {ByteCount(headerLength), ErrorNumber(ENOMEM)});
   }
   uint8_t* d = data.get();
   StoreLittleEndian32(d + kMagic, header.magic);
@@ -184,10 +184,10 @@ int write_header(UiSink* owner, File& file, const ArchiveEntryHeader& header, ui
   const uint8_t prefix[3] = {static_cast<uint8_t>(headerLength), static_cast<uint8_t>(headerLength >> 8),
                              calc_headersum({d, headerLength})};
   if (!file.Write(prefix, sizeof prefix)) {
-    return ReportFailure(owner, 2001, kWriteOp, {ByteCount(1), ErrorNumber(file.error())});
+    return ReportFailure(owner, kMsgWrite, kWriteOp, {ByteCount(1), ErrorNumber(file.error())});
   }
   if (!file.Write(d, headerLength)) {
-    return ReportFailure(owner, 2001, kWriteOp, {ByteCount(headerLength), ErrorNumber(file.error())});
+    return ReportFailure(owner, kMsgWrite, kWriteOp, {ByteCount(headerLength), ErrorNumber(file.error())});
   }
   LastErrorCode = 0;
   return 1;
@@ -208,7 +208,7 @@ int read_header(UiSink* owner, ByteReader& in, ArchiveEntryHeader* header, uint3
   uint8_t storedSum = 0;
   if (!ReadField(owner, in, &storedSum, 1, 1)) return 0;
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[length]);
-  if (!data) return ReportFailure(owner, 2008, kReadOp, {ByteCount(length), ErrorNumber(ENOMEM)});
+  if (!data) return ReportFailure(owner, kMsgAlloc, kReadOp, {ByteCount(length), ErrorNumber(ENOMEM)});
   if (!ReadField(owner, in, data.get(), length, length)) return 0;
   const uint8_t* d = data.get();
   if (calc_headersum({d, length}) != storedSum) return Damaged(owner, storedSum);

@@ -32,7 +32,7 @@ OpenArchiveResult OpenArchiveAtFirstEntry(UiSink* window, std::string_view opera
     return OpenArchiveResult::NotAnArchive;
   }
   if (!archive->file.Open(path, File::Mode::Read)) {
-    ReportFailure(window, 2014, operation, {Arg(path), Arg(static_cast<long>(errno))});
+    ReportFailure(window, kMsgOpenRead, operation, {Arg(path), Arg(static_cast<long>(errno))});
     return OpenArchiveResult::Failed;
   }
   archive->firstEntry = FirstEntryOffset(archive->kind, legacyFlags);
@@ -40,9 +40,9 @@ OpenArchiveResult OpenArchiveAtFirstEntry(UiSink* window, std::string_view opera
     const long err = archive->file.error();
     const unsigned long position = static_cast<unsigned long>(archive->firstEntry);
     if (archive->kind == ArchiveKind::SelfExtractingArchive) {
-      ShowFailure(window, 2012, operation, {Arg(position), Arg(err)});
+      ShowFailure(window, kMsgSeek, operation, {Arg(position), Arg(err)});
     } else {
-      ReportFailure(window, 2012, operation, {Arg(position), Arg(err)});
+      ReportFailure(window, kMsgSeek, operation, {Arg(position), Arg(err)});
     }
     return OpenArchiveResult::Failed;
   }
@@ -52,7 +52,7 @@ OpenArchiveResult OpenArchiveAtFirstEntry(UiSink* window, std::string_view opera
 int skip(UiSink* window, File& file, uint64_t count) {
   const auto position = file.Tell();
   if (!position || !file.Seek(*position + count)) {
-    return ReportFailure(window, 2012, "skip()", {Arg(static_cast<unsigned long>(count)), Arg(static_cast<long>(errno))});
+    return ReportFailure(window, kMsgSeek, "skip()", {Arg(static_cast<unsigned long>(count)), Arg(static_cast<long>(errno))});
   }
   return 1;
 }

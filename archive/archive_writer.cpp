@@ -37,7 +37,7 @@ constexpr uint64_t kFourGiB = 1ull << 32;
 
 // Refuses a source or entry data of 4 GiB or more: the format's sizes are 32-bit.
 int TooLarge(UiSink* window, std::string_view operation, const std::string& path) {
-  return ReportFailure(window, 2592, operation, {Arg(path)});
+  return ReportFailure(window, kMsgTooLargeForEntry, operation, {Arg(path)});
 }
 
 // The compressed size as a share of the source size in tenths of a per cent, in 32-bit arithmetic.
@@ -58,7 +58,7 @@ uint32_t CompressionRatio(uint32_t compressed, uint32_t source) {
 }
 
 std::string DateSizeLine(const std::string& dateTime, const std::string& size) {
-  return FormatMessage(1776, {Arg(dateTime), Arg(size)});
+  return FormatMessage(kMsgDateSize, {Arg(dateTime), Arg(size)});
 }
 
 bool IsArchiveKind(ArchiveKind kind) {
@@ -120,16 +120,16 @@ int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntry
   HexToBytes(job.iv, header->iv);
 
   File source;
-  if (!source.Open(sourcePath, File::Mode::Read)) return ReportFailure(job.window, 2014, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
+  if (!source.Open(sourcePath, File::Mode::Read)) return ReportFailure(job.window, kMsgOpenRead, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
   FileTimes times;
-  if (!ReadFileTimes(source.fd(), &times)) return ReportFailure(job.window, 2015, kOp, {Arg(SystemErrorNumber())});
+  if (!ReadFileTimes(source.fd(), &times)) return ReportFailure(job.window, kMsgGetFileTime, kOp, {Arg(SystemErrorNumber())});
   header->creationTime = times.creation;
   header->lastAccessTime = times.lastAccess;
   header->lastWriteTime = times.lastWrite;
   source.Close();
   header->attributes = GetFileAttributesOf(sourcePath);
   if (header->attributes == kInvalidAttributes) {
-    return ReportFailure(job.window, 2016, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
+    return ReportFailure(job.window, kMsgGetAttributes, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
   }
   return 1;
 }
@@ -137,11 +137,11 @@ int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntry
 int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, StageCounts* counts) {
   constexpr std::string_view kOp = "CopyTmpFile2ArcFile()";
   File in;
-  if (!in.Open(path, File::Mode::Read)) return ReportFailure(window, 2014, kOp, {Arg(path), Arg(SystemErrorNumber())});
+  if (!in.Open(path, File::Mode::Read)) return ReportFailure(window, kMsgOpenRead, kOp, {Arg(path), Arg(SystemErrorNumber())});
   if (!counts) {
     const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk);
-    if (r.readFailed) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
-    if (r.writeFailed) return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
+    if (r.readFailed) return ReportFailure(window, kMsgRead, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
+    if (r.writeFailed) return ReportFailure(window, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
     return 1;
   }
   // The bytes are checked on their way: they pass through the buffer.
@@ -150,11 +150,11 @@ int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, 
   uint64_t total = 0;
   for (;;) {
     const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
-    if (n < 0) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(SystemErrorNumber())});
+    if (n < 0) return ReportFailure(window, kMsgRead, kOp, {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(SystemErrorNumber())});
     if (n == 0) break;
     crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
     if (!archive.Write(buffer.data(), static_cast<size_t>(n))) {
-      return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(n)), Arg(static_cast<long>(archive.error()))});
+      return ReportFailure(window, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(n)), Arg(static_cast<long>(archive.error()))});
     }
     total += static_cast<uint64_t>(n);
   }
@@ -168,8 +168,8 @@ int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header,
   constexpr std::string_view kOp = "copy()";
   if (!write_header(window, to, header, headerLength)) return 0;
   const TransferResult r = TransferBytes(from, to, storedSize, kCopyChunk);
-  if (r.readFailed) return ReportFailure(window, 2007, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(from.error()))});
-  if (r.writeFailed) return ReportFailure(window, 2001, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(to.error()))});
+  if (r.readFailed) return ReportFailure(window, kMsgRead, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(from.error()))});
+  if (r.writeFailed) return ReportFailure(window, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(to.error()))});
   return 1;
 }
 
@@ -181,7 +181,7 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
   ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(source))}));
 
   const auto headerPosition = archive.Tell();
-  if (!headerPosition) return ReportFailure(window, 2012, kOp, {Arg(0ul), Arg(SystemErrorNumber())});
+  if (!headerPosition) return ReportFailure(window, kMsgSeek, kOp, {Arg(0ul), Arg(SystemErrorNumber())});
   const uint32_t headerLength = HeaderLengthOf(*header);
   if (!write_header(window, archive, *header, headerLength)) return 0;
 
@@ -227,15 +227,15 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
   header->storedSize = static_cast<uint32_t>(stored.bytes);
   header->sourceSize = static_cast<uint32_t>(check.bytes);
   if (!archive.Seek(*headerPosition)) {
-    return ReportFailure(window, 2012, kOp, {Arg(static_cast<unsigned long>(*headerPosition)), Arg(static_cast<long>(archive.error()))});
+    return ReportFailure(window, kMsgSeek, kOp, {Arg(static_cast<unsigned long>(*headerPosition)), Arg(static_cast<long>(archive.error()))});
   }
   if (!write_header(window, archive, *header, headerLength)) return 0;
   if (!archive.Seek(*headerPosition + 3 + headerLength + stored.bytes)) {
-    return ReportFailure(window, 2012, kOp, {Arg(2ul), Arg(static_cast<long>(archive.error()))});
+    return ReportFailure(window, kMsgSeek, kOp, {Arg(2ul), Arg(static_cast<long>(archive.error()))});
   }
   for (TempFilePath* temp : {&compressed, &encrypted}) {
     const std::string path = temp->path();
-    if (!temp->Remove()) LogFailureLine(FailureText(2002, kOp, {Arg(path), Arg(SystemErrorNumber())}));
+    if (!temp->Remove()) LogFailureLine(FailureText(kMsgDeleteFile, kOp, {Arg(path), Arg(SystemErrorNumber())}));
   }
   LastErrorCode = 0;
   return 1;
@@ -272,14 +272,14 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   const std::string& output = group->szPath;
   ArchiveEntryList kept(ArchiveEntryList::Order::ByNameDescending);
   if (keep && !GetArcFiles(window, kept, output)) {
-    if (LastErrorCode == 0) LastErrorCode = 2550;
+    if (LastErrorCode == 0) LastErrorCode = kMsgHeaderSum;
     return 0;
   }
 
   // 2. and 3. The new archive, built beside the output.
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(output))}));
   ReplacementFile out;
-  if (!out.Open(output, NewFileMode())) return ReportFailure(window, 2000, kOp, {Arg(output), Arg(SystemErrorNumber())});
+  if (!out.Open(output, NewFileMode())) return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(output), Arg(SystemErrorNumber())});
 
   // 4. The sources.
   uint32_t addedCount = 0;
@@ -325,7 +325,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   if (addedCount > 0 && keep && !kept.empty()) {
     OpenArchive old;
     if (OpenArchiveAtFirstEntry(window, kOp, output, &old) != OpenArchiveResult::Opened) {
-      if (LastErrorCode == 0) LastErrorCode = 2550;
+      if (LastErrorCode == 0) LastErrorCode = kMsgHeaderSum;
       return 0;
     }
     ArchiveEntryHeader header;
@@ -351,10 +351,10 @@ int encode(ArchiveJob& job, OutputGroup* group) {
 
   // 7. The end marker, then the new archive takes the output's place.
   if (!out.file().Write("\0\0", 2)) {
-    return ReportFailure(window, 2001, kOp, {Arg(2ul), Arg(static_cast<long>(out.file().error()))});
+    return ReportFailure(window, kMsgWrite, kOp, {Arg(2ul), Arg(static_cast<long>(out.file().error()))});
   }
   const std::string built = out.temporaryPath();
-  if (!out.Commit()) return ReportFailure(window, 2013, kOp, {Arg(built), Arg(output), Arg(SystemErrorNumber())});
+  if (!out.Commit()) return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(output), Arg(SystemErrorNumber())});
   LastErrorCode = 0;
   return 1;
 }

@@ -85,12 +85,12 @@ int CopyPlain(UiSink* owner, File& in, File& out, std::vector<unsigned char>& bu
   uint64_t total = 0;
   for (;;) {
     if (have > 0) {
-      if (!out.Write(buf.data(), have)) return ShowFailure(owner, 2018, "unzip()", {Arg(static_cast<unsigned long>(have))});
+      if (!out.Write(buf.data(), have)) return ShowFailure(owner, kMsgFwrite, "unzip()", {Arg(static_cast<unsigned long>(have))});
       total += have;
     }
     if (StopIfAborted()) return 0;
     const ptrdiff_t n = in.Read(buf.data(), kTransfer);
-    if (n < 0) return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});
+    if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
     if (n == 0) break;
     have = static_cast<size_t>(n);
   }
@@ -135,7 +135,7 @@ class InputChunks {
 
 int ChunkFailure(UiSink* owner, const InputChunks& chunks) {
   if (chunks.aborted()) return 0;
-  return ShowFailure(owner, 2020, "zip()", {Arg(kTransfer)});
+  return ShowFailure(owner, kMsgFread, "zip()", {Arg(kTransfer)});
 }
 
 size_t CompressionWorkers() {
@@ -148,18 +148,18 @@ bool DeflateStream(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
   gz_header header{};
   header.os = kGzipOperatingSystem;
   ZStream z(ZStream::Kind::Deflate);
-  if (!z.InitDeflate(&header)) return ShowFailure(owner, 2554, "zip()", {Arg(output)});
+  if (!z.InitDeflate(&header)) return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
   std::vector<unsigned char> outBuf(kTransfer);
   while (!chunk.empty()) {
     z.get()->next_in = chunk.data();
     z.get()->avail_in = static_cast<uInt>(chunk.size());
     if (!DeflateInto(z.get(), Z_NO_FLUSH, out, outBuf.data())) {
-      return ShowFailure(owner, 2557, "zip()", {Arg(static_cast<unsigned long>(chunk.size()))});
+      return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(chunk.size()))});
     }
     if (!chunks.Next(&chunk)) return ChunkFailure(owner, chunks);
   }
   // The last deflate block and the trailer; a failure here is the close of the gzip file.
-  if (!DeflateInto(z.get(), Z_FINISH, out, outBuf.data()) || !out.Close()) return ShowFailure(owner, 2556, "zip()");
+  if (!DeflateInto(z.get(), Z_FINISH, out, outBuf.data()) || !out.Close()) return ShowFailure(owner, kMsgGzclose, "zip()");
   return true;
 }
 
@@ -203,13 +203,13 @@ void PutLittleEndian32(unsigned char* p, uint32_t v) {
 // busy machine slows the job down no more than it slows each thread.
 bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char> first, size_t workers, File& out) {
   const unsigned char header[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, kGzipOperatingSystem};
-  if (!out.Write(header, sizeof header)) return ShowFailure(owner, 2557, "zip()", {Arg(0ul)});
+  if (!out.Write(header, sizeof header)) return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(0ul)});
   std::deque<std::future<DeflateChunk>> running;
   auto writeOldest = [&] {
     DeflateChunk c = running.front().get();
     running.pop_front();
     if (c.ok && out.Write(c.output.data(), c.output.size())) return true;
-    return ShowFailure(owner, 2557, "zip()", {Arg(static_cast<unsigned long>(c.input.size()))}) != 0;
+    return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(c.input.size()))}) != 0;
   };
   std::vector<unsigned char> next = std::move(first);
   std::vector<unsigned char> dictionary;
@@ -233,7 +233,7 @@ bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
   unsigned char trailer[8];
   PutLittleEndian32(trailer, chunks.crc32());
   PutLittleEndian32(trailer + 4, static_cast<uint32_t>(chunks.total()));
-  if (!out.Write(trailer, sizeof trailer) || !out.Close()) return ShowFailure(owner, 2556, "zip()");
+  if (!out.Write(trailer, sizeof trailer) || !out.Close()) return ShowFailure(owner, kMsgGzclose, "zip()");
   return true;
 }
 
@@ -241,9 +241,9 @@ bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
 
 int zip(UiSink* owner, const std::string& input, const std::string& output, StageCounts* counts) {
   File in;
-  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, 2017, "zip()", {Arg(input)});
+  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgFopen, "zip()", {Arg(input)});
   File out;
-  if (!out.Open(output, File::Mode::Create, kPrivateFileMode)) return ShowFailure(owner, 2554, "zip()", {Arg(output)});
+  if (!out.Open(output, File::Mode::Create, kPrivateFileMode)) return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
 
   InputChunks chunks(in);
   std::vector<unsigned char> first;
@@ -263,23 +263,23 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
 
 int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten) {
   File in;
-  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, 2554, "unzip()", {Arg(input)});
+  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
   File out;
-  if (!out.Open(output, File::Mode::Create, kPrivateFileMode)) return ShowFailure(owner, 2017, "unzip()", {Arg(output)});
+  if (!out.Open(output, File::Mode::Create, kPrivateFileMode)) return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
 
   std::vector<unsigned char> inBuf(kTransfer), outBuf(kTransfer);
   if (StopIfAborted()) return 0;
   ptrdiff_t n = in.Read(inBuf.data(), kTransfer);
-  if (n < 0) return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});
+  if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
   size_t have = static_cast<size_t>(n);
   if (have < 2 || std::memcmp(inBuf.data(), kGzipMagic, 2) != 0) {
     if (!CopyPlain(owner, in, out, inBuf, have, bytesWritten)) return 0;
-    if (!out.Close()) return ShowFailure(owner, 2019, "unzip()");
+    if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
     return 1;
   }
 
   ZStream z(ZStream::Kind::Inflate);
-  if (!z.InitInflate()) return ShowFailure(owner, 2554, "unzip()", {Arg(input)});
+  if (!z.InitInflate()) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
   z_stream* strm = z.get();
   strm->next_in = inBuf.data();
   strm->avail_in = static_cast<uInt>(have);
@@ -289,7 +289,7 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
     if (StopIfAborted()) return 0;
     if (strm->avail_in == 0 && !inputEnded) {
       n = in.Read(inBuf.data(), kTransfer);
-      if (n < 0) return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});
+      if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
       inputEnded = n == 0;
       strm->next_in = inBuf.data();
       strm->avail_in = static_cast<uInt>(n);
@@ -300,7 +300,7 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
     const size_t produced = kTransfer - strm->avail_out;
     if (produced) {
       if (!out.Write(outBuf.data(), produced)) {
-        return ShowFailure(owner, 2018, "unzip()", {Arg(static_cast<unsigned long>(produced))});
+        return ShowFailure(owner, kMsgFwrite, "unzip()", {Arg(static_cast<unsigned long>(produced))});
       }
       total += produced;
     }
@@ -311,7 +311,7 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
         const size_t left = strm->avail_in;
         if (left) inBuf[0] = *strm->next_in;
         n = in.Read(inBuf.data() + left, kTransfer - left);
-        if (n < 0) return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});
+        if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
         inputEnded = n == 0;
         strm->next_in = inBuf.data();
         strm->avail_in = static_cast<uInt>(left + static_cast<size_t>(n));
@@ -321,13 +321,13 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
       }
       break;
     }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
     // No progress possible: the input ended inside the member.
     if (rc == Z_BUF_ERROR && inputEnded && strm->avail_in == 0 && produced == 0) {
-      return ShowFailure(owner, 2555, "unzip()", {Arg(kTransfer)});
+      return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
     }
   }
-  if (!out.Close()) return ShowFailure(owner, 2019, "unzip()");
+  if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
   if (bytesWritten) *bytesWritten = total;
   return 1;
 }

@@ -16,12 +16,12 @@ int ShowSkipNotice(UiSink* owner, int messageId, std::string_view operation, std
 
 int ValidEncryptionType(UiSink* owner, std::string_view entryName, uint32_t code) {
   if (code <= 6) return 1;
-  return ShowSkipNotice(owner, 2551, "ValidEncryptionType()", entryName);
+  return ShowSkipNotice(owner, kMsgUnknownEncryption, "ValidEncryptionType()", entryName);
 }
 
 int ValidCompressionType(UiSink* owner, std::string_view entryName, uint32_t code) {
   if (code <= 1) return 1;
-  return ShowSkipNotice(owner, 2552, "ValidCompressionType()", entryName);
+  return ShowSkipNotice(owner, kMsgUnknownCompression, "ValidCompressionType()", entryName);
 }
 
 }  // namespace tessaro

@@ -78,14 +78,14 @@ std::optional<std::string> EntryOutputPath(UiSink* owner, std::string_view opera
   const std::string_view rest = name.substr(std::min<size_t>(skipCount, name.size()));
   int refusal = 0;
   if (HasParentSegment(rest)) {
-    refusal = 2591;
+    refusal = kMsgDotDotFolder;
   } else if (rest.empty() || IsPathSeparator(rest.back()) || (mode != kFolderComplete && RootLength(rest) > 0)) {
-    refusal = 2590;
+    refusal = kMsgOutsideOutputFolder;
   }
   std::optional<std::string> path;
   if (!refusal) {
     path = CombinePath(outputFolder, AnsiNameToUtf8(rest));
-    if (!path) refusal = 2590;
+    if (!path) refusal = kMsgOutsideOutputFolder;
   }
   if (refusal) {
     // The entry is skipped and the job goes on, so the failure code stays what it was.

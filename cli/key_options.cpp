@@ -81,7 +81,7 @@ std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t key
   if (confirm) {
     std::optional<SecretBuffer> second = terminal.ReadSecretLine("Enter your key for verification again: ");
     if (!second || !(*second == *first)) {
-      sink.Error(MessageText(1814));
+      sink.Error(MessageText(kMsgKeysDoNotMatch));
       return std::nullopt;
     }
   }

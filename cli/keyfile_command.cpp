@@ -133,7 +133,7 @@ int RunHash(const ParsedArguments& args) {
     if (const auto fingerprint = KeyFileFingerprint(path)) {
       std::printf("%s  %s\n", fingerprint->c_str(), path.c_str());
     } else {
-      sink.Error(FailureText(2014, "Rmd160File()", {Arg(path), Arg(SystemErrorNumber())}));
+      sink.Error(FailureText(kMsgOpenRead, "Rmd160File()", {Arg(path), Arg(SystemErrorNumber())}));
       failed = true;
     }
   }

@@ -74,11 +74,11 @@ int EncryptStream(const Setup& setup, BufferCipher cipher, File& input, File& ou
       blockBytes += 8;
     }
     cipher.process(cipher.state, buffer, blockBytes / 8);
-    if (!output.Write(buffer, blockBytes)) return Fail(setup, 2001, {Arg(blockBytes), Arg(long(output.error()))});
+    if (!output.Write(buffer, blockBytes)) return Fail(setup, kMsgWrite, {Arg(blockBytes), Arg(long(output.error()))});
     CountProgress(setup, blockBytes);
     if (trailer != kFullBlock) break;  // a partial block can only be the last one
   }
-  if (!output.Write(&trailer, 1)) return Fail(setup, 2001, {Arg(1u), Arg(long(output.error()))});
+  if (!output.Write(&trailer, 1)) return Fail(setup, kMsgWrite, {Arg(1u), Arg(long(output.error()))});
   result.crc32 = crc;
   result.plainLength = length;
   return 1;
@@ -107,7 +107,7 @@ int DecryptStream(const Setup& setup, BufferCipher cipher, File& input, File& ou
     uint8_t* const out = holding ? held : data;
     const size_t outBytes = (blocks - 1) * 8 + (holding ? 8 : 0);
     if (outBytes > 0) {
-      if (!output.Write(out, outBytes)) return Fail(setup, 2001, {Arg(outBytes), Arg(long(output.error()))});
+      if (!output.Write(out, outBytes)) return Fail(setup, kMsgWrite, {Arg(outBytes), Arg(long(output.error()))});
       crc = Crc(crc, out, outBytes);
       written += outBytes;
       CountProgress(setup, outBytes);
@@ -120,7 +120,7 @@ int DecryptStream(const Setup& setup, BufferCipher cipher, File& input, File& ou
     // A missing trailer or one above 8 keeps the whole block; a trailer of 0 keeps none of it.
     const size_t keep = carried == 0 ? kFullBlock : std::min<size_t>(data[0], kFullBlock);
     if (keep > 0) {
-      if (!output.Write(held, keep)) return Fail(setup, 2001, {Arg(keep), Arg(long(output.error()))});
+      if (!output.Write(held, keep)) return Fail(setup, kMsgWrite, {Arg(keep), Arg(long(output.error()))});
       crc = Crc(crc, held, keep);
       written += keep;
       CountProgress(setup, keep);
@@ -137,16 +137,16 @@ int Run(const Setup& setup, BufferCipher cipher, FilePassResult& result) {
   result = {};
   File input;
   if (!input.Open(setup.inputPath, File::Mode::Read)) {
-    return Fail(setup, 2014, {Arg(setup.inputPath), Arg(long(input.error()))});
+    return Fail(setup, kMsgOpenRead, {Arg(setup.inputPath), Arg(long(input.error()))});
   }
   File output;
   if (!output.Open(setup.outputPath, File::Mode::Create)) {
-    return Fail(setup, 2000, {Arg(setup.outputPath), Arg(long(output.error()))});
+    return Fail(setup, kMsgCreateFileWrite, {Arg(setup.outputPath), Arg(long(output.error()))});
   }
   const bool decrypt = setup.direction == CipherDirection::Decrypt;
   size_t bufferSize = 0;
   SecretBuffer buffer = AllocateWorkBuffer(setup.options.bufferSize, decrypt ? 8 : 0, bufferSize);
-  if (buffer.empty()) return Fail(setup, 2008, {Arg(kSmallestBuffer), Arg(long(ENOMEM))});
+  if (buffer.empty()) return Fail(setup, kMsgAlloc, {Arg(kSmallestBuffer), Arg(long(ENOMEM))});
 
   const int ok = decrypt ? DecryptStream(setup, cipher, input, output, buffer.data(), bufferSize, result)
                          : EncryptStream(setup, cipher, input, output, buffer.data(), bufferSize, result);

@@ -8,6 +8,7 @@
 #include "crypto/byte_order.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 
@@ -133,7 +134,7 @@ void Rmd160Buffer(const uint8_t* data, size_t count, uint8_t digest[kRmd160Diges
 int Rmd160File(const std::string& path, uint8_t digest[kRmd160DigestSize]) {
   File file;
   if (!file.Open(path, File::Mode::Read)) {
-    LastErrorCode = 2014;
+    LastErrorCode = kMsgOpenRead;
     return 0;
   }
   Rmd160State state;

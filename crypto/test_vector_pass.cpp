@@ -54,7 +54,7 @@ int des1024(UiSink* owner, std::string& plainHex, std::string& cipherHex, std::s
             std::string_view keyHex, int keyId, CipherDirection direction) {
   if (keyId < 1 || keyId > 7 || keyId == 3) return 0;
   SecretBuffer buffer = SourceBytes(plainHex, cipherHex, direction);
-  if (buffer.empty()) return ReportFailure(owner, 2008, "des1024()", {Arg(kTestVectorBytes), Arg(long(ENOMEM))});
+  if (buffer.empty()) return ReportFailure(owner, kMsgAlloc, "des1024()", {Arg(kTestVectorBytes), Arg(long(ENOMEM))});
 
   Wiped<std::array<uint8_t, 24>> key;
   HexToBytes(keyHex, std::span(key->data(), KeyIdKeyLength(keyId)));
@@ -86,7 +86,7 @@ int bf1024(UiSink* owner, std::string& plainHex, std::string& cipherHex, std::st
            std::string_view keyHex, int keyId, CipherDirection direction) {
   if (keyId != 8 && keyId != 9) return 0;
   SecretBuffer buffer = SourceBytes(plainHex, cipherHex, direction);
-  if (buffer.empty()) return ShowFailure(owner, 2008, "bf1024()", {Arg(kTestVectorBytes), Arg(long(ENOMEM))});
+  if (buffer.empty()) return ShowFailure(owner, kMsgAlloc, "bf1024()", {Arg(kTestVectorBytes), Arg(long(ENOMEM))});
 
   Wiped<std::array<uint8_t, kBlowfishKeyLength>> key;
   HexToBytes(keyHex, key.get());

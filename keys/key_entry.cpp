@@ -12,7 +12,6 @@
 namespace tessaro {
 namespace {
 
-constexpr int kMsgKeysDoNotMatch = 1814;
 
 }  // namespace
 

@@ -29,7 +29,6 @@
 namespace tessaro {
 namespace {
 
-constexpr int kMsgNewKeyFileName = 1817;
 
 constexpr std::string_view kCreate = "CreateKeyFile()";
 constexpr std::string_view kGet = "GetKeyFilePassword()";

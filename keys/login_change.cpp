@@ -18,8 +18,6 @@
 namespace tessaro {
 namespace {
 
-constexpr int kMsgAboutChanging = 1855;
-constexpr int kMsgChangeDone = 1931;
 constexpr std::string_view kOperation = "OnChange()";
 
 int Refuse(UiSink* owner, int messageId, LoginChangeField field, LoginChangeField* focus) {
@@ -66,7 +64,7 @@ int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChan
   if (LoginPasswordText(change.newPassword) != LoginPasswordText(change.confirmation))
     return Refuse(owner, kMsgNotTheSame, LoginChangeField::Confirmation, focus);
 
-  AppendLine(owner, log, FormatMessage(kMsgAboutChanging, {Arg(LoginChangeTimeStamp(now))}));
+  AppendLine(owner, log, FormatMessage(kMsgAboutChangingLogin, {Arg(LoginChangeTimeStamp(now))}));
   AppendLine(owner, log, "Old keys:");
   if (!LogStoredKeys(owner, log)) return 0;
   SecretBuffer newPassword = MakeRunningLoginPassword(change.newPassword);
@@ -74,7 +72,7 @@ int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChan
   *runningPassword = std::move(newPassword);
   AppendLine(owner, log, "New keys:");
   LogStoredKeys(owner, log);
-  if (owner) owner->ShowInfo("Info", MessageText(kMsgChangeDone));
+  if (owner) owner->ShowInfo("Info", MessageText(kMsgLoginChanged));
   LastErrorCode = 0;
   return 1;
 }

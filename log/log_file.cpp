@@ -35,8 +35,8 @@ struct KindTexts {
 };
 
 KindTexts TextsOf(LogKind kind) {
-  if (kind == kLogKindDecryptionList) return {1782, 1784, "dec", "Decryption", "ListFile"};
-  return {1888, 1889, "log", "General", "LogFile"};
+  if (kind == kLogKindDecryptionList) return {kMsgDecryptionListFilter, kMsgSaveDecryptionList, "dec", "Decryption", "ListFile"};
+  return {kMsgLogFileFilter, kMsgLogFileName, "log", "General", "LogFile"};
 }
 
 }  // namespace
@@ -54,14 +54,14 @@ std::unique_ptr<LogWorkFile> CreateFileLog(UiSink* owner, const std::string& log
   ::unlink(workPath.c_str());
   // Created new and private: the log may name every file the user works on.
   if (!log->file.Open(workPath, File::Mode::CreateNew, 0600)) {
-    ReportFailure(owner, 2000, kOp, {Arg(workPath), Arg(SystemErrorNumber())});
+    ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(workPath), Arg(SystemErrorNumber())});
     return nullptr;
   }
   TempFilePath workFile(workPath);
   // A missing log starts empty. A log that exists but cannot be copied would be replaced by this run's
   // lines at the merge, so that fails the call instead.
   if (!CopyFileContents(logPath, log->file) && errno != ENOENT) {
-    ReportFailure(owner, 2013, kOp, {Arg(logPath), Arg(workPath), Arg(SystemErrorNumber())});
+    ReportFailure(owner, kMsgCopyFile, kOp, {Arg(logPath), Arg(workPath), Arg(SystemErrorNumber())});
     return nullptr;
   }
   log->szWorkPath = workFile.Keep();
@@ -75,13 +75,13 @@ int AddMsgToLog(UiSink* owner, LogWorkFile* log, std::string_view text) {
   std::lock_guard lock(log->appendLock);
   // Failures are shown only: logging them would append to the file that just failed.
   if (::lseek(log->file.fd(), 0, SEEK_END) < 0) {
-    return ShowFailure(owner, 2012, kOp, {Arg(static_cast<unsigned long>(SEEK_END)), Arg(SystemErrorNumber())});
+    return ShowFailure(owner, kMsgSeek, kOp, {Arg(static_cast<unsigned long>(SEEK_END)), Arg(SystemErrorNumber())});
   }
   if (!log->file.Write(text.data(), text.size())) {
-    return ShowFailure(owner, 2001, kOp, {Arg(static_cast<unsigned long>(text.size())), Arg(SystemErrorNumber())});
+    return ShowFailure(owner, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(text.size())), Arg(SystemErrorNumber())});
   }
   if (!log->file.Write("\r\n", 2)) {
-    return ShowFailure(owner, 2001, kOp, {Arg(2UL), Arg(SystemErrorNumber())});
+    return ShowFailure(owner, kMsgWrite, kOp, {Arg(2UL), Arg(SystemErrorNumber())});
   }
   LastErrorCode = 0;
   return 1;
@@ -100,7 +100,7 @@ int MergeAndCloseLogFile(UiSink* owner, std::unique_ptr<LogWorkFile> log, const 
       copied = true;
       break;
     }
-    ReportFailure(owner, 2013, kOp, {Arg(log->szWorkPath), Arg(destination), Arg(SystemErrorNumber())});
+    ReportFailure(owner, kMsgCopyFile, kOp, {Arg(log->szWorkPath), Arg(destination), Arg(SystemErrorNumber())});
     if (!saveAs) break;
     std::optional<std::string> chosen =
         saveAs->AskSaveAs({MessageText(texts.titleId), MessageText(texts.filterId), texts.extension, destination});
@@ -113,7 +113,7 @@ int MergeAndCloseLogFile(UiSink* owner, std::unique_ptr<LogWorkFile> log, const 
     if (AskQuestion(owner, "", question)) setting->Store(texts.section, texts.valueName, destination);
   }
   if (::unlink(log->szWorkPath.c_str()) != 0) {
-    ReportFailure(owner, 2002, kOp, {Arg(log->szWorkPath), Arg(SystemErrorNumber())});
+    ReportFailure(owner, kMsgDeleteFile, kOp, {Arg(log->szWorkPath), Arg(SystemErrorNumber())});
   }
   LastErrorCode = 0;
   return 1;
@@ -123,40 +123,40 @@ int LimitLogFileSize(UiSink* owner, const std::string& logPath, uint32_t maxKiB)
   constexpr std::string_view kOp = "LimitLogFileSize()";
   File in;
   if (!in.Open(logPath, File::Mode::Read)) {
-    return ReportFailure(owner, 2014, kOp, {Arg(logPath), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgOpenRead, kOp, {Arg(logPath), Arg(SystemErrorNumber())});
   }
   const std::optional<uint64_t> size = in.Size();
-  if (!size) return ReportFailure(owner, 2010, kOp, {Arg(SystemErrorNumber())});
+  if (!size) return ReportFailure(owner, kMsgFileSize, kOp, {Arg(SystemErrorNumber())});
   const uint64_t limit = static_cast<uint64_t>(maxKiB) * 1024;
   if (*size <= limit) return 1;
   // The tail starts exactly `limit` bytes before the end, even inside a line.
   const uint64_t start = *size - limit;
   if (!in.Seek(start)) {
-    return ReportFailure(owner, 2012, kOp, {Arg(static_cast<unsigned long>(start)), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgSeek, kOp, {Arg(static_cast<unsigned long>(start)), Arg(SystemErrorNumber())});
   }
   TempFilePath temp = GetFileNameTemp(owner, "");
   if (temp.empty()) return 0;
   File out;
   if (!out.Open(temp.path(), File::Mode::Create, 0600)) {
-    return ReportFailure(owner, 2000, kOp, {Arg(temp.path()), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(temp.path()), Arg(SystemErrorNumber())});
   }
   std::vector<char> buffer(kLimitBufferSize);
   for (;;) {
     const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
     if (n < 0) {
-      return ReportFailure(owner, 2007, kOp, {Arg(static_cast<unsigned long>(buffer.size())), Arg(SystemErrorNumber())});
+      return ReportFailure(owner, kMsgRead, kOp, {Arg(static_cast<unsigned long>(buffer.size())), Arg(SystemErrorNumber())});
     }
     if (n == 0) break;
     if (!out.Write(buffer.data(), static_cast<size_t>(n))) {
-      return ReportFailure(owner, 2001, kOp, {Arg(static_cast<unsigned long>(n)), Arg(SystemErrorNumber())});
+      return ReportFailure(owner, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(n)), Arg(SystemErrorNumber())});
     }
   }
   in.Close();
   if (!out.Close()) {
-    return ReportFailure(owner, 2001, kOp, {Arg(static_cast<unsigned long>(limit)), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(limit)), Arg(SystemErrorNumber())});
   }
   if (!CopyFileOver(temp.path(), logPath)) {
-    return ReportFailure(owner, 2013, kOp, {Arg(temp.path()), Arg(logPath), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgCopyFile, kOp, {Arg(temp.path()), Arg(logPath), Arg(SystemErrorNumber())});
   }
   return 1;
 }

@@ -66,14 +66,14 @@ std::string LogTimeStamp(std::time_t when) {
   return FormatLocalTime(dateFormat, tm) + " , " + FormatLocalTime(timeFormat.c_str(), tm);
 }
 
-std::string ProgramStartedLine(std::time_t when) { return FormatMessage(1825, {Arg(LogTimeStamp(when))}); }
+std::string ProgramStartedLine(std::time_t when) { return FormatMessage(kMsgProgramStarted, {Arg(LogTimeStamp(when))}); }
 
-std::string ProgramStoppedLine(std::time_t when) { return FormatMessage(1826, {Arg(LogTimeStamp(when))}); }
+std::string ProgramStoppedLine(std::time_t when) { return FormatMessage(kMsgProgramStopped, {Arg(LogTimeStamp(when))}); }
 
 std::string ProgramVersionLine(uint32_t build) {
   char number[16];
   std::snprintf(number, sizeof number, "%04u", build % 10000);
-  return std::string(MessageText(1001)) + ", Version: 1.0." + number;
+  return std::string(MessageText(kMsgProgramTitle)) + ", Version: 1.0." + number;
 }
 
 }  // namespace tessaro

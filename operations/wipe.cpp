@@ -211,7 +211,7 @@ bool BufferedPass(UiSink* owner, int fd, std::vector<uint8_t>& buffer, const Des
       if (w <= 0) {
         if (w == 0) errno = ENOSPC;
         const long err = errno;
-        ReportFailure(owner, 2001, kOp, {Arg(static_cast<unsigned long>(count)), Arg(err)});
+        ReportFailure(owner, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(count)), Arg(err)});
         return false;
       }
       done += static_cast<size_t>(w);
@@ -279,13 +279,13 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
     File probe;
     if (!OpenExclusive(path, File::Mode::Read, &probe)) {
       const long err = errno;
-      ReportFailure(owner, 2014, kOp, {Arg(path), Arg(err)});
+      ReportFailure(owner, kMsgOpenRead, kOp, {Arg(path), Arg(err)});
       return Finish(0, true);
     }
     const auto s = probe.Size();
     if (!s) {
       const long err = errno;
-      ReportFailure(owner, 2010, kOp, {Arg(err)});
+      ReportFailure(owner, kMsgFileSize, kOp, {Arg(err)});
       return Finish(0, true);
     }
     size = *s;
@@ -294,17 +294,17 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
   const uint32_t attributes = GetFileAttributesOf(path);
   if (attributes == kInvalidAttributes) {
     const long err = errno;
-    ReportFailure(owner, 2016, kOp, {Arg(path), Arg(err)});
+    ReportFailure(owner, kMsgGetAttributes, kOp, {Arg(path), Arg(err)});
     return Finish(size, true);
   }
   const std::string name(FindFileName(path));
   int skipText = 0;
   if ((attributeMask & kWipeSkipReadOnly) && (attributes & kAttrReadOnly)) {
-    skipText = 1948;
+    skipText = kMsgReadOnlySkipped;
   } else if ((attributeMask & kWipeSkipSystem) && (attributes & kAttrSystem)) {
-    skipText = 1949;
+    skipText = kMsgSystemSkipped;
   } else if ((attributeMask & kWipeSkipHidden) && (attributes & kAttrHidden)) {
-    skipText = 1950;
+    skipText = kMsgHiddenSkipped;
   }
   if (skipText) {
     if (owner) owner->AppendProgressLine(FormatMessage(skipText, {Arg(name)}));
@@ -313,7 +313,7 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
   }
   if ((attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem)) && !SetFileAttributesOf(path, kAttrNormal)) {
     const long err = errno;
-    ReportFailure(owner, 2027, kOp, {Arg(path), Arg(err)});
+    ReportFailure(owner, kMsgSetAttributes, kOp, {Arg(path), Arg(err)});
     return Finish(size, true);
   }
 
@@ -323,7 +323,7 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
   File file;
   if (!OpenExclusive(path, File::Mode::ReadWrite, &file)) {
     const long err = errno;
-    ReportFailure(owner, 2000, kOp, {Arg(path), Arg(err)});
+    ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(path), Arg(err)});
     return Finish(size, true);
   }
   Outcome outcome = MappedWipe(owner, file, path, size, plan, observer);
@@ -334,12 +334,12 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
   file.Sync();
   if (!file.Truncate(0)) {
     const long err = errno;
-    ReportFailure(owner, 2012, kOp, {Arg(0ul), Arg(err)});
+    ReportFailure(owner, kMsgSeek, kOp, {Arg(0ul), Arg(err)});
     return Finish(size, true);
   }
   if (!WriteFileTimes(file.fd(), 0, 0)) {
     // Not fatal: logged and listed, no box.
-    const std::string line = FailureText(2021, kOp, {Arg(static_cast<long>(errno))});
+    const std::string line = FailureText(kMsgSetFileTime, kOp, {Arg(static_cast<long>(errno))});
     LogFailureLine(line);
     if (owner) owner->AppendProgressLine(line);
   }
@@ -347,7 +347,7 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
 
   if (unlink(path.c_str()) != 0) {
     const long err = errno;
-    ReportFailure(owner, 2002, kOp, {Arg(path), Arg(err)});
+    ReportFailure(owner, kMsgDeleteFile, kOp, {Arg(path), Arg(err)});
     return Finish(size, true);
   }
   if (!keepFolders) RemoveEmptiedFolders(path);

@@ -31,14 +31,14 @@ TempFilePath GetFileNameTemp(UiSink* owner, const std::string& folder) {
   if (dir.empty()) {
     auto system = SystemTempFolder();
     if (!system) {
-      ShowFailure(owner, 2009, op, {Arg(SystemErrorNumber())});
+      ShowFailure(owner, kMsgTempPath, op, {Arg(SystemErrorNumber())});
       return {};
     }
     dir = *system;
   }
   auto path = CreateUniqueFile(dir, kTempPrefix);
   if (!path) {
-    ShowFailure(owner, 2011, op, {Arg(dir), Arg(SystemErrorNumber())});
+    ShowFailure(owner, kMsgTempFileName, op, {Arg(dir), Arg(SystemErrorNumber())});
     return {};
   }
   LastErrorCode = 0;
@@ -48,16 +48,16 @@ TempFilePath GetFileNameTemp(UiSink* owner, const std::string& folder) {
 int GetFileSizeTime(UiSink* owner, const std::string& path, FileSizeTimeInfo* info) {
   constexpr std::string_view op = "GetFileSizeTime()";
   File file = OpenForQuery(path);
-  if (!file.IsOpen()) return ShowFailure(owner, 2014, op, {Arg(path), Arg(SystemErrorNumber())});
+  if (!file.IsOpen()) return ShowFailure(owner, kMsgOpenRead, op, {Arg(path), Arg(SystemErrorNumber())});
   struct stat st {};
-  if (::fstat(file.fd(), &st) != 0) return ShowFailure(owner, 2010, op, {Arg(SystemErrorNumber())});
+  if (::fstat(file.fd(), &st) != 0) return ShowFailure(owner, kMsgFileSize, op, {Arg(SystemErrorNumber())});
   // A folder cannot be opened as a file on the system the messages come from.
-  if (S_ISDIR(st.st_mode)) return ShowFailure(owner, 2014, op, {Arg(path), Arg(static_cast<long>(EISDIR))});
+  if (S_ISDIR(st.st_mode)) return ShowFailure(owner, kMsgOpenRead, op, {Arg(path), Arg(static_cast<long>(EISDIR))});
   LastErrorCode = 0;
   if (!S_ISREG(st.st_mode)) return 1;
 
   FileTimes times;
-  if (!ReadFileTimes(file.fd(), &times)) return ShowFailure(owner, 2015, op, {Arg(SystemErrorNumber())});
+  if (!ReadFileTimes(file.fd(), &times)) return ShowFailure(owner, kMsgGetFileTime, op, {Arg(SystemErrorNumber())});
   const auto size = static_cast<uint64_t>(st.st_size);
   info->sizeLow = static_cast<uint32_t>(size);
   info->sizeHigh = static_cast<uint32_t>(size >> 32);
@@ -74,9 +74,9 @@ int SetFileTimeDate(UiSink* owner, const std::string& path, FileTime /*creation*
                     FileTime lastWrite) {
   constexpr std::string_view op = "SetFileTimeDate()";
   File file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-  if (!file.IsOpen()) return ReportFailure(owner, 2000, op, {Arg(path), Arg(SystemErrorNumber())});
+  if (!file.IsOpen()) return ReportFailure(owner, kMsgCreateFileWrite, op, {Arg(path), Arg(SystemErrorNumber())});
   if (!WriteFileTimes(file.fd(), lastAccess, lastWrite)) {
-    return ReportFailure(owner, 2021, op, {Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgSetFileTime, op, {Arg(SystemErrorNumber())});
   }
   LastErrorCode = 0;
   return 1;
@@ -94,7 +94,7 @@ int CreateSubDirs(UiSink* owner, const std::string& path) {
   const std::string folder = last == 0 ? "/" : path.substr(0, last);
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
-  return ShowFailure(owner, 2040, "CreateSubDirs()", {Arg(folder)});
+  return ShowFailure(owner, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder)});
 }
 
 int FileExists(const std::string& path) {

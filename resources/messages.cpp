@@ -13,7 +13,7 @@ struct MessageEntry {
   std::string_view text;
 };
 
-#define TESSARO_MESSAGE(id, text) MessageEntry{id, std::string_view(text, sizeof(text) - 1)},
+#define TESSARO_MESSAGE(name, id, text) MessageEntry{id, std::string_view(text, sizeof(text) - 1)},
 constexpr MessageEntry kMessages[] = {
 #include "resources/message_texts.inc"
 };

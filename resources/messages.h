@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "resources/message_ids.h"
+
 namespace tessaro {
 
 // The text of message `id`, exactly as the program shows it; empty when the table has no such number.

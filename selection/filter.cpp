@@ -102,7 +102,7 @@ int FillCandidate(UiSink* owner, std::string_view operation, const std::string& 
   AllocateFilterMember(owner, candidate);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    return ReportFailure(owner, 2026, operation, {Arg(path), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgFindFirstFile, operation, {Arg(path), Arg(SystemErrorNumber())});
   }
   candidate.name.pszName = path;
   candidate.date.stFrom = candidate.date.stTo = SystemTimeFromFileTime(FileTimeFromTimespec(st.st_mtim));

@@ -53,12 +53,12 @@ int SaveListToFile(UiSink* owner, const std::string& fileName, const FileList& l
   // Written beside the old list and renamed over it, so a failed save keeps the old list.
   ReplacementFile out;
   if (!out.Open(fileName, 0644)) {
-    return ReportFailure(owner, 2000, kOp, {Arg(fileName), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(fileName), Arg(SystemErrorNumber())});
   }
   std::string block;
   auto flush = [&] {
     if (!out.file().Write(block.data(), block.size())) {
-      return ReportFailure(owner, 2001, kOp, {Arg(static_cast<unsigned long>(block.size())), Arg(SystemErrorNumber())});
+      return ReportFailure(owner, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(block.size())), Arg(SystemErrorNumber())});
     }
     block.clear();
     return 1;
@@ -69,7 +69,7 @@ int SaveListToFile(UiSink* owner, const std::string& fileName, const FileList& l
     if (block.size() >= kWriteBlock && !flush()) return 0;
   }
   if (!flush()) return 0;
-  if (!out.Commit()) return ReportFailure(owner, 2000, kOp, {Arg(fileName), Arg(SystemErrorNumber())});
+  if (!out.Commit()) return ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(fileName), Arg(SystemErrorNumber())});
   return 1;
 }
 
@@ -101,7 +101,7 @@ int GetListFromFile(UiSink* owner, FileListView* view, const std::string& fileNa
   AbortRequested = false;
   if (read == 0) {
     // An abort before the first file is no reason to claim that none exists.
-    if (!aborted && owner) owner->ShowInfo("GetListFromFile()", FormatMessage(1711, {Arg(fileName)}));
+    if (!aborted && owner) owner->ShowInfo("GetListFromFile()", FormatMessage(kMsgNoListedFileExists, {Arg(fileName)}));
     return 0;
   }
 

@@ -18,6 +18,7 @@
 #include "widgets/help_window.h"
 #include "widgets/icons.h"
 #include "shell/tab_page.h"
+#include "resources/message_ids.h"
 
 namespace tessaro::ui {
 namespace {
@@ -71,7 +72,7 @@ MainWindow::MainWindow(CommandHandlers handlers)
       handlers_(std::move(handlers)) {
   speeds_.fill(kDefaultSpeed);
   setObjectName(QStringLiteral("dlg200"));
-  setWindowTitle(Text(1001));
+  setWindowTitle(Text(kMsgProgramTitle));
   setWindowIcon(ProgramIcon());
   const QSize client = DialogUnits(this, kClientWidth, kClientHeight);
   setFixedSize(client);

@@ -45,12 +45,12 @@ QString AboutBuildDateLine() {
 
 AboutBox::AboutBox(QWidget* owner) : TessaroDialog(owner) {
   setObjectName(QStringLiteral("dlg205"));
-  setWindowTitle(QStringLiteral("About ") + Text(1001));
+  setWindowTitle(QStringLiteral("About ") + Text(kMsgProgramTitle));
 
   auto* picture = new QLabel(this);
   picture->setPixmap(ProgramIcon().pixmap(48, 48));
   picture->setAlignment(Qt::AlignTop);
-  auto* name = new QLabel(Text(1001), this);
+  auto* name = new QLabel(Text(kMsgProgramTitle), this);
   QFont bold = name->font();
   bold.setBold(true);
   bold.setPointSizeF(bold.pointSizeF() * 1.3);

@@ -32,7 +32,7 @@ class HelpWindow : public QWidget {
   explicit HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("helpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Text(1001) + QStringLiteral(" Help"));
+    setWindowTitle(Text(kMsgProgramTitle) + QStringLiteral(" Help"));
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
     browser_->setOpenExternalLinks(true);

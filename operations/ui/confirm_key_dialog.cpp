@@ -74,7 +74,7 @@ void ConfirmKeyDialog::FillFromHex(const SecretBuffer& hex) {
 void ConfirmKeyDialog::Verify() {
   const SecretBuffer typed = buffer_.ReadKey(ReadSecretField(field_).view(), static_cast<uint32_t>(length_));
   if (typed != remembered_) {
-    QMessageBox::information(this, QStringLiteral("OnOK()"), Text(1814));
+    QMessageBox::information(this, QStringLiteral("OnOK()"), Text(kMsgKeysDoNotMatch));
     return;
   }
   accept();

@@ -1,4 +1,5 @@
 #include "operations/ui/file_overwrite_dialog.h"
+#include "resources/message_ids.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +15,7 @@ FileOverwriteDialog::FileOverwriteDialog(QWidget* owner, FileOverwriteQuestion& 
   AddDetail(QString::fromStdString(question.existingDateSize));
   AddText(QStringLiteral("Would you like to overwrite that item with the current input file"));
   AddDetail(QString::fromStdString(question.entryDateSize));
-  mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), 1944,
+  mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), kMsgExtractOverwriteChoices,
                     int(question.modeOverWrite.value_or(kItemAsk)));
   AddAnswerButtons(QStringLiteral("&Skip"), "btnSkip");
 }

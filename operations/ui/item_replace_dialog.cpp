@@ -1,4 +1,5 @@
 #include "operations/ui/item_replace_dialog.h"
+#include "resources/message_ids.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +15,7 @@ ItemReplaceDialog::ItemReplaceDialog(QWidget* owner, ItemReplaceQuestion& questi
   AddDetail(QString::fromStdString(question.entryDateSize));
   AddText(QStringLiteral("Would you like to replace that item with the current input file"));
   AddDetail(QString::fromStdString(question.inputDateSize));
-  mode_ = AddChoice(QStringLiteral("If other files already exists in the output file proceed as follows:"), 1940,
+  mode_ = AddChoice(QStringLiteral("If other files already exists in the output file proceed as follows:"), kMsgDecryptOverwriteChoices,
                     int(question.modeReplace));
   AddAnswerButtons(QStringLiteral("&Skip"), "btnSkip");
 }

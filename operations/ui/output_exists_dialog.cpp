@@ -11,6 +11,7 @@
 #include "platform/file_utils.h"
 #include "platform/paths.h"
 #include "widgets/dialog_support.h"
+#include "resources/message_ids.h"
 
 namespace tessaro::ui {
 namespace {
@@ -34,7 +35,7 @@ OutputExistsDialog::OutputExistsDialog(QWidget* owner, OutputExistsQuestion& que
   dateSize_ = AddDetail(QString());
   dateSize_->setObjectName(QStringLiteral("outputDateSize"));
   AddText(QStringLiteral("Do you want to add the input files to this output file ?"));
-  mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), 1941, int(question.modeOverwrite));
+  mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), kMsgArchiveExistsChoices, int(question.modeOverwrite));
 
   add_ = AddButton(QStringLiteral("&Add"), "btnAdd");
   overwrite_ = AddButton(QStringLiteral("&Overwrite"), "btnOverwrite");
@@ -94,7 +95,7 @@ void OutputExistsDialog::FillContextMenu(QMenu* menu) {
 std::optional<std::string> ChooseOutputName(QWidget* parent, const std::string& current) {
   const QString name = QFileDialog::getSaveFileName(
       parent, QStringLiteral("Please enter an output filename !"), QString::fromStdString(current),
-      FileDialogFilter(1717), nullptr,
+      FileDialogFilter(kMsgArchiveFilter), nullptr,
       QFileDialog::DontConfirmOverwrite);
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();

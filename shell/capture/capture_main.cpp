@@ -41,7 +41,7 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
   return saved;
 }
 
-std::string DateSize(const char* date, const char* size) { return FormatMessage(1776, {Arg(date), Arg(size)}); }
+std::string DateSize(const char* date, const char* size) { return FormatMessage(kMsgDateSize, {Arg(date), Arg(size)}); }
 
 }  // namespace
 

@@ -446,7 +446,7 @@ TEST(ArchiveKinds, CheckForFileKSV32FindsMarkersAtBothOffsets) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string path = dir.Write("f" + std::to_string(i), cases[i].first);
-    LastErrorCode = 2014;
+    LastErrorCode = kMsgOpenRead;
     EXPECT_EQ(CheckForFileKSV32(path), cases[i].second) << i;
     EXPECT_EQ(LastErrorCode, 0u) << i;
   }

@@ -22,14 +22,14 @@ TEST(ProgramLog, FailureMessagesAreLoggedWhileItIsOpen) {
   ASSERT_EQ(OpenProgramLog(&sink, logPath, dir.path()), 1);
   ASSERT_NE(ProgramLog(), nullptr);
   EXPECT_EQ(AddToProgramLog("a line"), 1);
-  ReportFailure(&sink, 2002, "WipeFile()", {Arg("/x"), Arg(13L)});
+  ReportFailure(&sink, kMsgDeleteFile, "WipeFile()", {Arg("/x"), Arg(13L)});
   EXPECT_EQ(test::ReadFile(ProgramLog()->szWorkPath),
             "a line\r\nWipeFile() : DeleteFile() failed for /x with errno 13\r\n");
 
   EXPECT_EQ(CloseProgramLog(&sink, logPath, nullptr, nullptr), 1);
   EXPECT_EQ(ProgramLog(), nullptr);
   EXPECT_EQ(AddToProgramLog("after"), 0);
-  ReportFailure(&sink, 2002, "WipeFile()", {Arg("/y"), Arg(13L)});
+  ReportFailure(&sink, kMsgDeleteFile, "WipeFile()", {Arg("/y"), Arg(13L)});
   EXPECT_EQ(test::ReadFile(logPath), "a line\r\nWipeFile() : DeleteFile() failed for /x with errno 13\r\n");
   LastErrorCode = 0;
 }

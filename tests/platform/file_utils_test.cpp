@@ -30,7 +30,7 @@ TEST(GetFileNameTemp, CreatesAnEmptyPrivateFileThatItsOwnerDeletes) {
   test::RecordingSink sink;
   std::string name;
   {
-    LastErrorCode = 2000;
+    LastErrorCode = kMsgCreateFileWrite;
     TempFilePath temp = GetFileNameTemp(&sink, dir.path());
     ASSERT_FALSE(temp.empty());
     name = temp.path();

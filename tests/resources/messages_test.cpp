@@ -17,7 +17,7 @@ struct TextEntry {
   int id;
   std::string_view text;
 };
-#define TESSARO_MESSAGE(id, text) TextEntry{id, std::string_view(text, sizeof(text) - 1)},
+#define TESSARO_MESSAGE(name, id, text) TextEntry{id, std::string_view(text, sizeof(text) - 1)},
 constexpr TextEntry kExtractorTexts[] = {
 #include "resources/extractor_message_texts.inc"
 };
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TextCase>& info) { return "Message" + std::to_string(info.param.id); });
 
 TEST(MessageText, FilterTextKeepsItsEmbeddedSeparators) {
-  std::string_view filter = MessageText(1888);
+  std::string_view filter = MessageText(kMsgLogFileFilter);
   EXPECT_EQ(filter.size(), 43u);
   EXPECT_EQ(SplitEntries(filter), (std::vector<std::string>{"Log Files (*.LOG)", "*.log", "All Files (*.*)", "*.*"}));
 }
@@ -160,7 +160,7 @@ TEST(ExtractorTexts, AreSortedAndHoldTheirOwnProductNameAndLists) {
             (std::vector<std::string>{"Ask for action to take", "Never overwrite", "Always overwrite",
                                       "Overwrite if existing item is newer", "Overwrite if existing item is older"}));
   // The file-time choices are the same in both programs.
-  EXPECT_EQ(ExtractorText(1943), MessageText(1943));
+  EXPECT_EQ(ExtractorText(kMsgFileTimeChoices), MessageText(kMsgFileTimeChoices));
   EXPECT_TRUE(ExtractorText(2000).empty());
 }
 

@@ -17,6 +17,7 @@
 #include "tests/settings/fake_login.h"
 #include "tests/settings/isolated_home.h"
 #include "tests/support/recording_sink.h"
+#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
@@ -509,7 +510,7 @@ TEST_F(SettingsModelTest, UseDefaultSettingsRestoresTheBuiltInValuesButNotTheFil
   run.model.running().passwords.minKeyLen = 12;
   run.model.running().defaultKeys[0] = SecretBuffer("00");
   run.filter.size.dwMax = 5;
-  LastErrorCode = 2037;
+  LastErrorCode = kMsgQueryValue;
   EXPECT_EQ(run.model.UseDefaultSettings(&run.sink), 1);
   EXPECT_EQ(run.model.running().encryption.wipePasses, 3u);
   EXPECT_EQ(run.model.running().passwords.minKeyLen, 6u);
