@@ -8,23 +8,23 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ansi_text.h"
-#include "archive/entry_codes.h"
 #include "archive/archive_reader.h"
 #include "archive/byte_transfer.h"
 #include "archive/cipher_stage.h"
 #include "archive/compression.h"
+#include "archive/entry_codes.h"
 #include "archive/extract_path.h"
+#include "archive/job_progress.h"
+#include "archive/output_file.h"
+#include "platform/ansi_text.h"
+#include "platform/confirmations.h"
+#include "platform/errors.h"
+#include "platform/file_copy.h"
 #include "platform/file_time_text.h"
 #include "platform/file_utils.h"
 #include "platform/hex.h"
-#include "archive/job_progress.h"
-#include "archive/output_file.h"
-#include "platform/paths.h"
-#include "platform/confirmations.h"
 #include "platform/job_state.h"
-#include "platform/errors.h"
-#include "platform/file_copy.h"
+#include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
@@ -47,7 +47,8 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
       FileOverwriteQuestion q;
       q.existingPath = outputPath;
       q.existingDateSize = FormatMessage(kMsgDateSize, {Arg(existing.dateTimeText), Arg(existing.sizeText)});
-      q.entryDateSize = FormatMessage(kMsgDateSize, {Arg(DateTimeText(header.lastWriteTime)), Arg(std::to_string(header.sourceSize))});
+      q.entryDateSize = FormatMessage(
+          kMsgDateSize, {Arg(DateTimeText(header.lastWriteTime)), Arg(std::to_string(header.sourceSize))});
       if (ActiveWizard == kDecryptionWizard) q.modeOverWrite = job.existingFilePolicy;
       const int yes = AskFileOverwrite(job.window, q);
       if (q.modeOverWrite) job.existingFilePolicy = *q.modeOverWrite;
@@ -66,7 +67,8 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
 // flushed with the others when the archive is done.
 int PlaceOutput(UiSink* window, TempFilePath& stage, const std::string& outputPath) {
   if (!MoveFileOver(stage.path(), outputPath, NewFileMode(), false)) {
-    return ReportFailure(window, kMsgCopyFile, "extract()", {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
+    return ReportFailure(window, kMsgCopyFile, "extract()",
+                         {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
   }
   if (!OutputExists(stage.path())) stage.Keep();
   return 1;
@@ -98,7 +100,8 @@ class PendingFlush {
   // Non-zero when every file system took the flush; 2001 (logged and shown) otherwise.
   int FlushAll(UiSink* window) {
     for (auto& [device, folder] : folders_) {
-      if (::syncfs(folder.fd()) != 0) return ReportFailure(window, kMsgWrite, "decode()", {Arg(0ul), Arg(SystemErrorNumber())});
+      if (::syncfs(folder.fd()) != 0)
+        return ReportFailure(window, kMsgWrite, "decode()", {Arg(0ul), Arg(SystemErrorNumber())});
     }
     folders_.clear();
     return 1;
@@ -121,10 +124,12 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
   if (StopIfAborted()) return 0;
   const TransferResult r = TransferBytes(archive, out, count, kCopyChunk);
   if (r.readFailed) {
-    return ReportFailure(job.window, kMsgRead, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
+    return ReportFailure(job.window, kMsgRead, kOp,
+                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
   }
   if (r.writeFailed) {
-    return ReportFailure(job.window, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(out.error()))});
+    return ReportFailure(job.window, kMsgWrite, kOp,
+                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(out.error()))});
   }
   if (!out.Close()) return ReportFailure(job.window, kMsgWrite, kOp, {Arg(0ul), Arg(static_cast<long>(out.error()))});
   return 1;
@@ -167,8 +172,9 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   }
   // A wrong key or damaged data: nothing is written.
   if (checked && plain.crc32 != header.crc32) {
-    return ReportFailure(window, kMsgCrcError, "extract()",
-                         {Arg(static_cast<unsigned>(plain.crc32)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
+    return ReportFailure(
+        window, kMsgCrcError, "extract()",
+        {Arg(static_cast<unsigned>(plain.crc32)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
   }
   if (header.compressionType == 1) {
     AddJobLine(job, FormatText("Decompressing %s using ZIP", {Arg(fileName)}), kLogAll);
@@ -189,7 +195,8 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   }
   for (TempFilePath* temp : {&copied, &decrypted, &expanded}) {
     const std::string path = temp->path();
-    if (!temp->Remove()) LogFailureLine(FailureText(kMsgDeleteFile, "extract()", {Arg(path), Arg(SystemErrorNumber())}));
+    if (!temp->Remove())
+      LogFailureLine(FailureText(kMsgDeleteFile, "extract()", {Arg(path), Arg(SystemErrorNumber())}));
   }
   LastErrorCode = 0;
   return 1;
@@ -214,7 +221,8 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
       continue;
     }
     bool moved = false;  // whether the archive position is past this entry's data
-    const auto outputPath = EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
+    const auto outputPath =
+        EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
     if (outputPath && (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
       if (StopIfAborted()) return 0;
       if (!extract(job, archive.file, header, *outputPath)) return 0;

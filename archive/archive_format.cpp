@@ -38,15 +38,34 @@ void Store64(uint8_t* p, uint64_t v) {
 
 // Layout of the fixed header data.
 enum Offset : size_t {
-  kMagic = 0, kReserved1 = 4, kHostSystem = 5, kReserved2 = 6, kEncryption = 8, kCompression = 9,
-  kOrder = 10, kMode = 11, kLastAccess = 12, kCreation = 20, kLastWrite = 28, kAttributes = 36,
-  kCrc = 40, kStoredSize = 44, kSourceSize = 48, kNameLength = 52, kExtraLength = 54, kIv = 56,
+  kMagic = 0,
+  kReserved1 = 4,
+  kHostSystem = 5,
+  kReserved2 = 6,
+  kEncryption = 8,
+  kCompression = 9,
+  kOrder = 10,
+  kMode = 11,
+  kLastAccess = 12,
+  kCreation = 20,
+  kLastWrite = 28,
+  kAttributes = 36,
+  kCrc = 40,
+  kStoredSize = 44,
+  kSourceSize = 48,
+  kNameLength = 52,
+  kExtraLength = 54,
+  kIv = 56,
 };
 
 // Layout of legacy header data: marker, sizes, seconds since 1970, name length, name; the check value
 // sits 5 bytes before the end and the last 2 bytes are not interpreted.
 enum LegacyOffset : size_t {
-  kLegacyStoredSize = 5, kLegacySourceSize = 9, kLegacyTime = 13, kLegacyNameLength = 19, kLegacyName = 20,
+  kLegacyStoredSize = 5,
+  kLegacySourceSize = 9,
+  kLegacyTime = 13,
+  kLegacyNameLength = 19,
+  kLegacyName = 20,
 };
 constexpr size_t kLegacyMarkerSize = 5;
 constexpr size_t kLegacyTrailerSize = 5;
@@ -82,8 +101,8 @@ FileTime LegacyFileTime(uint32_t seconds) {
   const time_t t = static_cast<time_t>(seconds);
   struct tm local {};
   if (!localtime_r(&t, &local)) return 0;
-  const CalendarTime ct{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, (local.tm_hour + 18) % 24,
-                        local.tm_min, local.tm_sec};
+  const CalendarTime ct{local.tm_year + 1900,      local.tm_mon + 1, local.tm_mday,
+                        (local.tm_hour + 18) % 24, local.tm_min,     local.tm_sec};
   return CalendarToFileTime(ct);
 }
 

@@ -37,10 +37,10 @@ enum class ArchiveKind : uint8_t {
 };
 
 // Results of CheckForFileKSV32: the marker found, plus kLegacySfx when found at LegacySfxOffset.
-inline constexpr int kLegacyDes = 1;    // "-DES-"
-inline constexpr int kLegacyDes2 = 2;   // "-DE2-"
-inline constexpr int kLegacyDes3 = 4;   // "-DE3-"
-inline constexpr int kLegacyXor = 8;    // "-SRT-"
+inline constexpr int kLegacyDes = 1;   // "-DES-"
+inline constexpr int kLegacyDes2 = 2;  // "-DE2-"
+inline constexpr int kLegacyDes3 = 4;  // "-DE3-"
+inline constexpr int kLegacyXor = 8;   // "-SRT-"
 inline constexpr int kLegacySfx = 16;
 
 // One entry header in memory. Filled by read_header or by the writer; owns its name and extra bytes.

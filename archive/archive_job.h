@@ -29,20 +29,20 @@ struct ArchiveJob {
   std::string temporaryFolder;     // "Temporary Folder" of the job's section
 
   // Writer.
-  uint8_t encryptionType = 0;   // "Encryption Type" 0 to 3
-  uint8_t encryptionMode = 0;   // "Encryption Mode": 0 ECB, 1 CBC
-  uint8_t encryptionOrder = 0;  // "Encryption Order": 0 EDE, 1 EEE
-  uint8_t compressionType = 0;  // "Compression Type": 0 none, 1 ZIP
-  std::string iv;               // 16 hexadecimal digits
-  uint32_t overwritePolicy = 0; // "Mode Overwrite": 0 Ask, 1 Add, 2 Overwrite
-  uint32_t replacePolicy = 0;   // "Mode Replace": 0 Ask, 1 Never, 2 Always, 3 Newer, 4 Older
-  bool selfExtracting = false;  // "Convert to SFX"
+  uint8_t encryptionType = 0;    // "Encryption Type" 0 to 3
+  uint8_t encryptionMode = 0;    // "Encryption Mode": 0 ECB, 1 CBC
+  uint8_t encryptionOrder = 0;   // "Encryption Order": 0 EDE, 1 EEE
+  uint8_t compressionType = 0;   // "Compression Type": 0 none, 1 ZIP
+  std::string iv;                // 16 hexadecimal digits
+  uint32_t overwritePolicy = 0;  // "Mode Overwrite": 0 Ask, 1 Add, 2 Overwrite
+  uint32_t replacePolicy = 0;    // "Mode Replace": 0 Ask, 1 Never, 2 Always, 3 Newer, 4 Older
+  bool selfExtracting = false;   // "Convert to SFX"
 
   // Reader. The IV, cipher and compression of each entry come from its own header.
-  std::string outputFolder;        // "Output Folder"
-  uint32_t existingFilePolicy = 0; // "Mode OverWrite": 0 Ask, 1 Never, 2 Always, 3 Newer, 4 Older
-  uint32_t restoreFileTime = 0;    // "Restore FileTime": 0 keep the entry's times, 1 today's
-  uint32_t createFolder = 0;       // "Create Folder": 0 Minimal, 1 Maximal, 2 None (Files Only), 3 Complete
+  std::string outputFolder;         // "Output Folder"
+  uint32_t existingFilePolicy = 0;  // "Mode OverWrite": 0 Ask, 1 Never, 2 Always, 3 Newer, 4 Older
+  uint32_t restoreFileTime = 0;     // "Restore FileTime": 0 keep the entry's times, 1 today's
+  uint32_t createFolder = 0;        // "Create Folder": 0 Minimal, 1 Maximal, 2 None (Files Only), 3 Complete
 };
 
 }  // namespace tessaro

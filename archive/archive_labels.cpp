@@ -10,14 +10,9 @@ struct EncryptionNames {
 };
 
 constexpr EncryptionNames kEncryption[] = {
-    {"No Encryption", "--------", ""},
-    {"DES I", "DES-ECB", "DES-CBC"},
-    {"DES III", "DES3-ECB", "DES3-CBC"},
-    {"BlowFish", "BF-ECB", "BF-CBC"},
-    {"KSV32 DES I", "DES-ECB", ""},
-    {"KSV32 DES II", "DES2-ECB", ""},
-    {"KSV32 DES III", "DES3-ECB", ""},
-    {"KSV32 XOR", "XOR", ""},
+    {"No Encryption", "--------", ""}, {"DES I", "DES-ECB", "DES-CBC"}, {"DES III", "DES3-ECB", "DES3-CBC"},
+    {"BlowFish", "BF-ECB", "BF-CBC"},  {"KSV32 DES I", "DES-ECB", ""},  {"KSV32 DES II", "DES2-ECB", ""},
+    {"KSV32 DES III", "DES3-ECB", ""}, {"KSV32 XOR", "XOR", ""},
 };
 
 constexpr std::string_view kCompression[] = {"---", "ZIP", "LHA", "LZW", "ZOO"};

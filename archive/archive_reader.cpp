@@ -3,12 +3,12 @@
 #include <cerrno>
 
 #include "archive/extract_path.h"
-#include "platform/paths.h"
+#include "platform/abort_request.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "platform/abort_request.h"
 #include "selection/file_list.h"
 
 namespace tessaro {
@@ -52,7 +52,8 @@ OpenArchiveResult OpenArchiveAtFirstEntry(UiSink* window, std::string_view opera
 int skip(UiSink* window, File& file, uint64_t count) {
   const auto position = file.Tell();
   if (!position || !file.Seek(*position + count)) {
-    return ReportFailure(window, kMsgSeek, "skip()", {Arg(static_cast<unsigned long>(count)), Arg(static_cast<long>(errno))});
+    return ReportFailure(window, kMsgSeek, "skip()",
+                         {Arg(static_cast<unsigned long>(count)), Arg(static_cast<long>(errno))});
   }
   return 1;
 }

@@ -12,16 +12,16 @@
 #include "archive/byte_transfer.h"
 #include "archive/cipher_stage.h"
 #include "archive/entry_list.h"
-#include "platform/file_utils.h"
-#include "platform/hex.h"
 #include "archive/job_progress.h"
 #include "archive/output_file.h"
-#include "platform/paths.h"
 #include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "platform/file_attributes.h"
 #include "platform/file_copy.h"
 #include "platform/file_time.h"
+#include "platform/file_utils.h"
+#include "platform/hex.h"
+#include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
@@ -120,9 +120,11 @@ int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntry
   HexToBytes(job.iv, header->iv);
 
   File source;
-  if (!source.Open(sourcePath, File::Mode::Read)) return ReportFailure(job.window, kMsgOpenRead, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
+  if (!source.Open(sourcePath, File::Mode::Read))
+    return ReportFailure(job.window, kMsgOpenRead, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
   FileTimes times;
-  if (!ReadFileTimes(source.fd(), &times)) return ReportFailure(job.window, kMsgGetFileTime, kOp, {Arg(SystemErrorNumber())});
+  if (!ReadFileTimes(source.fd(), &times))
+    return ReportFailure(job.window, kMsgGetFileTime, kOp, {Arg(SystemErrorNumber())});
   header->creationTime = times.creation;
   header->lastAccessTime = times.lastAccess;
   header->lastWriteTime = times.lastWrite;
@@ -137,11 +139,16 @@ int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntry
 int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, StageCounts* counts) {
   constexpr std::string_view kOp = "CopyTmpFile2ArcFile()";
   File in;
-  if (!in.Open(path, File::Mode::Read)) return ReportFailure(window, kMsgOpenRead, kOp, {Arg(path), Arg(SystemErrorNumber())});
+  if (!in.Open(path, File::Mode::Read))
+    return ReportFailure(window, kMsgOpenRead, kOp, {Arg(path), Arg(SystemErrorNumber())});
   if (!counts) {
     const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk);
-    if (r.readFailed) return ReportFailure(window, kMsgRead, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
-    if (r.writeFailed) return ReportFailure(window, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
+    if (r.readFailed)
+      return ReportFailure(window, kMsgRead, kOp,
+                           {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
+    if (r.writeFailed)
+      return ReportFailure(window, kMsgWrite, kOp,
+                           {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
     return 1;
   }
   // The bytes are checked on their way: they pass through the buffer.
@@ -150,11 +157,14 @@ int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, 
   uint64_t total = 0;
   for (;;) {
     const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
-    if (n < 0) return ReportFailure(window, kMsgRead, kOp, {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(SystemErrorNumber())});
+    if (n < 0)
+      return ReportFailure(window, kMsgRead, kOp,
+                           {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(SystemErrorNumber())});
     if (n == 0) break;
     crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
     if (!archive.Write(buffer.data(), static_cast<size_t>(n))) {
-      return ReportFailure(window, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(n)), Arg(static_cast<long>(archive.error()))});
+      return ReportFailure(window, kMsgWrite, kOp,
+                           {Arg(static_cast<unsigned long>(n)), Arg(static_cast<long>(archive.error()))});
     }
     total += static_cast<uint64_t>(n);
   }
@@ -168,8 +178,12 @@ int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header,
   constexpr std::string_view kOp = "copy()";
   if (!write_header(window, to, header, headerLength)) return 0;
   const TransferResult r = TransferBytes(from, to, storedSize, kCopyChunk);
-  if (r.readFailed) return ReportFailure(window, kMsgRead, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(from.error()))});
-  if (r.writeFailed) return ReportFailure(window, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(to.error()))});
+  if (r.readFailed)
+    return ReportFailure(window, kMsgRead, kOp,
+                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(from.error()))});
+  if (r.writeFailed)
+    return ReportFailure(window, kMsgWrite, kOp,
+                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(to.error()))});
   return 1;
 }
 
@@ -185,7 +199,7 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
   const uint32_t headerLength = HeaderLengthOf(*header);
   if (!write_header(window, archive, *header, headerLength)) return 0;
 
-  StageCounts check;      // the check value and the source size
+  StageCounts check;               // the check value and the source size
   std::string stageData = source;  // what the next stage reads
   TempFilePath compressed, encrypted;
 
@@ -199,8 +213,7 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
     uint64_t compressedSize = 0;
     FileTime unused = 0;
     GetFileSizeQuiet(compressed.path(), &compressedSize, &unused);
-    const uint32_t ratio =
-        CompressionRatio(static_cast<uint32_t>(compressedSize), static_cast<uint32_t>(check.bytes));
+    const uint32_t ratio = CompressionRatio(static_cast<uint32_t>(compressedSize), static_cast<uint32_t>(check.bytes));
     ReplaceJobLine(job, FormatText("%s, Ratio: %d.%d%%", {Arg(line), Arg(ratio / 10), Arg(ratio % 10)}), kLogAll);
     stageData = compressed.path();
   }
@@ -209,7 +222,8 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
     if (encrypted.empty()) return 0;
     AddJobLine(job, CipherStageLine(CipherDirection::Encrypt, *header, fileName), kLogAll);
     StageCounts plain;
-    if (!RunCipherStage(window, CipherDirection::Encrypt, *header, job.key, job.iv, stageData, encrypted.path(), &plain)) {
+    if (!RunCipherStage(window, CipherDirection::Encrypt, *header, job.key, job.iv, stageData, encrypted.path(),
+                        &plain)) {
       return 0;
     }
     if (header->compressionType != 1) check.bytes = plain.bytes;
@@ -227,7 +241,8 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
   header->storedSize = static_cast<uint32_t>(stored.bytes);
   header->sourceSize = static_cast<uint32_t>(check.bytes);
   if (!archive.Seek(*headerPosition)) {
-    return ReportFailure(window, kMsgSeek, kOp, {Arg(static_cast<unsigned long>(*headerPosition)), Arg(static_cast<long>(archive.error()))});
+    return ReportFailure(window, kMsgSeek, kOp,
+                         {Arg(static_cast<unsigned long>(*headerPosition)), Arg(static_cast<long>(archive.error()))});
   }
   if (!write_header(window, archive, *header, headerLength)) return 0;
   if (!archive.Seek(*headerPosition + 3 + headerLength + stored.bytes)) {
@@ -279,7 +294,8 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   // 2. and 3. The new archive, built beside the output.
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(output))}));
   ReplacementFile out;
-  if (!out.Open(output, NewFileMode())) return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(output), Arg(SystemErrorNumber())});
+  if (!out.Open(output, NewFileMode()))
+    return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(output), Arg(SystemErrorNumber())});
 
   // 4. The sources.
   uint32_t addedCount = 0;
@@ -304,7 +320,8 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       if (StopIfAborted()) return 0;
       if (write) {
         const std::string name(FindFileName(source));
-        AddJobLine(job, FormatText("Replacing %s (%s) with %s (%s)", {Arg(name), Arg(keptLine), Arg(name), Arg(sourceLine)}),
+        AddJobLine(job,
+                   FormatText("Replacing %s (%s) with %s (%s)", {Arg(name), Arg(keptLine), Arg(name), Arg(sourceLine)}),
                    kLogAll);
         kept.Remove(source);
       }
@@ -354,7 +371,8 @@ int encode(ArchiveJob& job, OutputGroup* group) {
     return ReportFailure(window, kMsgWrite, kOp, {Arg(2ul), Arg(static_cast<long>(out.file().error()))});
   }
   const std::string built = out.temporaryPath();
-  if (!out.Commit()) return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(output), Arg(SystemErrorNumber())});
+  if (!out.Commit())
+    return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(output), Arg(SystemErrorNumber())});
   LastErrorCode = 0;
   return 1;
 }

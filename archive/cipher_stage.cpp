@@ -10,7 +10,14 @@ namespace {
 const FilePassOptions kPassOptions{nullptr, 256 * 1024};
 
 // Encryption type codes of entry headers.
-enum : uint8_t { kTypeDes = 1, kTypeTripleDes = 2, kTypeBlowfish = 3, kTypeLegacyDes1 = 4, kTypeLegacyDes2 = 5, kTypeLegacyDes3 = 6 };
+enum : uint8_t {
+  kTypeDes = 1,
+  kTypeTripleDes = 2,
+  kTypeBlowfish = 3,
+  kTypeLegacyDes1 = 4,
+  kTypeLegacyDes2 = 5,
+  kTypeLegacyDes3 = 6
+};
 
 // The cipher's name in the progress lines: "DES I ECB", "DES III CBC EEE", "KSV32 DES II ECB" ...
 std::string CipherName(const ArchiveEntryHeader& h) {
@@ -31,16 +38,12 @@ std::string CipherName(const ArchiveEntryHeader& h) {
 bool HasCipherPass(CipherDirection direction, const ArchiveEntryHeader& header) {
   switch (header.encryptionType) {
     case kTypeDes:
-    case kTypeBlowfish:
-      return header.cipherMode <= 1;
-    case kTypeTripleDes:
-      return header.cipherMode <= 1 && header.cipherOrder <= 1;
+    case kTypeBlowfish: return header.cipherMode <= 1;
+    case kTypeTripleDes: return header.cipherMode <= 1 && header.cipherOrder <= 1;
     case kTypeLegacyDes1:
     case kTypeLegacyDes2:
-    case kTypeLegacyDes3:
-      return direction == CipherDirection::Decrypt;
-    default:
-      return false;
+    case kTypeLegacyDes3: return direction == CipherDirection::Decrypt;
+    default: return false;
   }
 }
 
@@ -57,9 +60,7 @@ int RunCipherStage(UiSink* window, CipherDirection direction, const ArchiveEntry
   FilePassResult result;
   int ok = 0;
   switch (header.encryptionType) {
-    case kTypeBlowfish:
-      ok = bf(window, input, output, keyHex, ivHex, mode, direction, result, kPassOptions);
-      break;
+    case kTypeBlowfish: ok = bf(window, input, output, keyHex, ivHex, mode, direction, result, kPassOptions); break;
     case kTypeDes:
     case kTypeTripleDes:
       ok = des(window, input, output, keyHex, ivHex, static_cast<DesVariant>(header.encryptionType), mode, order,
@@ -71,8 +72,7 @@ int RunCipherStage(UiSink* window, CipherDirection direction, const ArchiveEntry
       ok = des(window, input, output, keyHex, {}, static_cast<DesVariant>(header.encryptionType), CipherMode::Ecb,
                order, direction, result, kPassOptions);
       break;
-    default:
-      break;
+    default: break;
   }
   if (ok && counts) {
     counts->crc32 = result.crc32;

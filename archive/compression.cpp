@@ -85,7 +85,8 @@ int CopyPlain(UiSink* owner, File& in, File& out, std::vector<unsigned char>& bu
   uint64_t total = 0;
   for (;;) {
     if (have > 0) {
-      if (!out.Write(buf.data(), have)) return ShowFailure(owner, kMsgFwrite, "unzip()", {Arg(static_cast<unsigned long>(have))});
+      if (!out.Write(buf.data(), have))
+        return ShowFailure(owner, kMsgFwrite, "unzip()", {Arg(static_cast<unsigned long>(have))});
       total += have;
     }
     if (StopIfAborted()) return 0;
@@ -159,7 +160,8 @@ bool DeflateStream(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
     if (!chunks.Next(&chunk)) return ChunkFailure(owner, chunks);
   }
   // The last deflate block and the trailer; a failure here is the close of the gzip file.
-  if (!DeflateInto(z.get(), Z_FINISH, out, outBuf.data()) || !out.Close()) return ShowFailure(owner, kMsgGzclose, "zip()");
+  if (!DeflateInto(z.get(), Z_FINISH, out, outBuf.data()) || !out.Close())
+    return ShowFailure(owner, kMsgGzclose, "zip()");
   return true;
 }
 
@@ -243,7 +245,8 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
   File in;
   if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgFopen, "zip()", {Arg(input)});
   File out;
-  if (!out.Open(output, File::Mode::Create, kPrivateFileMode)) return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
+  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
+    return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
 
   InputChunks chunks(in);
   std::vector<unsigned char> first;
@@ -265,7 +268,8 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
   File in;
   if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
   File out;
-  if (!out.Open(output, File::Mode::Create, kPrivateFileMode)) return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
+  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
+    return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
 
   std::vector<unsigned char> inBuf(kTransfer), outBuf(kTransfer);
   if (StopIfAborted()) return 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ansi_text.h"
-#include "platform/paths.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/report.h"
 
 namespace tessaro {
@@ -56,18 +56,10 @@ void ComputeSkipCounts(uint32_t mode, std::vector<OutputGroup>& groups) {
   for (auto& g : groups) {
     for (auto& in : g.inputs) {
       switch (mode) {
-        case kFolderMinimal:
-          in.skipCount = minimal ? *minimal : MaximalSkipCount(in.szPath);
-          break;
-        case kFolderNone:
-          in.skipCount = static_cast<uint32_t>(FileNameOffset(in.szPath));
-          break;
-        case kFolderComplete:
-          in.skipCount = 0;
-          break;
-        default:
-          in.skipCount = MaximalSkipCount(in.szPath);
-          break;
+        case kFolderMinimal: in.skipCount = minimal ? *minimal : MaximalSkipCount(in.szPath); break;
+        case kFolderNone: in.skipCount = static_cast<uint32_t>(FileNameOffset(in.szPath)); break;
+        case kFolderComplete: in.skipCount = 0; break;
+        default: in.skipCount = MaximalSkipCount(in.szPath); break;
       }
     }
   }

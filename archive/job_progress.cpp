@@ -1,8 +1,8 @@
 #include "archive/job_progress.h"
 
 #include "log/log_file.h"
-#include "platform/job_state.h"
 #include "platform/errors.h"
+#include "platform/job_state.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"

@@ -96,13 +96,14 @@ int Run(const Options& options) {
     }
     std::vector<double> ourSamples, theirSamples;
     for (int s = 0; s < options.samples; ++s) {
-      ourSamples.push_back(Throughput([&] { ours(buffer.data(), buffer.size()); }, kBufferSize, options.minimumSeconds));
+      ourSamples.push_back(
+          Throughput([&] { ours(buffer.data(), buffer.size()); }, kBufferSize, options.minimumSeconds));
       theirSamples.push_back(
           Throughput([&] { peer.Process(buffer.data(), buffer.size()); }, kBufferSize, options.minimumSeconds));
     }
     const double ourMbs = Median(ourSamples), theirMbs = Median(theirSamples);
-    std::printf("cipher=%s mode=%s dir=%s ours_mbs=%.1f openssl_mbs=%.1f ratio=%.2f\n", c.cipher,
-                c.cbc ? "cbc" : "ecb", c.decrypt ? "dec" : "enc", ourMbs, theirMbs, ourMbs / theirMbs);
+    std::printf("cipher=%s mode=%s dir=%s ours_mbs=%.1f openssl_mbs=%.1f ratio=%.2f\n", c.cipher, c.cbc ? "cbc" : "ecb",
+                c.decrypt ? "dec" : "enc", ourMbs, theirMbs, ourMbs / theirMbs);
     std::fflush(stdout);
   }
   return options.filePass ? RunFilePassBench(options.file) : 0;

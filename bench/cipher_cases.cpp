@@ -16,19 +16,26 @@ Material::Material() {
 }
 
 const Case kCases[16] = {
-    {"des", false, false, "DES-ECB", 8, true},          {"des", false, true, "DES-ECB", 8, true},
-    {"des", true, false, "DES-CBC", 8, true},           {"des", true, true, "DES-CBC", 8, true},
-    {"des3-ede", false, false, "DES-EDE-ECB", 16, true}, {"des3-ede", false, true, "DES-EDE-ECB", 16, true},
-    {"des3-ede", true, false, "DES-EDE-CBC", 16, true},  {"des3-ede", true, true, "DES-EDE-CBC", 16, true},
-    {"des3-eee", false, false, "DES-EDE3-ECB", 24, false}, {"des3-eee", false, true, "DES-EDE3-ECB", 24, false},
-    {"des3-eee", true, false, "DES-EDE3-CBC", 24, false},  {"des3-eee", true, true, "DES-EDE3-CBC", 24, false},
-    {"bf", false, false, "BF-ECB", 56, true},            {"bf", false, true, "BF-ECB", 56, true},
-    {"bf", true, false, "BF-CBC", 56, true},             {"bf", true, true, "BF-CBC", 56, true},
+    {"des", false, false, "DES-ECB", 8, true},
+    {"des", false, true, "DES-ECB", 8, true},
+    {"des", true, false, "DES-CBC", 8, true},
+    {"des", true, true, "DES-CBC", 8, true},
+    {"des3-ede", false, false, "DES-EDE-ECB", 16, true},
+    {"des3-ede", false, true, "DES-EDE-ECB", 16, true},
+    {"des3-ede", true, false, "DES-EDE-CBC", 16, true},
+    {"des3-ede", true, true, "DES-EDE-CBC", 16, true},
+    {"des3-eee", false, false, "DES-EDE3-ECB", 24, false},
+    {"des3-eee", false, true, "DES-EDE3-ECB", 24, false},
+    {"des3-eee", true, false, "DES-EDE3-CBC", 24, false},
+    {"des3-eee", true, true, "DES-EDE3-CBC", 24, false},
+    {"bf", false, false, "BF-ECB", 56, true},
+    {"bf", false, true, "BF-ECB", 56, true},
+    {"bf", true, false, "BF-CBC", 56, true},
+    {"bf", true, true, "BF-CBC", 56, true},
 };
 
 // Our pass over `size` bytes in place, carrying the CBC chaining value in `chain`.
-std::function<void(uint8_t*, size_t)> OurPass(const Case& c, const Material& m, uint8_t* chain,
-                                              DesBulkPath path) {
+std::function<void(uint8_t*, size_t)> OurPass(const Case& c, const Material& m, uint8_t* chain, DesBulkPath path) {
   const std::string cipher = c.cipher;
   if (cipher == "bf") {
     const BlowfishSchedule* k = &m.bf;

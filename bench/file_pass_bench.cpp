@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/hex.h"
 #include "bench/bench_timing.h"
 #include "bench/cipher_cases.h"
 #include "crypto/file_cipher.h"
 #include "platform/file.h"
+#include "platform/hex.h"
 
 namespace tessaro::bench {
 namespace {
@@ -82,8 +82,8 @@ int RunFilePassBench(const FilePassBenchOptions& options) {
     std::fprintf(stderr, "cipher_bench: cannot write %s\n", plain.c_str());
     return 1;
   }
-  std::printf("# file passes over %zu bytes (page cache warm), %zu-byte work buffer, %d samples\n",
-              options.fileBytes, options.bufferSize, options.samples);
+  std::printf("# file passes over %zu bytes (page cache warm), %zu-byte work buffer, %d samples\n", options.fileBytes,
+              options.bufferSize, options.samples);
 
   Material m;
   const std::string keyHex = BytesToHex({m.key, 56});

@@ -10,8 +10,8 @@
 namespace tessaro::bench {
 
 bool LoadOpenSslProviders() {
-  static const bool loaded = OSSL_PROVIDER_load(nullptr, "default") != nullptr &&
-                             OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
+  static const bool loaded =
+      OSSL_PROVIDER_load(nullptr, "default") != nullptr && OSSL_PROVIDER_load(nullptr, "legacy") != nullptr;
   return loaded;
 }
 

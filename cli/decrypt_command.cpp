@@ -7,8 +7,6 @@
 #include "archive/archive_labels.h"
 #include "archive/archive_reader.h"
 #include "archive/extract_path.h"
-#include "platform/file_utils.h"
-#include "platform/paths.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input_files.h"
@@ -18,12 +16,14 @@
 #include "cli/key_options.h"
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
-#include "platform/job_state.h"
+#include "keys/key_ids.h"
 #include "operations/wipe.h"
 #include "platform/errors.h"
+#include "platform/file_utils.h"
+#include "platform/job_state.h"
+#include "platform/paths.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
-#include "keys/key_ids.h"
 
 namespace tessaro::cli {
 namespace {

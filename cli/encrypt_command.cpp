@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
-#include "platform/paths.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input_files.h"
@@ -13,13 +12,14 @@
 #include "cli/key_options.h"
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
-#include "platform/confirmations.h"
-#include "platform/job_state.h"
+#include "keys/key_ids.h"
 #include "operations/wipe.h"
+#include "platform/confirmations.h"
 #include "platform/errors.h"
+#include "platform/job_state.h"
+#include "platform/paths.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
-#include "keys/key_ids.h"
 
 namespace tessaro::cli {
 namespace {
@@ -68,9 +68,9 @@ constexpr uint32_t kDefaultOrder = 1;
 constexpr uint32_t kDefaultCompression = 1;
 constexpr const char* kDefaultArchiveName = "archive.ksv98";
 
-constexpr OptionSpec kEncryptOptionSpecs[] = {
-    {"archive", true}, {"extension", true},    {"algorithm", true}, {"mode", true},  {"order", true},
-    {"compression", true}, {"on-existence", true}, {"on-update", true}, {"wipe", false}};
+constexpr OptionSpec kEncryptOptionSpecs[] = {{"archive", true},      {"extension", true}, {"algorithm", true},
+                                              {"mode", true},         {"order", true},     {"compression", true},
+                                              {"on-existence", true}, {"on-update", true}, {"wipe", false}};
 
 // Wipes the inputs that went into an output, when asked to.
 void WipeWritten(TerminalSink& sink, const OutputGroup& group, const WipeSettings& wipe) {
@@ -94,14 +94,16 @@ int RunEncryptCommand(std::span<const std::string> args) {
   const auto algorithm = ChoiceValue(*parsed, "algorithm", kAlgorithms, kDefaultAlgorithm, &error);
   const auto mode = algorithm ? ChoiceValue(*parsed, "mode", kModes, kDefaultMode, &error) : std::nullopt;
   const auto order = mode ? ChoiceValue(*parsed, "order", kOrders, kDefaultOrder, &error) : std::nullopt;
-  const auto compression = order ? ChoiceValue(*parsed, "compression", kCompressions, kDefaultCompression, &error)
-                                 : std::nullopt;
-  const auto existence = compression ? ChoiceValue(*parsed, "on-existence", kExistence, kOutputAsk, &error) : std::nullopt;
+  const auto compression =
+      order ? ChoiceValue(*parsed, "compression", kCompressions, kDefaultCompression, &error) : std::nullopt;
+  const auto existence =
+      compression ? ChoiceValue(*parsed, "on-existence", kExistence, kOutputAsk, &error) : std::nullopt;
   const auto update = existence ? ChoiceValue(*parsed, "on-update", kItemRules, kItemAsk, &error) : std::nullopt;
   if (!update) return UsageError(error);
   WipeSettings wipe = kWipeInputDefaults;
   if (!ReadWipeOptions(*parsed, &wipe, &error)) return UsageError(error);
-  if (parsed->Has("archive") && parsed->Has("extension")) return UsageError("--archive and --extension exclude each other");
+  if (parsed->Has("archive") && parsed->Has("extension"))
+    return UsageError("--archive and --extension exclude each other");
   const std::optional<std::string> extension = parsed->Value("extension");
   if (extension && extension->empty()) return UsageError("--extension needs a name");
   if (parsed->operands.empty()) return UsageError("missing file operand");

@@ -11,7 +11,7 @@ namespace tessaro::cli {
 bool UsesKeyFile(const ParsedArguments& args) { return args.Has("key-file") || args.Has("key-number"); }
 
 std::optional<SecretBuffer> ReadKeyFileKeyHex(const ParsedArguments& args, uint32_t keySize, TerminalSink& sink,
-                                            KeyProblem* problem, std::string* error) {
+                                              KeyProblem* problem, std::string* error) {
   *problem = KeyProblem::Usage;
   const std::optional<std::string> path = args.Value("key-file");
   const std::optional<std::string> numberText = args.Value("key-number");

@@ -21,6 +21,6 @@ bool UsesKeyFile(const ParsedArguments& args);
 // a number that is not 1 or more is a usage error; a file that cannot be read or holds fewer keys is
 // reported on `sink` (KeyProblem::Failed).
 std::optional<SecretBuffer> ReadKeyFileKeyHex(const ParsedArguments& args, uint32_t keySize, TerminalSink& sink,
-                                            KeyProblem* problem, std::string* error);
+                                              KeyProblem* problem, std::string* error);
 
 }  // namespace tessaro::cli

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ansi_text.h"
-#include "platform/hex.h"
-#include "platform/random_bytes.h"
 #include "cli/key_file_options.h"
 #include "cli/terminal.h"
 #include "cli/terminal_sink.h"
-#include "platform/secure_wipe.h"
 #include "crypto/typed_key.h"
+#include "platform/ansi_text.h"
+#include "platform/hex.h"
+#include "platform/random_bytes.h"
+#include "platform/secure_wipe.h"
 #include "resources/messages.h"
 
 namespace tessaro::cli {
@@ -51,8 +51,9 @@ std::optional<SecretBuffer> HexKeyHex(std::string_view hex, uint32_t keyLength, 
 
 }  // namespace
 
-std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm, Terminal& terminal,
-                                     TerminalSink& sink, KeyProblem* problem, std::string* error) {
+std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm,
+                                       Terminal& terminal, TerminalSink& sink, KeyProblem* problem,
+                                       std::string* error) {
   *problem = KeyProblem::Usage;
   const int given = args.Has("key") + args.Has("key-hex") + args.Has("key-env") + UsesKeyFile(args);
   if (given > 1) {

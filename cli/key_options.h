@@ -16,8 +16,8 @@ namespace tessaro::cli {
 class Terminal;
 class TerminalSink;
 
-inline constexpr OptionSpec kKeyOptionSpecs[] = {{"key", true},      {"key-hex", true},   {"key-env", true},
-                                                 {"key-file", true}, {"key-number", true}};
+inline constexpr OptionSpec kKeyOptionSpecs[] = {
+    {"key", true}, {"key-hex", true}, {"key-env", true}, {"key-file", true}, {"key-number", true}};
 inline constexpr OptionSpec kIvOptionSpecs[] = {{"iv", true}, {"iv-hex", true}};
 
 // What went wrong when no key came back: a usage error (exit 2) or a failure already reported (exit 1).
@@ -25,8 +25,8 @@ enum class KeyProblem { None, Usage, Failed };
 
 // The key as hexadecimal text of `keyLength` bytes. A text or hexadecimal key longer than that is a
 // usage error; on the terminal it is asked once, or twice when `confirm` is set (the two must match).
-std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm, Terminal& terminal,
-                                     TerminalSink& sink, KeyProblem* problem, std::string* error);
+std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm,
+                                       Terminal& terminal, TerminalSink& sink, KeyProblem* problem, std::string* error);
 
 // The initialisation vector as 16 hexadecimal digits: from --iv or --iv-hex, else 8 random bytes.
 // Nothing with `*error` set for a bad value (a usage error) or when no random bytes can be had.

@@ -44,8 +44,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
-constexpr OptionSpec kKeyfileOptionSpecs[] = {{"count", true}, {"data", true},  {"key", true},
-                                              {"key-env", true}, {"iv", true},  {"iv-env", true}};
+constexpr OptionSpec kKeyfileOptionSpecs[] = {{"count", true},   {"data", true}, {"key", true},
+                                              {"key-env", true}, {"iv", true},   {"iv-env", true}};
 
 // Shows "Keys created: N of TOTAL" on one progress line.
 class KeysCreatedLine : public KeyFileProgress {
@@ -63,8 +63,9 @@ class KeysCreatedLine : public KeyFileProgress {
 };
 
 // The text of --NAME or of the environment variable named by --NAME-env, else asked on the terminal.
-std::optional<SecretBuffer> ReadSecretText(const ParsedArguments& args, const std::string& name, std::string_view prompt,
-                                         Terminal& terminal, TerminalSink& sink, bool* usage, std::string* error) {
+std::optional<SecretBuffer> ReadSecretText(const ParsedArguments& args, const std::string& name,
+                                           std::string_view prompt, Terminal& terminal, TerminalSink& sink, bool* usage,
+                                           std::string* error) {
   *usage = true;
   if (args.Has(name) && args.Has(name + "-env")) {
     *error = "give --" + name + " or --" + name + "-env, not both";

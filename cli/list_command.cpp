@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "platform/ansi_text.h"
 #include "archive/archive_reader.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/terminal_sink.h"
+#include "platform/ansi_text.h"
 #include "platform/errors.h"
 
 namespace tessaro::cli {
@@ -48,9 +48,9 @@ int RunListCommand(std::span<const std::string> args) {
     ArchiveEntryList list;
     const int complete = GetArcFiles(&sink, list, path);
     for (const ArchiveEntryRecord& r : list) {
-      std::printf("%s\t%s\t%u\t%u\t%s\t%.*s\t%.*s\n", DisplayName(r.szName).c_str(), r.szDateTime.c_str(),
-                  r.sourceSize, r.storedSize, r.szCrc.c_str(), static_cast<int>(r.encryptionLabel.size()),
-                  r.encryptionLabel.data(), static_cast<int>(r.compressionLabel.size()), r.compressionLabel.data());
+      std::printf("%s\t%s\t%u\t%u\t%s\t%.*s\t%.*s\n", DisplayName(r.szName).c_str(), r.szDateTime.c_str(), r.sourceSize,
+                  r.storedSize, r.szCrc.c_str(), static_cast<int>(r.encryptionLabel.size()), r.encryptionLabel.data(),
+                  static_cast<int>(r.compressionLabel.size()), r.compressionLabel.data());
     }
     if (!complete) {
       failed = true;

@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "platform/paths.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 
 namespace tessaro::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
-#include "cli/wipe_options.h"
 #include "cli/terminal_sink.h"
+#include "cli/wipe_options.h"
 #include "operations/wipe.h"
 #include "platform/errors.h"
 

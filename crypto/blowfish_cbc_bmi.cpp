@@ -19,8 +19,7 @@
 
 namespace tessaro::blowfish_detail {
 
-void BfCbcEncryptBmi(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                     size_t blocks) {
+void BfCbcEncryptBmi(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks) {
   CbcEncryptSerial(schedule, iv, in, out, blocks);
 }
 

@@ -61,8 +61,7 @@ inline void CbcEncryptSerial(const BlowfishSchedule& schedule, uint8_t iv[8], co
 }  // namespace
 
 // The BMI1 compilation, and whether the processor has BMI1.
-void BfCbcEncryptBmi(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                     size_t blocks);
+void BfCbcEncryptBmi(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks);
 bool CpuHasBmi();
 
 }  // namespace tessaro::blowfish_detail

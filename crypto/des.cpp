@@ -65,8 +65,7 @@ struct Step {
 // Applies the steps in order to one block, xoring `pre` into the input and `post` into the output
 // when given (the CBC forms).
 template <int kSteps>
-void RunBlock(const uint8_t* in, uint8_t* out, const Step (&steps)[kSteps], const uint8_t* pre,
-              const uint8_t* post) {
+void RunBlock(const uint8_t* in, uint8_t* out, const Step (&steps)[kSteps], const uint8_t* pre, const uint8_t* post) {
   uint32_t l = LoadBigEndian32(in);
   uint32_t r = LoadBigEndian32(in + 4);
   if (pre != nullptr) {
@@ -108,13 +107,11 @@ void DesDecryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8], con
   RunBlock(in, out, {{&k1, true}}, nullptr, iv);
 }
 
-void Des3EdeEncryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                       const DesKeySchedule& k2) {
+void Des3EdeEncryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2) {
   RunBlock(in, out, {{&k1, false}, {&k2, true}, {&k1, false}}, nullptr, nullptr);
 }
 
-void Des3EdeDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                       const DesKeySchedule& k2) {
+void Des3EdeDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2) {
   RunBlock(in, out, {{&k1, true}, {&k2, false}, {&k1, true}}, nullptr, nullptr);
 }
 
@@ -128,13 +125,13 @@ void Des3EdeDecryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8],
   RunBlock(in, out, {{&k1, true}, {&k2, false}, {&k1, true}}, nullptr, iv);
 }
 
-void Des3EeeEncryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                       const DesKeySchedule& k2, const DesKeySchedule& k3) {
+void Des3EeeEncryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2,
+                       const DesKeySchedule& k3) {
   RunBlock(in, out, {{&k1, false}, {&k2, false}, {&k3, false}}, nullptr, nullptr);
 }
 
-void Des3EeeDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                       const DesKeySchedule& k2, const DesKeySchedule& k3) {
+void Des3EeeDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2,
+                       const DesKeySchedule& k3) {
   RunBlock(in, out, {{&k3, true}, {&k2, true}, {&k1, true}}, nullptr, nullptr);
 }
 
@@ -148,13 +145,12 @@ void Des3EeeDecryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8],
   RunBlock(in, out, {{&k3, true}, {&k2, true}, {&k1, true}}, nullptr, iv);
 }
 
-void Des2LegacyDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                          const DesKeySchedule& k2) {
+void Des2LegacyDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2) {
   RunBlock(in, out, {{&k2, true}, {&k1, true}}, nullptr, nullptr);
 }
 
-void Des3LegacyDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                          const DesKeySchedule& k2, const DesKeySchedule& k3) {
+void Des3LegacyDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2,
+                          const DesKeySchedule& k3) {
   Des3EeeDecryptEcb(in, out, k1, k2, k3);
 }
 

@@ -38,30 +38,27 @@ void DesEncryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8], con
 void DesDecryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8], const DesKeySchedule& k1);
 
 // Two-key EDE: E_K1(D_K2(E_K1(x))) and its inverse.
-void Des3EdeEncryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                       const DesKeySchedule& k2);
-void Des3EdeDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                       const DesKeySchedule& k2);
+void Des3EdeEncryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2);
+void Des3EdeDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2);
 void Des3EdeEncryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8], const DesKeySchedule& k1,
                        const DesKeySchedule& k2);
 void Des3EdeDecryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8], const DesKeySchedule& k1,
                        const DesKeySchedule& k2);
 
 // Three-key EEE: E_K3(E_K2(E_K1(x))) and its inverse D_K1(D_K2(D_K3(y))).
-void Des3EeeEncryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                       const DesKeySchedule& k2, const DesKeySchedule& k3);
-void Des3EeeDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                       const DesKeySchedule& k2, const DesKeySchedule& k3);
+void Des3EeeEncryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2,
+                       const DesKeySchedule& k3);
+void Des3EeeDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2,
+                       const DesKeySchedule& k3);
 void Des3EeeEncryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8], const DesKeySchedule& k1,
                        const DesKeySchedule& k2, const DesKeySchedule& k3);
 void Des3EeeDecryptCbc(const uint8_t in[8], uint8_t out[8], const uint8_t iv[8], const DesKeySchedule& k1,
                        const DesKeySchedule& k2, const DesKeySchedule& k3);
 
 // Legacy double DES: D_K1(D_K2(y)), the inverse of E_K2(E_K1(x)).
-void Des2LegacyDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                          const DesKeySchedule& k2);
+void Des2LegacyDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2);
 // Legacy triple DES: D_K1(D_K2(D_K3(y))), the same function as Des3EeeDecryptEcb.
-void Des3LegacyDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1,
-                          const DesKeySchedule& k2, const DesKeySchedule& k3);
+void Des3LegacyDecryptEcb(const uint8_t in[8], uint8_t out[8], const DesKeySchedule& k1, const DesKeySchedule& k2,
+                          const DesKeySchedule& k3);
 
 }  // namespace tessaro

@@ -25,12 +25,10 @@ DesCascade Des3EdeEncryptCascade(const DesKeySchedule& k1, const DesKeySchedule&
 DesCascade Des3EdeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2) {
   return {{&k1, &k2, &k1}, {true, false, true}, 3};
 }
-DesCascade Des3EeeEncryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2,
-                                 const DesKeySchedule& k3) {
+DesCascade Des3EeeEncryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2, const DesKeySchedule& k3) {
   return {{&k1, &k2, &k3}, {false, false, false}, 3};
 }
-DesCascade Des3EeeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2,
-                                 const DesKeySchedule& k3) {
+DesCascade Des3EeeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2, const DesKeySchedule& k3) {
   return {{&k3, &k2, &k1}, {true, true, true}, 3};
 }
 DesCascade Des2LegacyDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2) {
@@ -109,8 +107,7 @@ void EcbPortable(const DesBulkKey& keys, const uint8_t* in, uint8_t* out, size_t
   for (; i < blocks; ++i) BlocksLanes<1>(keys, in + 8 * i, out + 8 * i, nullptr);
 }
 
-void CbcDecryptPortable(const DesBulkKey& keys, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                        size_t blocks) {
+void CbcDecryptPortable(const DesBulkKey& keys, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks) {
   // The previous ciphertext blocks are copied before the output may overwrite them.
   uint8_t chain[8 * (kLanes + 1)];
   std::memcpy(chain, iv, 8);
@@ -259,15 +256,14 @@ void DesEcbBlocks(const DesCascade& cascade, const uint8_t* in, uint8_t* out, si
   DesEcbBlocks(key, in, out, blocks, path);
 }
 
-void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                         size_t blocks) {
+void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks) {
   DesBulkKey key;
   DesPrepareBulkKey(cascade, key);
   DesCbcEncryptBlocks(key, iv, in, out, blocks);
 }
 
-void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                         size_t blocks, DesBulkPath path) {
+void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks,
+                         DesBulkPath path) {
   DesBulkKey key;
   DesPrepareBulkKey(cascade, key);
   DesCbcDecryptBlocks(key, iv, in, out, blocks, path);

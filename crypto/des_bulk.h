@@ -30,10 +30,8 @@ DesCascade DesDecryptCascade(const DesKeySchedule& k1);
 DesCascade Des3EdeEncryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2);
 DesCascade Des3EdeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2);
 // E_K3(E_K2(E_K1(x))) and its inverse D_K1(D_K2(D_K3(y))), also the legacy triple DES decryption.
-DesCascade Des3EeeEncryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2,
-                                 const DesKeySchedule& k3);
-DesCascade Des3EeeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2,
-                                 const DesKeySchedule& k3);
+DesCascade Des3EeeEncryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2, const DesKeySchedule& k3);
+DesCascade Des3EeeDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2, const DesKeySchedule& k3);
 // Legacy double DES decryption D_K1(D_K2(y)).
 DesCascade Des2LegacyDecryptCascade(const DesKeySchedule& k1, const DesKeySchedule& k2);
 
@@ -74,9 +72,8 @@ void DesCbcDecryptBlocks(const DesBulkKey& key, uint8_t iv[8], const uint8_t* in
 // The same, preparing the cascade on every call: for a single large buffer.
 void DesEcbBlocks(const DesCascade& cascade, const uint8_t* in, uint8_t* out, size_t blocks,
                   DesBulkPath path = DesBulkPath::Best);
-void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                         size_t blocks);
-void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out,
-                         size_t blocks, DesBulkPath path = DesBulkPath::Best);
+void DesCbcEncryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks);
+void DesCbcDecryptBlocks(const DesCascade& cascade, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks,
+                         DesBulkPath path = DesBulkPath::Best);
 
 }  // namespace tessaro

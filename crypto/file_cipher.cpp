@@ -6,10 +6,10 @@
 #include <array>
 #include <span>
 
-#include "platform/hex.h"
 #include "crypto/blowfish_bulk.h"
 #include "crypto/des_bulk.h"
 #include "crypto/file_pass.h"
+#include "platform/hex.h"
 #include "platform/secure_wipe.h"
 
 namespace tessaro {
@@ -66,16 +66,15 @@ DesCascade CascadeFor(DesVariant variant, DesOrder order, bool decrypt, const De
                       const DesKeySchedule& k2, const DesKeySchedule& k3) {
   switch (variant) {
     case DesVariant::TripleDes:
-      if (order == DesOrder::Eee) return decrypt ? Des3EeeDecryptCascade(k1, k2, k3) : Des3EeeEncryptCascade(k1, k2, k3);
+      if (order == DesOrder::Eee)
+        return decrypt ? Des3EeeDecryptCascade(k1, k2, k3) : Des3EeeEncryptCascade(k1, k2, k3);
       return decrypt ? Des3EdeDecryptCascade(k1, k2) : Des3EdeEncryptCascade(k1, k2);
     case DesVariant::LegacyDes2:
       // The old format enciphered with K1, then K2.
       return decrypt ? Des2LegacyDecryptCascade(k1, k2) : DesCascade{{&k1, &k2}, {false, false}, 2};
-    case DesVariant::LegacyDes3:
-      return decrypt ? Des3EeeDecryptCascade(k1, k2, k3) : Des3EeeEncryptCascade(k1, k2, k3);
+    case DesVariant::LegacyDes3: return decrypt ? Des3EeeDecryptCascade(k1, k2, k3) : Des3EeeEncryptCascade(k1, k2, k3);
     case DesVariant::Des:
-    case DesVariant::LegacyDes1:
-      break;
+    case DesVariant::LegacyDes1: break;
   }
   return decrypt ? DesDecryptCascade(k1) : DesEncryptCascade(k1);
 }

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/secure_wipe.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/report.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro::file_pass {
 namespace {

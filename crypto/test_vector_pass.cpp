@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <span>
 
-#include "platform/hex.h"
 #include "crypto/blowfish_bulk.h"
 #include "crypto/des_bulk.h"
-#include "platform/secure_wipe.h"
 #include "platform/errors.h"
+#include "platform/hex.h"
 #include "platform/report.h"
+#include "platform/secure_wipe.h"
 
 namespace tessaro {
 

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "keys/key_protection.h"
 #include "platform/ansi_text.h"
 #include "platform/hex.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "keys/key_protection.h"
 
 namespace tessaro {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void KeyEntryBuffer::Clear() { bytes_->fill(0); }
 

@@ -11,24 +11,23 @@
 #include <memory>
 #include <new>
 
-#include "platform/ansi_text.h"
-#include "platform/hex.h"
 #include "crypto/des.h"
 #include "crypto/ripemd160.h"
-#include "platform/secure_wipe.h"
+#include "keys/key_protection.h"
+#include "platform/abort_request.h"
+#include "platform/ansi_text.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/file_copy.h"
+#include "platform/hex.h"
 #include "platform/report.h"
+#include "platform/secure_wipe.h"
 #include "platform/temp_file.h"
 #include "platform/ui_sink.h"
-#include "platform/abort_request.h"
-#include "keys/key_protection.h"
 #include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
-
 
 constexpr std::string_view kCreate = "CreateKeyFile()";
 constexpr std::string_view kGet = "GetKeyFilePassword()";
@@ -150,7 +149,8 @@ int GetKeyFilePassword(UiSink* owner, const std::string& keyFilePath, uint32_t n
   if (!file.Seek(position))
     return ReportFailure(owner, kMsgSeek, kGet, {Arg(static_cast<unsigned long>(position)), Arg(long{file.error()})});
   SecretBuffer key(keySize);
-  if (key.empty()) return ReportFailure(owner, kMsgAlloc, kGet, {Arg(static_cast<unsigned long>(keySize)), Arg(long{ENOMEM})});
+  if (key.empty())
+    return ReportFailure(owner, kMsgAlloc, kGet, {Arg(static_cast<unsigned long>(keySize)), Arg(long{ENOMEM})});
   if (!file.ReadExact(key.data(), keySize))
     return ReportFailure(owner, kMsgRead, kGet, {Arg(static_cast<unsigned long>(keySize)), Arg(long{file.error()})});
   *keyHex = BytesToSecretHex(std::span(key.data(), keySize));
@@ -182,8 +182,8 @@ int ParseKeyFileCount(std::string_view countText, uint32_t* count) {
   return 0;
 }
 
-int CheckKeyFileCreationInputs(UiSink* owner, std::string_view keyFilePath, std::string_view countText,
-                               uint32_t* count, KeyFileInputField* focus) {
+int CheckKeyFileCreationInputs(UiSink* owner, std::string_view keyFilePath, std::string_view countText, uint32_t* count,
+                               KeyFileInputField* focus) {
   auto refuse = [&](int messageId, KeyFileInputField field) {
     if (owner) owner->ShowInfo("OnCreate()", MessageText(messageId));
     *focus = field;

@@ -66,7 +66,7 @@ enum class KeyFileInputField { None, NewKeyFile, KeyCount };
 // The checks of "Create": an empty key file name shows "Specify a new key filename" (1817); a count
 // that is 0 or no number shows 2562, one above 100,000,000 shows 2563; each in an information box
 // captioned "OnCreate()". 1 with `*count` set, else 0 with `*focus` set.
-int CheckKeyFileCreationInputs(UiSink* owner, std::string_view keyFilePath, std::string_view countText,
-                               uint32_t* count, KeyFileInputField* focus);
+int CheckKeyFileCreationInputs(UiSink* owner, std::string_view keyFilePath, std::string_view countText, uint32_t* count,
+                               KeyFileInputField* focus);
 
 }  // namespace tessaro

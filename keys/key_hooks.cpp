@@ -1,8 +1,8 @@
 #include "keys/key_hooks.h"
 
 #include "keys/built_in_keys.h"
-#include "keys/login_password.h"
 #include "keys/key_protection.h"
+#include "keys/login_password.h"
 
 namespace tessaro {
 

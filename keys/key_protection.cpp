@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "keys/key_ids.h"
 #include "platform/hex.h"
 #include "platform/secure_wipe.h"
-#include "keys/key_ids.h"
 
 namespace tessaro {
 namespace {
@@ -15,7 +15,7 @@ using KeyBytes = std::array<uint8_t, kMaxKeyLength>;
 // uppercase hexadecimal; nothing when the inputs have the wrong form.
 template <class Step>
 std::optional<SecretBuffer> TransformKey(const SecretBuffer& runningPassword, std::string_view text, int keyId,
-                                       Step step) {
+                                         Step step) {
   const uint32_t length = KeyLengthOf(keyId);
   if (length == 0 || !IsHexOfLength(text, 2 * size_t{length})) return std::nullopt;
   ProtectionKey key;

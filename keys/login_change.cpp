@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "platform/file_time_text.h"
 #include "keys/login_password.h"
+#include "keys/password_policy.h"
+#include "keys/stored_key_store.h"
 #include "log/log_file.h"
 #include "platform/errors.h"
+#include "platform/file_time_text.h"
 #include "platform/locale_date.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
-#include "keys/password_policy.h"
-#include "settings/registry_store.h"
-#include "keys/stored_key_store.h"
-#include "settings/stored_keys.h"
 #include "resources/message_ids.h"
+#include "settings/registry_store.h"
+#include "settings/stored_keys.h"
 
 namespace tessaro {
 namespace {

@@ -16,10 +16,10 @@ class UiSink;
 struct LogWorkFile;
 
 struct LoginPasswordChange {
-  std::string_view oldPassword;   // as typed; cut to 32 characters
+  std::string_view oldPassword;  // as typed; cut to 32 characters
   std::string_view newPassword;
   std::string_view confirmation;
-  PasswordPolicy rules;           // the page's rule values as shown, not yet applied
+  PasswordPolicy rules;  // the page's rule values as shown, not yet applied
 };
 
 // The field a failed change puts the focus on.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/ansi_text.h"
-#include "platform/hex.h"
-#include "platform/secure_wipe.h"
-#include "platform/errors.h"
-#include "platform/report.h"
 #include "keys/key_protection.h"
 #include "keys/password_policy.h"
+#include "platform/ansi_text.h"
+#include "platform/errors.h"
+#include "platform/hex.h"
+#include "platform/report.h"
+#include "platform/secure_wipe.h"
 #include "resources/message_ids.h"
 
 namespace tessaro {

@@ -3,18 +3,17 @@
 #include <cerrno>
 #include <string>
 
+#include "keys/key_ids.h"
+#include "keys/key_protection.h"
 #include "keys/login_password.h"
 #include "log/log_file.h"
 #include "platform/errors.h"
 #include "platform/report.h"
-#include "keys/key_ids.h"
-#include "keys/key_protection.h"
-#include "settings/registry_store.h"
 #include "resources/message_ids.h"
+#include "settings/registry_store.h"
 
 namespace tessaro {
 namespace {
-
 
 // A value that could not be computed fails like a refused write.
 int RefuseWrite(UiSink* owner, std::string_view valueName, long error) {

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/file_utils.h"
-#include "platform/paths.h"
 #include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "platform/file_copy.h"
+#include "platform/file_utils.h"
+#include "platform/paths.h"
 #include "platform/report.h"
 #include "resources/messages.h"
 
@@ -35,14 +35,14 @@ struct KindTexts {
 };
 
 KindTexts TextsOf(LogKind kind) {
-  if (kind == kLogKindDecryptionList) return {kMsgDecryptionListFilter, kMsgSaveDecryptionList, "dec", "Decryption", "ListFile"};
+  if (kind == kLogKindDecryptionList)
+    return {kMsgDecryptionListFilter, kMsgSaveDecryptionList, "dec", "Decryption", "ListFile"};
   return {kMsgLogFileFilter, kMsgLogFileName, "log", "General", "LogFile"};
 }
 
 }  // namespace
 
-std::unique_ptr<LogWorkFile> CreateFileLog(UiSink* owner, const std::string& logPath,
-                                           const std::string& workFolder) {
+std::unique_ptr<LogWorkFile> CreateFileLog(UiSink* owner, const std::string& logPath, const std::string& workFolder) {
   constexpr std::string_view kOp = "CreateFileLog()";
   auto log = std::make_unique<LogWorkFile>();
   std::string workPath;
@@ -87,8 +87,8 @@ int AddMsgToLog(UiSink* owner, LogWorkFile* log, std::string_view text) {
   return 1;
 }
 
-int MergeAndCloseLogFile(UiSink* owner, std::unique_ptr<LogWorkFile> log, const std::string& logPath,
-                         LogKind kind, SaveAsPrompt* saveAs, LogPathSetting* setting) {
+int MergeAndCloseLogFile(UiSink* owner, std::unique_ptr<LogWorkFile> log, const std::string& logPath, LogKind kind,
+                         SaveAsPrompt* saveAs, LogPathSetting* setting) {
   constexpr std::string_view kOp = "MergeAndCloseLogFile()";
   if (!log) return 1;
   log->file.Close();
@@ -108,8 +108,8 @@ int MergeAndCloseLogFile(UiSink* owner, std::unique_ptr<LogWorkFile> log, const 
     destination = *chosen;
   }
   if (copied && setting && destination != logPath) {
-    const std::string question = FormatText("Do you want to update your registry key '%s' with '%s'",
-                                            {Arg(texts.valueName), Arg(destination)});
+    const std::string question =
+        FormatText("Do you want to update your registry key '%s' with '%s'", {Arg(texts.valueName), Arg(destination)});
     if (AskQuestion(owner, "", question)) setting->Store(texts.section, texts.valueName, destination);
   }
   if (::unlink(log->szWorkPath.c_str()) != 0) {
@@ -144,7 +144,8 @@ int LimitLogFileSize(UiSink* owner, const std::string& logPath, uint32_t maxKiB)
   for (;;) {
     const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
     if (n < 0) {
-      return ReportFailure(owner, kMsgRead, kOp, {Arg(static_cast<unsigned long>(buffer.size())), Arg(SystemErrorNumber())});
+      return ReportFailure(owner, kMsgRead, kOp,
+                           {Arg(static_cast<unsigned long>(buffer.size())), Arg(SystemErrorNumber())});
     }
     if (n == 0) break;
     if (!out.Write(buffer.data(), static_cast<size_t>(n))) {

@@ -53,8 +53,7 @@ class LogPathSetting {
 
 // Copies `logPath` (when it exists) into a new working file "ksv...txt" in `workFolder` and opens it.
 // Nothing after reporting the failure (2000, or GetFileNameTemp's own); no working file is left then.
-std::unique_ptr<LogWorkFile> CreateFileLog(UiSink* owner, const std::string& logPath,
-                                           const std::string& workFolder);
+std::unique_ptr<LogWorkFile> CreateFileLog(UiSink* owner, const std::string& logPath, const std::string& workFolder);
 
 // Appends `text` and CR LF as one unit; safe from any thread. 0 without a message when `log` is null
 // or closed; 0 after showing (not logging) 2012 or 2001. Clears LastErrorCode on success.
@@ -63,8 +62,8 @@ int AddMsgToLog(UiSink* owner, LogWorkFile* log, std::string_view text);
 // Closes the working file, copies it over `logPath` (offering `saveAs` for another name while that
 // fails), offers to store a different final name through `setting` (null when not logged in), deletes
 // the working file and releases `log`. Always 1.
-int MergeAndCloseLogFile(UiSink* owner, std::unique_ptr<LogWorkFile> log, const std::string& logPath,
-                         LogKind kind, SaveAsPrompt* saveAs, LogPathSetting* setting);
+int MergeAndCloseLogFile(UiSink* owner, std::unique_ptr<LogWorkFile> log, const std::string& logPath, LogKind kind,
+                         SaveAsPrompt* saveAs, LogPathSetting* setting);
 
 // Keeps exactly the last `maxKiB` × 1024 bytes of `logPath`, cut even inside a line. 1 when within the
 // limit or shortened; 0 after reporting 2014, 2010, 2012, 2000, 2008, 2007, 2001 or 2013.

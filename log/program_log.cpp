@@ -66,9 +66,13 @@ std::string LogTimeStamp(std::time_t when) {
   return FormatLocalTime(dateFormat, tm) + " , " + FormatLocalTime(timeFormat.c_str(), tm);
 }
 
-std::string ProgramStartedLine(std::time_t when) { return FormatMessage(kMsgProgramStarted, {Arg(LogTimeStamp(when))}); }
+std::string ProgramStartedLine(std::time_t when) {
+  return FormatMessage(kMsgProgramStarted, {Arg(LogTimeStamp(when))});
+}
 
-std::string ProgramStoppedLine(std::time_t when) { return FormatMessage(kMsgProgramStopped, {Arg(LogTimeStamp(when))}); }
+std::string ProgramStoppedLine(std::time_t when) {
+  return FormatMessage(kMsgProgramStopped, {Arg(LogTimeStamp(when))});
+}
 
 std::string ProgramVersionLine(uint32_t build) {
   char number[16];

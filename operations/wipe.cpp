@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "archive/job_progress.h"
-#include "platform/paths.h"
 #include "crypto/des.h"
 #include "crypto/des_bulk.h"
-#include "platform/secure_wipe.h"
-#include "platform/job_state.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/file_attributes.h"
 #include "platform/file_time.h"
+#include "platform/job_state.h"
+#include "platform/paths.h"
 #include "platform/report.h"
+#include "platform/secure_wipe.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
 
@@ -73,8 +73,8 @@ void EncryptInPlace(const DesCascade& cascade, uint8_t* data, size_t n) {
 // The owner sees the pass number only while the wipe wizard runs the job.
 void ShowPass(UiSink* owner, int pass, bool zeroPass) {
   if (!owner || ActiveWizard != kWipeWizard) return;
-  owner->SetControlText(kPassControl, zeroPass ? std::string(" Wipe Pass: Zeros")
-                                               : FormatText(" Wipe Pass: %d ", {Arg(pass)}));
+  owner->SetControlText(kPassControl,
+                        zeroPass ? std::string(" Wipe Pass: Zeros") : FormatText(" Wipe Pass: %d ", {Arg(pass)}));
 }
 
 void Notify(const WipePassObserver* observer, int pass, bool zeroPass) {
@@ -87,13 +87,22 @@ bool MappableFileSystem(int fd, uint64_t* blockSize) {
   struct statfs fs {};
   if (fstatfs(fd, &fs) != 0 || fs.f_bsize <= 0) return false;
   switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC: case SMB_SUPER_MAGIC: case 0xFF534D42ul /* CIFS */: case 0xFE534D42ul /* SMB2 */:
-    case CODA_SUPER_MAGIC: case AFS_SUPER_MAGIC: case 0x00C36400ul /* Ceph */: case V9FS_MAGIC:
-    case 0x65735546ul /* FUSE */: case TMPFS_MAGIC: case RAMFS_MAGIC: case ISOFS_SUPER_MAGIC:
-    case SQUASHFS_MAGIC: case PROC_SUPER_MAGIC: case SYSFS_MAGIC:
-      return false;
-    default:
-      break;
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case 0xFF534D42ul /* CIFS */:
+    case 0xFE534D42ul /* SMB2 */:
+    case CODA_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case 0x00C36400ul /* Ceph */:
+    case V9FS_MAGIC:
+    case 0x65735546ul /* FUSE */:
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+    case ISOFS_SUPER_MAGIC:
+    case SQUASHFS_MAGIC:
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC: return false;
+    default: break;
   }
   *blockSize = static_cast<uint64_t>(fs.f_bsize);
   return true;
@@ -272,8 +281,8 @@ int Finish(uint64_t size, bool countBytes) {
 
 }  // namespace
 
-int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask,
-             bool keepFolders, const WipePassObserver* observer) {
+int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask, bool keepFolders,
+             const WipePassObserver* observer) {
   uint64_t size = 0;
   {
     File probe;

@@ -32,7 +32,7 @@ using WipePassObserver = std::function<void(int pass, bool zeroPass)>;
 // number of the message that was logged and shown. A skipped file is reported as a progress line.
 // While the wipe wizard is active the pass number goes to control 2202 and the file's size is added to
 // ProcessedByteCount (unless aborted).
-int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask,
-             bool keepFolders, const WipePassObserver* observer = nullptr);
+int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask, bool keepFolders,
+             const WipePassObserver* observer = nullptr);
 
 }  // namespace tessaro

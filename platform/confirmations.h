@@ -38,8 +38,8 @@ struct OutputFileFacts {
 // "Output file already exists" (dialog 284), asked by the archive writer.
 struct OutputExistsQuestion {
   std::string outputPath;
-  OutputFileFacts facts;       // of outputPath
-  bool convertToSfx = false;   // a name chosen with "&New" gets ".exe" unless it already ends so
+  OutputFileFacts facts;      // of outputPath
+  bool convertToSfx = false;  // a name chosen with "&New" gets ".exe" unless it already ends so
   // Examines a name chosen with "&New" (exists, archive kind, date and size). Without it a chosen
   // name that exists is shown without details and cannot be added to.
   std::function<OutputFileFacts(const std::string& path)> examine;
@@ -59,8 +59,8 @@ struct OutputExistsAnswer {
 // "Confirm Item Replace" (dialog 254): an input's name is already an entry of the output archive.
 struct ItemReplaceQuestion {
   std::string entryName;
-  std::string entryDateSize;  // date-and-size line of the archived entry
-  std::string inputDateSize;  // date-and-size line of the input file
+  std::string entryDateSize;        // date-and-size line of the archived entry
+  std::string inputDateSize;        // date-and-size line of the input file
   uint32_t modeReplace = kItemAsk;  // in: running "Mode Replace"; out: the value for the run
 };
 

@@ -78,8 +78,7 @@ bool CopyFileContents(const std::string& source, File& to) {
   return CopyOpenFile(from, to);
 }
 
-bool MoveFileOver(const std::string& finished, const std::string& destination, mode_t newFileMode,
-                  bool flushNewFile) {
+bool MoveFileOver(const std::string& finished, const std::string& destination, mode_t newFileMode, bool flushNewFile) {
   const std::string target = ResolveLink(destination);
   struct stat old {};
   const bool replaces = ::stat(target.c_str(), &old) == 0;

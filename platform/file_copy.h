@@ -53,7 +53,6 @@ bool CopyFileOver(const std::string& source, const std::string& destination);
 // (permissions kept or `newFileMode`, a symbolic link replaced at its target, a replaced file flushed
 // first, a new one only when `flushNewFile`): renamed when both lie on one file system, else copied
 // and `finished` left to its owner. False with errno set; the destination is then unchanged.
-bool MoveFileOver(const std::string& finished, const std::string& destination, mode_t newFileMode,
-                  bool flushNewFile);
+bool MoveFileOver(const std::string& finished, const std::string& destination, mode_t newFileMode, bool flushNewFile);
 
 }  // namespace tessaro

@@ -108,9 +108,7 @@ bool StatxTimes(int dirfd, const char* path, int flags, FileTimes* out) {
 
 bool ReadFileTimes(int fd, FileTimes* out) { return StatxTimes(fd, "", AT_EMPTY_PATH, out); }
 
-bool ReadFileTimes(const std::string& path, FileTimes* out) {
-  return StatxTimes(AT_FDCWD, path.c_str(), 0, out);
-}
+bool ReadFileTimes(const std::string& path, FileTimes* out) { return StatxTimes(AT_FDCWD, path.c_str(), 0, out); }
 
 bool WriteFileTimes(int fd, FileTime lastAccess, FileTime lastWrite) {
   const timespec times[2] = {FileTimeToTimespec(lastAccess), FileTimeToTimespec(lastWrite)};

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/file_time_text.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/file_time_text.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 

@@ -38,8 +38,7 @@ int GetFileSizeTime(UiSink* owner, const std::string& path, FileSizeTimeInfo* in
 
 // Opens the existing file for writing and sets its times (Linux keeps its own creation time, so
 // `creation` is not applied). Non-zero on success; failures are logged and shown: 2000, 2021.
-int SetFileTimeDate(UiSink* owner, const std::string& path, FileTime creation, FileTime lastAccess,
-                    FileTime lastWrite);
+int SetFileTimeDate(UiSink* owner, const std::string& path, FileTime creation, FileTime lastAccess, FileTime lastWrite);
 
 // Creates every folder named before the last '/' of the native path `path`, outermost first (existing
 // folders and creation errors are ignored). Non-zero when the folder that holds the last component

@@ -8,7 +8,13 @@
 namespace tessaro {
 
 // The open wizard: 0 encryption, 1 decryption, 2 wipe, 4 the mail dialog; -1 none.
-enum WizardKind : int { kNoWizard = -1, kEncryptionWizard = 0, kDecryptionWizard = 1, kWipeWizard = 2, kMailDialog = 4 };
+enum WizardKind : int {
+  kNoWizard = -1,
+  kEncryptionWizard = 0,
+  kDecryptionWizard = 1,
+  kWipeWizard = 2,
+  kMailDialog = 4
+};
 extern std::atomic<int> ActiveWizard;
 
 // Input bytes handled by the running job.

@@ -31,9 +31,15 @@ int LocaleDateOrder() {
   for (size_t i = 0; i + 1 < f.size(); ++i) {
     if (f[i] != '%') continue;
     switch (f[i + 1]) {
-      case 'm': case 'D': case 'b': case 'B': return 0;
-      case 'd': case 'e': return 1;
-      case 'y': case 'Y': case 'F': return 2;
+      case 'm':
+      case 'D':
+      case 'b':
+      case 'B': return 0;
+      case 'd':
+      case 'e': return 1;
+      case 'y':
+      case 'Y':
+      case 'F': return 2;
       default: break;
     }
   }

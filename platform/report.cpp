@@ -19,8 +19,7 @@ FailureLogWriter& Writer() {
   return w;
 }
 
-int Fail(UiSink* owner, int messageId, std::string_view operation, std::initializer_list<MessageArg> args,
-         bool log) {
+int Fail(UiSink* owner, int messageId, std::string_view operation, std::initializer_list<MessageArg> args, bool log) {
   std::string text = FailureText(messageId, operation, args);
   if (log) LogFailureLine(text);
   if (owner) owner->ShowError(operation, text);

@@ -26,8 +26,7 @@ int ReportFailure(UiSink* owner, int messageId, std::string_view operation,
                   std::initializer_list<MessageArg> args = {});
 
 // Shown but not logged.
-int ShowFailure(UiSink* owner, int messageId, std::string_view operation,
-                std::initializer_list<MessageArg> args = {});
+int ShowFailure(UiSink* owner, int messageId, std::string_view operation, std::initializer_list<MessageArg> args = {});
 
 // The formatted text alone, for callers that route it elsewhere (thread failures go to a list box).
 std::string FailureText(int messageId, std::string_view operation, std::initializer_list<MessageArg> args);

@@ -32,18 +32,28 @@ void AppendNumber(std::string& out, std::string_view flags, bool isLong, char co
   long long s = 0;
   unsigned long long u = 0;
   if (arg) {
-    if (auto p = std::get_if<long long>(arg)) { s = *p; u = static_cast<unsigned long long>(*p); }
-    if (auto p = std::get_if<unsigned long long>(arg)) { u = *p; s = static_cast<long long>(*p); }
+    if (auto p = std::get_if<long long>(arg)) {
+      s = *p;
+      u = static_cast<unsigned long long>(*p);
+    }
+    if (auto p = std::get_if<unsigned long long>(arg)) {
+      u = *p;
+      s = static_cast<long long>(*p);
+    }
   }
   std::string spec = "%";
   spec.append(flags);
   char buf[128];
   switch (conv) {
-    case 'd': case 'i':
+    case 'd':
+    case 'i':
       spec += "lld";
       std::snprintf(buf, sizeof buf, spec.c_str(), s);
       break;
-    case 'x': case 'X': case 'o': case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'u':
       // As in the C library, %x and %u without 'l' take a 32-bit unsigned value.
       if (!isLong) u &= 0xFFFFFFFFull;
       spec += "ll";
@@ -54,8 +64,7 @@ void AppendNumber(std::string& out, std::string_view flags, bool isLong, char co
       buf[0] = static_cast<char>(s);
       buf[1] = '\0';
       break;
-    default:
-      buf[0] = '\0';
+    default: buf[0] = '\0';
   }
   out += buf;
 }
@@ -75,8 +84,15 @@ std::string FormatText(std::string_view format, std::span<const MessageArg> args
   auto next = args.begin();
   for (size_t i = 0; i < format.size(); ++i) {
     char c = format[i];
-    if (c != '%') { out += c; continue; }
-    if (i + 1 < format.size() && format[i + 1] == '%') { out += '%'; ++i; continue; }
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
     // %[flags][width][.precision][length]conversion
     size_t j = i + 1;
     size_t flagsStart = j;
@@ -87,7 +103,10 @@ std::string FormatText(std::string_view format, std::span<const MessageArg> args
       isLong = isLong || format[j] != 'h';
       ++j;
     }
-    if (j >= format.size()) { out.append(format.substr(i)); break; }
+    if (j >= format.size()) {
+      out.append(format.substr(i));
+      break;
+    }
     char conv = format[j];
     const MessageArg* arg = next != args.end() ? &*next : nullptr;
     if (next != args.end()) ++next;
@@ -117,8 +136,6 @@ std::string FormatText(std::string_view format, std::span<const MessageArg> args
   return out;
 }
 
-std::string FormatMessage(int id, std::initializer_list<MessageArg> args) {
-  return FormatText(MessageText(id), args);
-}
+std::string FormatMessage(int id, std::initializer_list<MessageArg> args) { return FormatText(MessageText(id), args); }
 
 }  // namespace tessaro

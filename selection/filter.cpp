@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/paths.h"
 #include "platform/errors.h"
 #include "platform/file_attributes.h"
+#include "platform/paths.h"
 #include "platform/report.h"
 #include "selection/pattern.h"
 
@@ -76,8 +76,7 @@ bool DatePasses(const DateFilter& f, const FilterSet& candidate, FileTime now) {
       // A calendar of twelve 30-day months.
       return int64_t{written.wYear} * 360 + written.wMonth * 30 + written.wDay >=
              int64_t{today.wYear} * 360 + today.wMonth * 30 + today.wDay - f.nDay;
-    default:
-      return true;
+    default: return true;
   }
 }
 

@@ -26,17 +26,17 @@ struct SystemTime {
 SystemTime SystemTimeFromFileTime(FileTime ft);
 
 // nType values of the date and size members.
-inline constexpr uint32_t kFilterRange = 1;     // between the two bounds
-inline constexpr uint32_t kFilterMonths = 2;    // date: during the previous nMonth months; size: at least
-inline constexpr uint32_t kFilterDays = 4;      // date: during the previous nDay days; size: at most
+inline constexpr uint32_t kFilterRange = 1;   // between the two bounds
+inline constexpr uint32_t kFilterMonths = 2;  // date: during the previous nMonth months; size: at least
+inline constexpr uint32_t kFilterDays = 4;    // date: during the previous nDay days; size: at most
 inline constexpr uint32_t kFilterAtLeast = 2;
 inline constexpr uint32_t kFilterAtMost = 4;
 
 struct NameFilter {
-  uint32_t fAll = 1;           // 1: member off
-  std::string pszName = "*";   // wildcard pattern (MatchPattern)
-  uint32_t fCase = 0;          // 1: letters compare case-sensitively
-  uint32_t fSubFolder = 0;     // 1: the pattern is tested against the whole path, folders too
+  uint32_t fAll = 1;          // 1: member off
+  std::string pszName = "*";  // wildcard pattern (MatchPattern)
+  uint32_t fCase = 0;         // 1: letters compare case-sensitively
+  uint32_t fSubFolder = 0;    // 1: the pattern is tested against the whole path, folders too
   bool operator==(const NameFilter&) const = default;
 };
 

@@ -149,12 +149,15 @@ int SaveFilterToFile(UiSink* owner, const std::string& fileName, const FilterSet
   std::snprintf(crcLine, sizeof crcLine, "CRC=%08x\n", BodyCrc(body));
   // Written beside an existing filter file and renamed over it, so a failed save keeps the old one.
   ReplacementFile out;
-  if (!out.Open(fileName, 0644)) return ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(fileName), Arg(SystemErrorNumber())});
+  if (!out.Open(fileName, 0644))
+    return ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(fileName), Arg(SystemErrorNumber())});
   if (!out.file().Write(crcLine, kCrcLineLength)) {
-    return ReportFailure(owner, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(kCrcLineLength)), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgWrite, kOp,
+                         {Arg(static_cast<unsigned long>(kCrcLineLength)), Arg(SystemErrorNumber())});
   }
   if (!out.file().Write(body.data(), body.size())) {
-    return ReportFailure(owner, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(body.size())), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgWrite, kOp,
+                         {Arg(static_cast<unsigned long>(body.size())), Arg(SystemErrorNumber())});
   }
   if (!out.Commit()) return ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(fileName), Arg(SystemErrorNumber())});
   return 1;
@@ -168,12 +171,14 @@ int LoadFilterFromFile(UiSink* owner, const std::string& fileName, FilterSet& se
   }
   char header[kCrcLineLength];
   if (!in.ReadExact(header, sizeof header)) {
-    return ReportFailure(owner, kMsgRead, kOp, {Arg(static_cast<unsigned long>(kCrcLineLength)), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgRead, kOp,
+                         {Arg(static_cast<unsigned long>(kCrcLineLength)), Arg(SystemErrorNumber())});
   }
   std::string body(kMaxBodyLength, '\0');
   const ptrdiff_t n = in.Read(body.data(), body.size());
   if (n < 0) {
-    return ReportFailure(owner, kMsgRead, kOp, {Arg(static_cast<unsigned long>(kMaxBodyLength)), Arg(SystemErrorNumber())});
+    return ReportFailure(owner, kMsgRead, kOp,
+                         {Arg(static_cast<unsigned long>(kMaxBodyLength)), Arg(SystemErrorNumber())});
   }
   body.resize(static_cast<size_t>(n));
   in.Close();
@@ -183,8 +188,9 @@ int LoadFilterFromFile(UiSink* owner, const std::string& fileName, FilterSet& se
   const bool hasCrc = std::sscanf(headerText.c_str(), "CRC=%x", &stored) == 1;
   const uint32_t computed = BodyCrc(body);
   if (!hasCrc || computed != stored) {
-    return ReportFailure(owner, kMsgCrcError, kOp,
-                         {Arg(static_cast<unsigned long>(computed)), Arg(static_cast<unsigned long>(stored)), Arg(fileName)});
+    return ReportFailure(
+        owner, kMsgCrcError, kOp,
+        {Arg(static_cast<unsigned long>(computed)), Arg(static_cast<unsigned long>(stored)), Arg(fileName)});
   }
   FilterSet loaded = set;
   ParseFilterFileBody(body, loaded);

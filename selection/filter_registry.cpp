@@ -51,8 +51,8 @@ const Field kFields[] = {
 }  // namespace
 
 std::vector<uint8_t> SystemTimeToBytes(const SystemTime& st) {
-  const uint16_t fields[] = {st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond,
-                             st.wMilliseconds};
+  const uint16_t fields[] = {st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
+                             st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
   std::vector<uint8_t> bytes;
   bytes.reserve(16);
   for (uint16_t f : fields) {

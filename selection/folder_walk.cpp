@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/abort_request.h"
 #include "platform/errors.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "platform/abort_request.h"
 #include "selection/file_list.h"
 #include "selection/filter.h"
 
@@ -121,9 +121,7 @@ class Walker {
   FolderWalk& walk_;
 };
 
-bool IsTempNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsTempNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 }  // namespace
 

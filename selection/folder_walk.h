@@ -14,12 +14,12 @@ class FileListView;
 struct FilterSet;
 
 struct FolderWalk {
-  FileList* list = nullptr;          // receives the files
-  FileListView* view = nullptr;      // each new node is handed to its adder; may be null
-  UiSink* window = nullptr;          // status texts 2188 and 2189, error boxes, message pumping; may be null
-  std::string folder;                // the folder to walk
-  bool sorted = false;               // passed to every list operation
-  const FilterSet* filter = nullptr; // when set, each file must match it (the working filter)
+  FileList* list = nullptr;           // receives the files
+  FileListView* view = nullptr;       // each new node is handed to its adder; may be null
+  UiSink* window = nullptr;           // status texts 2188 and 2189, error boxes, message pumping; may be null
+  std::string folder;                 // the folder to walk
+  bool sorted = false;                // passed to every list operation
+  const FilterSet* filter = nullptr;  // when set, each file must match it (the working filter)
 };
 
 // Adds every regular file below walk.folder. 1 when the walk ran to its end, 0 when AbortRequested

@@ -1,12 +1,12 @@
 #include "selection/list_file.h"
 
-#include "platform/paths.h"
+#include "platform/abort_request.h"
 #include "platform/errors.h"
 #include "platform/file_copy.h"
+#include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
-#include "platform/abort_request.h"
 #include "selection/file_list.h"
 
 namespace tessaro {
@@ -58,7 +58,8 @@ int SaveListToFile(UiSink* owner, const std::string& fileName, const FileList& l
   std::string block;
   auto flush = [&] {
     if (!out.file().Write(block.data(), block.size())) {
-      return ReportFailure(owner, kMsgWrite, kOp, {Arg(static_cast<unsigned long>(block.size())), Arg(SystemErrorNumber())});
+      return ReportFailure(owner, kMsgWrite, kOp,
+                           {Arg(static_cast<unsigned long>(block.size())), Arg(SystemErrorNumber())});
     }
     block.clear();
     return 1;
@@ -73,8 +74,8 @@ int SaveListToFile(UiSink* owner, const std::string& fileName, const FileList& l
   return 1;
 }
 
-int GetListFromFile(UiSink* owner, FileListView* view, const std::string& fileName, FileList& list,
-                    bool sorted, bool* confirmCancel) {
+int GetListFromFile(UiSink* owner, FileListView* view, const std::string& fileName, FileList& list, bool sorted,
+                    bool* confirmCancel) {
   const std::optional<std::string> text = ReadWholeFile(fileName);
   if (!text) return 0;
   AbortRequested = false;

@@ -20,8 +20,8 @@ int SaveListToFile(UiSink* owner, const std::string& fileName, const FileList& l
 // 1 when the view shows the merged list; 0 when the file cannot be read, no listed file exists (after an
 // information box), or the user aborted. `confirmCancel` is the active wizard's running "Confirm
 // Cancel" setting (updated by the question); null means an abort request ends the loop at once.
-int GetListFromFile(UiSink* owner, FileListView* view, const std::string& fileName, FileList& list,
-                    bool sorted, bool* confirmCancel);
+int GetListFromFile(UiSink* owner, FileListView* view, const std::string& fileName, FileList& list, bool sorted,
+                    bool* confirmCancel);
 
 // Line rules of list files: a line ends at "\n", "\r" or "\r\n", or at the end of the text; at most 259
 // characters are kept (the rest of the line is skipped); trailing blanks are removed. Reads the line at

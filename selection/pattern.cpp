@@ -85,11 +85,8 @@ Result MatchFrom(std::string_view p, size_t pi, std::string_view n, size_t ni) {
   for (; pi < p.size(); ++ni) {
     if (ni >= n.size()) return p.substr(pi) == "*" ? Result::Match : Result::NameUsedUp;
     switch (p[pi]) {
-      case '*':
-        return MatchAfterStar(p, pi, n, ni);
-      case '?':
-        ++pi;
-        break;
+      case '*': return MatchAfterStar(p, pi, n, ni);
+      case '?': ++pi; break;
       case '[': {
         size_t end = 0;
         if (!InSet(p, pi, n[ni], &end)) return Result::NoMatch;

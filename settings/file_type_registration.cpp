@@ -10,18 +10,19 @@
 #include "platform/file_copy.h"
 #include "platform/report.h"
 #include "platform/user_folders.h"
-#include "settings/registry_store.h"
 #include "resources/message_ids.h"
+#include "settings/registry_store.h"
 
 extern char** environ;
 
 namespace tessaro {
 namespace {
 
-
 // Replaces `path` with `content` (mode 0644: desktop tools read it), creating its folder.
 int WriteDesktopFile(UiSink* owner, const std::string& path, const std::string& content) {
-  auto fail = [&] { return ReportFailure(owner, kMsgCreateFileWrite, "RegisterFileType()", {Arg(path), Arg(long{errno})}); };
+  auto fail = [&] {
+    return ReportFailure(owner, kMsgCreateFileWrite, "RegisterFileType()", {Arg(path), Arg(long{errno})});
+  };
   if (!CreateFolderPath(path.substr(0, path.rfind('/')), 0700)) return fail();
   ReplacementFile file;
   if (!file.Open(path, 0644) || !file.file().Write(content.data(), content.size()) || !file.Commit()) return fail();
@@ -64,9 +65,13 @@ std::string DesktopEntryPath() { return DataHome() + "/applications/tessaro-ksv9
 std::string MimePackageXml() {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"" + std::string(kArchiveMimeType) + "\">\n"
+         "  <mime-type type=\"" +
+         std::string(kArchiveMimeType) +
+         "\">\n"
          "    <comment>Tessaro for Windows 98 File</comment>\n"
-         "    <glob pattern=\"*" + std::string(kArchiveExtension) + "\"/>\n"
+         "    <glob pattern=\"*" +
+         std::string(kArchiveExtension) +
+         "\"/>\n"
          "  </mime-type>\n"
          "</mime-info>\n";
 }
@@ -77,7 +82,9 @@ std::string DesktopEntryText() {
          "Name=Tessaro for Windows 98\n"
          "Comment=Decrypt Tessaro for Windows 98 archives\n"
          "Exec=tessaro -d %f\n"
-         "MimeType=" + std::string(kArchiveMimeType) + ";\n"
+         "MimeType=" +
+         std::string(kArchiveMimeType) +
+         ";\n"
          "Terminal=false\n"
          "NoDisplay=true\n";
 }

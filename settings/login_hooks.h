@@ -34,8 +34,7 @@ struct LoginHooks {
   std::function<std::optional<std::string>(const SecretBuffer& runningPassword, const SecretBuffer& plainKey,
                                            int keyId)>
       protectKey;
-  std::function<std::optional<SecretBuffer>(const SecretBuffer& runningPassword, std::string_view storedKey,
-                                          int keyId)>
+  std::function<std::optional<SecretBuffer>(const SecretBuffer& runningPassword, std::string_view storedKey, int keyId)>
       unprotectKey;
 
   // The built-in default keys, plain hexadecimal, in the order of kStoredKeys.

@@ -282,7 +282,8 @@ std::optional<std::vector<RegKeyRow>> RegistryDb::KeyTree(std::string_view path)
   std::vector<RegKeyRow> rows;
   while (q.Step()) rows.push_back({sqlite3_column_int64(q.get(), 0), std::string(ColumnText(q.get(), 1))});
   if (q.failed()) return std::nullopt;
-  std::sort(rows.begin(), rows.end(), [](const RegKeyRow& a, const RegKeyRow& b) { return KeyPathLess(a.path, b.path); });
+  std::sort(rows.begin(), rows.end(),
+            [](const RegKeyRow& a, const RegKeyRow& b) { return KeyPathLess(a.path, b.path); });
   return rows;
 }
 

@@ -19,10 +19,10 @@ namespace tessaro {
 
 // Value types, numbered as the registry numbers them (and as export files write them in hex(n)).
 enum class RegType : uint32_t {
-  Any = 0,      // only as an expected type: accept whatever is stored
-  Text = 1,     // REG_SZ, stored with its terminating zero
-  Binary = 3,   // REG_BINARY
-  Number = 4,   // REG_DWORD, 4 bytes little-endian
+  Any = 0,     // only as an expected type: accept whatever is stored
+  Text = 1,    // REG_SZ, stored with its terminating zero
+  Binary = 3,  // REG_BINARY
+  Number = 4,  // REG_DWORD, 4 bytes little-endian
 };
 
 // $TESSARO_HOME/registry.db when TESSARO_HOME is set, else $XDG_CONFIG_HOME/tessaro/registry.db

@@ -13,7 +13,6 @@
 namespace tessaro {
 namespace {
 
-
 std::string ProductKeyPrefix() {
   std::string p = "Software\\";
   p += kCompanyName;
@@ -137,8 +136,8 @@ int QueryRegValue(UiSink* owner, RegKey& key, int /*rootKind*/, std::string_view
   return Succeeded();
 }
 
-int StoreRegValue(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName,
-                  const void* data, RegType type, uint32_t size) {
+int StoreRegValue(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName, const void* data,
+                  RegType type, uint32_t size) {
   RegKey key;
   if (!CreateRegKey(owner, &key, rootKind, section)) return 0;
   const int ok = SetRegValue(owner, key, rootKind, valueName, data, type, size);
@@ -189,8 +188,7 @@ int StoreRegText(UiSink* owner, int rootKind, std::string_view section, std::str
                        static_cast<uint32_t>(withZero.size()));
 }
 
-int StoreRegNumber(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName,
-                   uint32_t number) {
+int StoreRegNumber(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName, uint32_t number) {
   const auto bytes = NumberBytes(number);
   return StoreRegValue(owner, rootKind, section, valueName, bytes.data(), RegType::Number, kNumberSize);
 }

@@ -109,8 +109,8 @@ int QueryRegValue(UiSink* owner, RegKey& key, int rootKind, std::string_view val
 
 // The one-value writer: CreateRegKey for the section, SetRegValue, then flush and close the key (also
 // after a failed write).
-int StoreRegValue(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName,
-                  const void* data, RegType type, uint32_t size);
+int StoreRegValue(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName, const void* data,
+                  RegType type, uint32_t size);
 
 // Typed forms of the above. A text read takes at most bufferSize - 1 characters plus its zero.
 int SetRegText(UiSink* owner, RegKey& key, int rootKind, std::string_view valueName, std::string_view text);
@@ -120,7 +120,6 @@ int QueryRegText(UiSink* owner, RegKey& key, int rootKind, std::string_view valu
 int QueryRegNumber(UiSink* owner, RegKey& key, int rootKind, std::string_view valueName, uint32_t* number);
 int StoreRegText(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName,
                  std::string_view text);
-int StoreRegNumber(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName,
-                   uint32_t number);
+int StoreRegNumber(UiSink* owner, int rootKind, std::string_view section, std::string_view valueName, uint32_t number);
 
 }  // namespace tessaro

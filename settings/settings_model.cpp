@@ -12,14 +12,13 @@
 #include "platform/report.h"
 #include "platform/ui_sink.h"
 #include "platform/user_folders.h"
+#include "resources/message_ids.h"
 #include "selection/filter_registry.h"
 #include "settings/file_type_registration.h"
 #include "settings/registry_store.h"
-#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
-
 
 // Writes the values of one section through one key; the first failure stops the writes. The key is
 // flushed and closed on every path.
@@ -41,8 +40,8 @@ class SectionWriter {
   }
   void Binary(std::string_view name, std::span<const uint8_t> data) {
     if (ok_) {
-      ok_ = SetRegValue(owner_, key_, kind_, name, data.data(), RegType::Binary, static_cast<uint32_t>(data.size())) !=
-            0;
+      ok_ =
+          SetRegValue(owner_, key_, kind_, name, data.data(), RegType::Binary, static_cast<uint32_t>(data.size())) != 0;
     }
   }
   // A value that could not be computed fails like a refused write.
@@ -77,10 +76,12 @@ struct FilterSectionOrder {
   std::array<std::string_view, 6> load;
 };
 constexpr std::array<FilterSectionOrder, 4> kFilterSections = {{
-    {"Filter Name", {"Name", "All", "Case Sensitive", "Apply On SubFolder"},
+    {"Filter Name",
+     {"Name", "All", "Case Sensitive", "Apply On SubFolder"},
      {"Name", "All", "Case Sensitive", "Apply On SubFolder"}},
     {"Filter Date", {"All", "Type", "From", "To", "Month", "Day"}, {"All", "Type", "Month", "Day", "From", "To"}},
-    {"Filter Size", {"All", "Type", "Min", "Max", "At Least", "At Most"},
+    {"Filter Size",
+     {"All", "Type", "Min", "Max", "At Least", "At Most"},
      {"All", "Type", "Min", "Max", "At Least", "At Most"}},
     {"Filter Attribute", {"All", "Attribute", "Exact"}, {"All", "Attribute", "Exact"}},
 }};
@@ -195,7 +196,8 @@ int SettingsModel::WriteDefaultSections(UiSink* owner) {
   }
   {
     SectionWriter writer(owner, kRootSettings, kPasswordsSection);
-    for (const SettingDef* def : SettingsInWriteOrder(kPasswordsSection)) writer.Number(def->name, *def->number(builtIn_));
+    for (const SettingDef* def : SettingsInWriteOrder(kPasswordsSection))
+      writer.Number(def->name, *def->number(builtIn_));
     auto verifier = hooks_.makeLoginKey ? hooks_.makeLoginKey(runningPassword_) : std::nullopt;
     if (verifier) {
       writer.Text(kLoginKeyValue, *verifier);
@@ -204,8 +206,8 @@ int SettingsModel::WriteDefaultSections(UiSink* owner) {
     }
     for (size_t i = 0; i < kStoredKeyCount; ++i) {
       const StoredKeySlot& slot = kStoredKeys[i];
-      auto stored = hooks_.protectKey ? hooks_.protectKey(runningPassword_, builtIn_.defaultKeys[i], slot.keyId)
-                                      : std::nullopt;
+      auto stored =
+          hooks_.protectKey ? hooks_.protectKey(runningPassword_, builtIn_.defaultKeys[i], slot.keyId) : std::nullopt;
       if (stored) {
         writer.Text(slot.valueName, *stored);
       } else {
@@ -333,7 +335,8 @@ int SettingsModel::UseDefaultSettings(UiSink* /*owner*/) {
 int SettingsModel::CheckSettingWrite(UiSink* owner, std::string_view section, std::string_view name, RegType type) {
   if (!loggedIn_) return 0;
   if (const SettingDef* def = FindSetting(section, name); def && def->type() != type) {
-    return ReportFailure(owner, kMsgSetValue, "SetRegValue()", {Arg(RegKeyPath(kRootSettings, name)), Arg(long{EINVAL})});
+    return ReportFailure(owner, kMsgSetValue, "SetRegValue()",
+                         {Arg(RegKeyPath(kRootSettings, name)), Arg(long{EINVAL})});
   }
   return 1;
 }
@@ -344,8 +347,7 @@ int SettingsModel::StoreSettingText(UiSink* owner, std::string_view section, std
          StoreRegText(owner, kRootSettings, section, name, text);
 }
 
-int SettingsModel::StoreSettingNumber(UiSink* owner, std::string_view section, std::string_view name,
-                                      uint32_t number) {
+int SettingsModel::StoreSettingNumber(UiSink* owner, std::string_view section, std::string_view name, uint32_t number) {
   return CheckSettingWrite(owner, section, name, RegType::Number) &&
          StoreRegNumber(owner, kRootSettings, section, name, number);
 }

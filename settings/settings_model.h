@@ -77,8 +77,7 @@ class SettingsModel {
   // type (else message 2035).
   int StoreSettingText(UiSink* owner, std::string_view section, std::string_view name, std::string_view text);
   int StoreSettingNumber(UiSink* owner, std::string_view section, std::string_view name, uint32_t number);
-  int StoreSettingBinary(UiSink* owner, std::string_view section, std::string_view name,
-                         std::span<const uint8_t> data);
+  int StoreSettingBinary(UiSink* owner, std::string_view section, std::string_view name, std::span<const uint8_t> data);
 
  private:
   int WriteDefaultSections(UiSink* owner);

@@ -14,8 +14,8 @@
 namespace tessaro {
 
 struct GeneralSettings {
-  std::string keyFile;   // "KSV98.KEY" in the start-up folder
-  std::string logFile;   // "KSV98.LOG" in the start-up folder
+  std::string keyFile;                  // "KSV98.KEY" in the start-up folder
+  std::string logFile;                  // "KSV98.LOG" in the start-up folder
   uint32_t maximalLogFileSize = 32767;  // KiB
   uint32_t limitLogFileSize = 0;
 };

@@ -12,10 +12,14 @@
 namespace tessaro {
 namespace {
 
-#define TESSARO_TEXT(section, name, member) \
-  SettingDef { section, name, [](Settings& s) { return &s.member; }, nullptr }
-#define TESSARO_NUMBER(section, name, member) \
-  SettingDef { section, name, nullptr, [](Settings& s) { return &s.member; } }
+#define TESSARO_TEXT(section, name, member)                       \
+  SettingDef {                                                    \
+    section, name, [](Settings& s) { return &s.member; }, nullptr \
+  }
+#define TESSARO_NUMBER(section, name, member)                     \
+  SettingDef {                                                    \
+    section, name, nullptr, [](Settings& s) { return &s.member; } \
+  }
 
 constexpr std::string_view G = kGeneralSection;
 constexpr std::string_view E = kEncryptionSection;

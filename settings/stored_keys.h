@@ -12,8 +12,8 @@ namespace tessaro {
 
 struct StoredKeySlot {
   std::string_view valueName;
-  int keyId;            // 1 to 9; 3 is an initialisation vector
-  uint32_t keyLength;   // bytes
+  int keyId;           // 1 to 9; 3 is an initialisation vector
+  uint32_t keyLength;  // bytes
   // Buffer a reader passes: two digits per byte and the terminating zero.
   constexpr uint32_t bufferSize() const { return keyLength * 2 + 1; }
 };

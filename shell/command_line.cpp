@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/file_utils.h"
 #include "platform/file.h"
+#include "platform/file_utils.h"
 #include "settings/settings_table.h"
 
 namespace tessaro {

@@ -13,8 +13,8 @@
 namespace tessaro {
 
 struct CommandLine {
-  int speed = -1;                               // -p, or -1 when absent
-  std::optional<std::string> decryptionNames;   // the text after "-d", when that option is given
+  int speed = -1;                              // -p, or -1 when absent
+  std::optional<std::string> decryptionNames;  // the text after "-d", when that option is given
 };
 
 // The whole command line as one string, as the parsing expects it: the arguments after the program

@@ -24,10 +24,10 @@ void SetLoginDialogHooks(LoginHooks* hooks) {
     return dialog.TakeRunningPassword();
   };
   hooks->enterLoginPassword = [](UiSink* owner, std::string_view verifier) -> std::optional<SecretBuffer> {
-    EnterLoginDialog dialog(WindowOf(owner),
-                            [stored = std::string(verifier)](UiSink* box, std::string_view typed, SecretBuffer* running) {
-                              return AcceptEnteredLoginPassword(box, typed, stored, running);
-                            });
+    EnterLoginDialog dialog(
+        WindowOf(owner), [stored = std::string(verifier)](UiSink* box, std::string_view typed, SecretBuffer* running) {
+          return AcceptEnteredLoginPassword(box, typed, stored, running);
+        });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.TakeRunningPassword();
   };

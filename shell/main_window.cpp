@@ -13,12 +13,12 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "resources/message_ids.h"
+#include "shell/tab_page.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
 #include "widgets/help_window.h"
 #include "widgets/icons.h"
-#include "shell/tab_page.h"
-#include "resources/message_ids.h"
 
 namespace tessaro::ui {
 namespace {
@@ -30,9 +30,7 @@ class FixedWidthTabBar : public QTabBar {
   int tabWidth = 80;
 
  protected:
-  QSize tabSizeHint(int index) const override {
-    return QSize(tabWidth, QTabBar::tabSizeHint(index).height());
-  }
+  QSize tabSizeHint(int index) const override { return QSize(tabWidth, QTabBar::tabSizeHint(index).height()); }
 };
 
 class TabControl : public QTabWidget {
@@ -45,8 +43,8 @@ class TabControl : public QTabWidget {
 };
 
 bool IsAltLetter(const QKeyEvent* key) {
-  return (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier) &&
-         key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z;
+  return (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_A &&
+         key->key() <= Qt::Key_Z;
 }
 
 bool IsPress(const QKeyEvent* key) {
@@ -154,30 +152,19 @@ bool MainWindow::IsAvailable(int command) const {
     case kCmdExit:
     case kCmdAbout:
     case kCmdHelp:
-    case kCmdFocusTrackbar:
-      return true;
-    default:
-      return TabOfCommand(command) >= 0 || handlers_.count(command) > 0;
+    case kCmdFocusTrackbar: return true;
+    default: return TabOfCommand(command) >= 0 || handlers_.count(command) > 0;
   }
 }
 
 void MainWindow::RunCommand(int command) {
   switch (command) {
     case kCmdClose:
-    case kCmdExit:
-      close();
-      return;
-    case kCmdAbout:
-      ShowAboutBox(this);
-      return;
-    case kCmdHelp:
-      ShowHelp();
-      return;
-    case kCmdFocusTrackbar:
-      help_->setFocus();
-      return;
-    default:
-      break;
+    case kCmdExit: close(); return;
+    case kCmdAbout: ShowAboutBox(this); return;
+    case kCmdHelp: ShowHelp(); return;
+    case kCmdFocusTrackbar: help_->setFocus(); return;
+    default: break;
   }
   if (const int tab = TabOfCommand(command); tab >= 0) {
     SelectTab(tab);

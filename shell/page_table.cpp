@@ -8,8 +8,8 @@ namespace {
 
 // Letters that act the same on every tab.
 constexpr AltLetter kEveryTab[] = {
-    {'A', kCmdAbout},   {'H', kCmdHelp},   {'I', kCmdInfoTab},    {'S', kCmdOptionsTab},
-    {'V', kCmdViewTab}, {'X', kCmdExit},   {'Z', kCmdWizardsTab},
+    {'A', kCmdAbout},   {'H', kCmdHelp}, {'I', kCmdInfoTab},    {'S', kCmdOptionsTab},
+    {'V', kCmdViewTab}, {'X', kCmdExit}, {'Z', kCmdWizardsTab},
 };
 
 constexpr int kTabCommands[kPageCount] = {kCmdWizardsTab, kCmdOptionsTab, kCmdViewTab, kCmdInfoTab};
@@ -20,7 +20,11 @@ const std::array<PageDescription, kPageCount>& Pages() {
   // The order form and the problem report have no dialogs in this program: the Info page leaves them
   // out, and so do its menu and letters.
   static const std::array<PageDescription, kPageCount> pages = {{
-      {201, kMsgWizardsMenu, kMsgWizardsTab, 10, "WIZARDS",
+      {201,
+       kMsgWizardsMenu,
+       kMsgWizardsTab,
+       10,
+       "WIZARDS",
        {{kCmdEncryptionWizard, 4020, "&Encryption Wizard",
          "Encrypt and compress files and folders into an archive or into single files."},
         {kCmdDecryptionWizard, 4021, "&Decryption Wizard",
@@ -28,7 +32,11 @@ const std::array<PageDescription, kPageCount>& Pages() {
         {kCmdWipeWizard, 4022, "&Wipe Wizard", "Overwrite files several times and delete them beyond recovery."}},
        {{"&Encrypt", kCmdEncryptionWizard}, {"&Decrypt", kCmdDecryptionWizard}, {"&Wipe", kCmdWipeWizard}},
        {{'D', kCmdDecryptionWizard}, {'E', kCmdEncryptionWizard}, {'W', kCmdWipeWizard}, {'M', kCmdMail}}},
-      {202, kMsgSettingsMenu, kMsgSettingsTab, 50, "OPTIONS",
+      {202,
+       kMsgSettingsMenu,
+       kMsgSettingsTab,
+       50,
+       "OPTIONS",
        {{kCmdEncryptionSettings, 4030, "&Encryption Settings", "Modify the settings related to the Encryption Wizard"},
         {kCmdDecryptionSettings, 4031, "&Decryption Settings", "Modify the settings related to the Decryption Wizard"},
         {kCmdWipeSettings, 4032, "&Wipe Settings", "Modify the settings related to the Wipe Wizard"},
@@ -44,12 +52,20 @@ const std::array<PageDescription, kPageCount>& Pages() {
         {'W', kCmdWipeSettings},
         {'L', kCmdLoginPassword},
         {'K', kCmdKeyFile}}},
-      {203, kMsgViewMenu, kMsgViewTab, 110, "VIEW",
+      {203,
+       kMsgViewMenu,
+       kMsgViewTab,
+       110,
+       "VIEW",
        {{kCmdViewLogfile, 4040, "&Logfile", "View the program log, choose its file and limit its size."},
         {kCmdViewRegistry, 4041, "&Registry", "View your stored settings, export them to a file or import them."}},
        {{"&Logfile", kCmdViewLogfile}, {"&Registry", kCmdViewRegistry}},
        {{'L', kCmdViewLogfile}, {'R', kCmdViewRegistry}}},
-      {204, kMsgInfoMenu, kMsgInfoTab, 140, "INFO",
+      {204,
+       kMsgInfoMenu,
+       kMsgInfoTab,
+       140,
+       "INFO",
        {{kCmdHelpContents, 4050, "Help Contents", "The contents of the help: every window of the program explained."},
         {kCmdUpdates, 4054, "&Updates from Internet", "Read the latest news and download a newer version."}},
        {{"Help &Contents", kCmdHelpContents}, {"&Updates from Internet", kCmdUpdates}},

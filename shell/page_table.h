@@ -5,9 +5,7 @@
 // descriptions, context menus, help contexts and the Alt letters of each page.
 #include "resources/message_ids.h"
 
-#include "resources/message_ids.h"
 #include <array>
-#include "resources/message_ids.h"
 #include <vector>
 #include "resources/message_ids.h"
 
@@ -20,7 +18,7 @@ namespace tessaro::ui {
 #include "resources/message_ids.h"
 enum Command : int {
 #include "resources/message_ids.h"
-  kCmdClose = 2,             // Escape
+  kCmdClose = 2,  // Escape
 #include "resources/message_ids.h"
   kCmdAbout = 2978,
 #include "resources/message_ids.h"
@@ -110,21 +108,21 @@ struct AltLetter {
 #include "resources/message_ids.h"
 struct PageDescription {
 #include "resources/message_ids.h"
-  int dialogId;      // 201-204
+  int dialogId;  // 201-204
 #include "resources/message_ids.h"
-  int captionText;   // 1700-1703
+  int captionText;  // 1700-1703
 #include "resources/message_ids.h"
-  int tooltipText;   // 1111-1114
+  int tooltipText;  // 1111-1114
 #include "resources/message_ids.h"
-  int helpContext;   // 10, 50, 110, 140
+  int helpContext;  // 10, 50, 110, 140
 #include "resources/message_ids.h"
   const char* menuName;
 #include "resources/message_ids.h"
   std::vector<PageButton> buttons;  // top to bottom
 #include "resources/message_ids.h"
-  std::vector<MenuEntry> menu;      // the page's commands; "&About", "E&xit", "&Help" follow
+  std::vector<MenuEntry> menu;  // the page's commands; "&About", "E&xit", "&Help" follow
 #include "resources/message_ids.h"
-  std::vector<AltLetter> letters;   // after the letters every tab knows
+  std::vector<AltLetter> letters;  // after the letters every tab knows
 #include "resources/message_ids.h"
 };
 #include "resources/message_ids.h"

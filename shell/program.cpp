@@ -5,17 +5,17 @@
 #include <ctime>
 
 #include "keys/key_hooks.h"
-#include "log/program_log.h"
-#include "settings/settings_model.h"
-#include "settings/settings_table.h"
 #include "keys/stored_key_store.h"
-#include "widgets/about_box.h"
-#include "shell/command_line.h"
+#include "log/program_log.h"
 #include "operations/ui/job_owner.h"
 #include "settings/settings_log_path.h"
+#include "settings/settings_model.h"
+#include "settings/settings_table.h"
+#include "shell/command_line.h"
+#include "shell/login_prompts.h"
+#include "widgets/about_box.h"
 #include "widgets/help_window.h"
 #include "widgets/icons.h"
-#include "shell/login_prompts.h"
 
 namespace tessaro::ui {
 

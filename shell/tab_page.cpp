@@ -37,22 +37,18 @@ bool MovesTrackbar(const QKeyEvent* key) {
     case Qt::Key_Home:
     case Qt::Key_End:
     case Qt::Key_Left:
-    case Qt::Key_Right:
-      return true;
+    case Qt::Key_Right: return true;
     case Qt::Key_1:
     case Qt::Key_4:
     case Qt::Key_6:
-    case Qt::Key_7:
-      return key->modifiers() & Qt::KeypadModifier;
-    default:
-      return false;
+    case Qt::Key_7: return key->modifiers() & Qt::KeypadModifier;
+    default: return false;
   }
 }
 
 }  // namespace
 
-TabPage::TabPage(int tab, const PageContext& context, QWidget* parent)
-    : QWidget(parent), tab_(tab), context_(context) {
+TabPage::TabPage(int tab, const PageContext& context, QWidget* parent) : QWidget(parent), tab_(tab), context_(context) {
   const PageDescription& page = Pages()[static_cast<size_t>(tab)];
   setObjectName(QStringLiteral("page%1").arg(page.dialogId));
 

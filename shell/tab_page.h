@@ -20,8 +20,8 @@ namespace tessaro::ui {
 
 struct PageContext {
   ViewMotion* motion = nullptr;
-  int* speedIndex = nullptr;    // the page's speed index, kept for the run
-  int commandLineSpeed = -1;    // the -p value, or -1
+  int* speedIndex = nullptr;                   // the page's speed index, kept for the run
+  int commandLineSpeed = -1;                   // the -p value, or -1
   std::function<bool(int command)> available;  // whether a command can run now
 };
 

@@ -31,7 +31,8 @@ const char* kAboutText =
 }  // namespace
 
 QString AboutVersionLine() {
-  return QString::fromStdString(FormatText("Version: %s.%04ld", {Arg(kVersion), Arg(static_cast<unsigned long>(kBuildNumber))}));
+  return QString::fromStdString(
+      FormatText("Version: %s.%04ld", {Arg(kVersion), Arg(static_cast<unsigned long>(kBuildNumber))}));
 }
 
 QString AboutBuildDateLine() {

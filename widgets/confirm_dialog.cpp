@@ -1,8 +1,8 @@
 #include "widgets/confirm_dialog.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

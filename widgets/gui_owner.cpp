@@ -8,17 +8,15 @@
 #include <QListWidget>
 #include <QMessageBox>
 
-#include "widgets/question_dialog.h"
 #include "platform/errors.h"
 #include "widgets/dialog_support.h"
+#include "widgets/question_dialog.h"
 #include "widgets/ui_thread.h"
 
 namespace tessaro::ui {
 namespace {
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -38,8 +36,8 @@ Answer GuiOwner::Ask(std::string_view caption, std::string_view text, Buttons bu
       return AskQuestionDialog(window_, ToQString(caption), ToQString(text)) == 1 ? Answer::Yes : Answer::No;
     }
     const bool okCancel = buttons == Buttons::OkCancel;
-    const auto offered = okCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                  : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    const auto offered =
+        okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     switch (QMessageBox::question(window_, ToQString(caption), ToQString(text), offered)) {
       case QMessageBox::Yes: return Answer::Yes;
       case QMessageBox::No: return Answer::No;

@@ -1,8 +1,8 @@
 #pragma once
 // The owner the engine talks to from the GUI: message boxes captioned with the operation's name,
 // questions, progress texts of numbered controls and progress lines of a window (a job's owner adds
-// the confirmation dialogs: operations/ui/job_owner.h). Calls from a worker thread are carried to the user-interface thread and the worker waits
-// until the box or dialog is answered; progress texts and lines are queued without waiting.
+// the confirmation dialogs: operations/ui/job_owner.h). Calls from a worker thread are carried to the user-interface
+// thread and the worker waits until the box or dialog is answered; progress texts and lines are queued without waiting.
 
 #include <QObject>
 #include <QPointer>

@@ -82,7 +82,10 @@ void Gear(QPainter& p, QPointF centre, double radius) {
     const double r = (i % 2 == 0) ? radius : radius * 0.72;
     const QPointF a(centre.x() + r * std::cos(angle - 0.18), centre.y() + r * std::sin(angle - 0.18));
     const QPointF b(centre.x() + r * std::cos(angle + 0.18), centre.y() + r * std::sin(angle + 0.18));
-    if (i == 0) gear.moveTo(a); else gear.lineTo(a);
+    if (i == 0)
+      gear.moveTo(a);
+    else
+      gear.lineTo(a);
     gear.lineTo(b);
   }
   gear.closeSubpath();
@@ -191,8 +194,7 @@ void Draw(QPainter& p, int bitmapId) {
       p.drawPolygon(QPolygonF({QPointF(18, 24), QPointF(30, 24), QPointF(24, 31)}));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -221,8 +223,6 @@ QIcon ProgramIcon() {
 
 QPixmap ButtonBitmap(int bitmapId, int size) { return Known(bitmapId) ? Render(bitmapId, size) : QPixmap(); }
 
-QPixmap QuestionBitmap() {
-  return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32);
-}
+QPixmap QuestionBitmap() { return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32); }
 
 }  // namespace tessaro::ui

@@ -12,9 +12,7 @@ QuestionDialog::QuestionDialog(QWidget* owner, const QString& title, const QStri
   yes_->setFocus();
 }
 
-void QuestionDialog::FillContextMenu(QMenu* menu) {
-  AddAnswerEntries(menu, QStringLiteral("&No"));
-}
+void QuestionDialog::FillContextMenu(QMenu* menu) { AddAnswerEntries(menu, QStringLiteral("&No")); }
 
 int AskQuestionDialog(QWidget* owner, const QString& title, const QString& question) {
   QuestionDialog dialog(owner, title, question);

@@ -17,10 +17,12 @@ auto RunOnUiThread(QObject* context, F&& f) -> std::invoke_result_t<F&> {
   using Result = std::invoke_result_t<F&>;
   if (QThread::currentThread() == context->thread()) return f();
   if constexpr (std::is_void_v<Result>) {
-    QMetaObject::invokeMethod(context, [&f] { f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [&f] { f(); }, Qt::BlockingQueuedConnection);
   } else {
     Result result{};
-    QMetaObject::invokeMethod(context, [&f, &result] { result = f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [&f, &result] { result = f(); }, Qt::BlockingQueuedConnection);
     return result;
   }
 }

@@ -6,9 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-
-#include "settings/stored_keys.h"
 #include "resources/messages.h"
+#include "settings/stored_keys.h"
 #include "widgets/dialog_support.h"
 
 namespace tessaro::ui {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "widgets/confirm_dialog.h"
 #include "keys/key_entry.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/secret_field.h"
 
 class QLineEdit;

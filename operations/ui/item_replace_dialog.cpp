@@ -15,8 +15,8 @@ ItemReplaceDialog::ItemReplaceDialog(QWidget* owner, ItemReplaceQuestion& questi
   AddDetail(QString::fromStdString(question.entryDateSize));
   AddText(QStringLiteral("Would you like to replace that item with the current input file"));
   AddDetail(QString::fromStdString(question.inputDateSize));
-  mode_ = AddChoice(QStringLiteral("If other files already exists in the output file proceed as follows:"), kMsgDecryptOverwriteChoices,
-                    int(question.modeReplace));
+  mode_ = AddChoice(QStringLiteral("If other files already exists in the output file proceed as follows:"),
+                    kMsgDecryptOverwriteChoices, int(question.modeReplace));
   AddAnswerButtons(QStringLiteral("&Skip"), "btnSkip");
 }
 

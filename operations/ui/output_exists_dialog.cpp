@@ -10,8 +10,8 @@
 
 #include "platform/file_utils.h"
 #include "platform/paths.h"
-#include "widgets/dialog_support.h"
 #include "resources/message_ids.h"
+#include "widgets/dialog_support.h"
 
 namespace tessaro::ui {
 namespace {
@@ -35,7 +35,8 @@ OutputExistsDialog::OutputExistsDialog(QWidget* owner, OutputExistsQuestion& que
   dateSize_ = AddDetail(QString());
   dateSize_->setObjectName(QStringLiteral("outputDateSize"));
   AddText(QStringLiteral("Do you want to add the input files to this output file ?"));
-  mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), kMsgArchiveExistsChoices, int(question.modeOverwrite));
+  mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), kMsgArchiveExistsChoices,
+                    int(question.modeOverwrite));
 
   add_ = AddButton(QStringLiteral("&Add"), "btnAdd");
   overwrite_ = AddButton(QStringLiteral("&Overwrite"), "btnOverwrite");
@@ -95,8 +96,7 @@ void OutputExistsDialog::FillContextMenu(QMenu* menu) {
 std::optional<std::string> ChooseOutputName(QWidget* parent, const std::string& current) {
   const QString name = QFileDialog::getSaveFileName(
       parent, QStringLiteral("Please enter an output filename !"), QString::fromStdString(current),
-      FileDialogFilter(kMsgArchiveFilter), nullptr,
-      QFileDialog::DontConfirmOverwrite);
+      FileDialogFilter(kMsgArchiveFilter), nullptr, QFileDialog::DontConfirmOverwrite);
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
 }

@@ -19,12 +19,12 @@
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/output_exists_dialog.h"
-#include "widgets/question_dialog.h"
 #include "resources/messages.h"
-#include "widgets/about_box.h"
-#include "widgets/help_window.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
+#include "widgets/about_box.h"
+#include "widgets/help_window.h"
+#include "widgets/question_dialog.h"
 
 using namespace tessaro;
 using namespace tessaro::ui;

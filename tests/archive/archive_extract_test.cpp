@@ -63,12 +63,15 @@ TEST_F(ExtractTest, WrongKeyWritesNothingAndKeepsAnExistingFile) {
 TEST_F(ExtractTest, CraftedNamesStayInsideTheOutputFolder) {
   struct Case {
     uint32_t mode;
-    std::vector<std::string> names;  // the archive's entries, in order
+    std::vector<std::string> names;     // the archive's entries, in order
     std::vector<std::string> restored;  // relative to the output folder
     size_t refused;
   };
   const Case cases[] = {
-      {kFolderMaximal, {"..\\..\\evil1", "C:\\data\\..\\..\\evil2", "C:\\good\\a.txt", "/x/../../evil3"}, {"good/a.txt"}, 3},
+      {kFolderMaximal,
+       {"..\\..\\evil1", "C:\\data\\..\\..\\evil2", "C:\\good\\a.txt", "/x/../../evil3"},
+       {"good/a.txt"},
+       3},
       // The shared folder ends in an empty segment: what follows it starts with a separator.
       {kFolderMinimal, {"C:\\d\\\\x\\evil4", "C:\\d\\\\z\\evil5"}, {}, 2},
       {kFolderNone, {"C:\\d\\..", "C:\\d\\ok.txt"}, {"ok.txt"}, 1},
@@ -120,19 +123,21 @@ TEST_P(ExtractOverwriteRules, DecideForAnExistingFile) {
   owner.overwriteAnswers.push_back(c.answer);
   ASSERT_EQ(decode(job, Selection(archive, {x}, kFolderNone)), 1);
   EXPECT_EQ(ReadFile(existing), c.extracted ? "from the archive" : "already here");
-  EXPECT_EQ(owner.asked, c.rule == kItemAsk ? std::vector<std::string>{"overwrite " + existing} : std::vector<std::string>{});
+  EXPECT_EQ(owner.asked,
+            c.rule == kItemAsk ? std::vector<std::string>{"overwrite " + existing} : std::vector<std::string>{});
   EXPECT_EQ(SelectedFileCount.load(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, ExtractOverwriteRules,
-    ::testing::Values(OverwriteCase{"never", kItemNever, -100, 0, false}, OverwriteCase{"always", kItemAlways, 100, 0, true},
-                      OverwriteCase{"newerEqual", kItemNewer, 0, 0, false},
-                      OverwriteCase{"newerWhenNewer", kItemNewer, 100, 0, true},
-                      OverwriteCase{"olderEqual", kItemOlder, 0, 0, false},
-                      OverwriteCase{"olderWhenOlder", kItemOlder, -100, 0, true},
-                      OverwriteCase{"askYes", kItemAsk, 0, 1, true}, OverwriteCase{"askNo", kItemAsk, 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, ExtractOverwriteRules,
+                         ::testing::Values(OverwriteCase{"never", kItemNever, -100, 0, false},
+                                           OverwriteCase{"always", kItemAlways, 100, 0, true},
+                                           OverwriteCase{"newerEqual", kItemNewer, 0, 0, false},
+                                           OverwriteCase{"newerWhenNewer", kItemNewer, 100, 0, true},
+                                           OverwriteCase{"olderEqual", kItemOlder, 0, 0, false},
+                                           OverwriteCase{"olderWhenOlder", kItemOlder, -100, 0, true},
+                                           OverwriteCase{"askYes", kItemAsk, 0, 1, true},
+                                           OverwriteCase{"askNo", kItemAsk, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Something at the output path that cannot be opened (here a dangling link) still counts as existing.
 TEST_F(ExtractTest, AnUnopenableFileStillExists) {
@@ -199,14 +204,15 @@ TEST_F(ExtractTest, UnknownTypesAreSkipped) {
   test::RawEntry badMode = PlainEntry("C:\\mode.txt", "12345678\x08");
   badMode.header.encryptionType = 1;
   badMode.header.cipherMode = 2;
-  const std::string archive =
-      dir.Write("a.ksv98", ArchiveBytes({lha, badMode, PlainEntry("C:\\good.txt", "good")}));
+  const std::string archive = dir.Write("a.ksv98", ArchiveBytes({lha, badMode, PlainEntry("C:\\good.txt", "good")}));
   ArchiveJob job = DecryptJob(kFolderNone);
   ASSERT_EQ(decode(job, Selection(archive, {"C:\\lha.txt", "C:\\mode.txt", "C:\\good.txt"}, kFolderNone)), 1);
   EXPECT_EQ(Outputs(), std::vector<std::string>{out() + "/good.txt"});
   ASSERT_EQ(owner.errors.size(), 2u);
-  EXPECT_EQ(owner.errors[0].text, "ValidCompressionType() : Unknown compression type for file C:\\lha.txt, trying to skip");
-  EXPECT_EQ(owner.errors[1].text, "ValidEncryptionType() : Unknown encryption type for file C:\\mode.txt, trying to skip");
+  EXPECT_EQ(owner.errors[0].text,
+            "ValidCompressionType() : Unknown compression type for file C:\\lha.txt, trying to skip");
+  EXPECT_EQ(owner.errors[1].text,
+            "ValidEncryptionType() : Unknown encryption type for file C:\\mode.txt, trying to skip");
 }
 
 // Damage never leaves a partial output or a temporary file behind.
@@ -270,9 +276,11 @@ TEST_F(ExtractTest, LegacyFilesDecryptAtEitherOffset) {
   const std::string key = TypedTextToKeyHex("the secret key", 56);
   FilePassResult r;
   ASSERT_EQ(des(nullptr, plain, dir.File("des1"), key, "", DesVariant::LegacyDes1, CipherMode::Ecb, DesOrder::Ede,
-                CipherDirection::Encrypt, r), 1);
+                CipherDirection::Encrypt, r),
+            1);
   ASSERT_EQ(des(nullptr, plain, dir.File("des2"), key, "", DesVariant::LegacyDes2, CipherMode::Ecb, DesOrder::Ede,
-                CipherDirection::Encrypt, r), 1);
+                CipherDirection::Encrypt, r),
+            1);
   const std::string body = LegacyEntry("-SRT-", "C:\\xor.txt", "xxxx") +
                            LegacyEntry("-DES-", "C:\\one.txt", ReadFile(dir.File("des1"))) +
                            LegacyEntry("-DE2-", "C:\\two.txt", ReadFile(dir.File("des2"))) + std::string(1, '\0');
@@ -287,7 +295,8 @@ TEST_F(ExtractTest, LegacyFilesDecryptAtEitherOffset) {
     EXPECT_FALSE(fs::exists(out() + "/xor.txt"));
     ASSERT_EQ(s.errors.size(), 1u);
     EXPECT_EQ(s.errors[0].text, "ValidEncryptionType() : Unknown encryption type for file C:\\xor.txt, trying to skip");
-    EXPECT_NE(std::find(s.progress.begin(), s.progress.end(), "Decrypting two.txt using KSV32 DES II ECB"), s.progress.end());
+    EXPECT_NE(std::find(s.progress.begin(), s.progress.end(), "Decrypting two.txt using KSV32 DES II ECB"),
+              s.progress.end());
     fs::remove_all(out());
     fs::create_directories(out());
   }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "archive/archive_format.h"
-#include "platform/hex.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/hex.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
@@ -117,7 +117,10 @@ class ScopedTimeZone {
     ::tzset();
   }
   ~ScopedTimeZone() {
-    if (hadValue_) ::setenv("TZ", saved_.c_str(), 1); else ::unsetenv("TZ");
+    if (hadValue_)
+      ::setenv("TZ", saved_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
     ::tzset();
   }
 
@@ -130,14 +133,14 @@ TEST(ArchiveFormat, OneEntryArchiveOfAnEmptySourceIsExact) {
   test::TempDir dir;
   const Bytes written = WriteArchive(dir, {EmptySourceHeader()}, {});
   const Bytes expected = FromHex(
-      "4B00 92"                                    // L = 75, header sum
-      "37190710 00 02 0000"                        // magic, reserved, host system, reserved
-      "00 00 00 00"                                // encryption, compression, order, mode
+      "4B00 92"                                              // L = 75, header sum
+      "37190710 00 02 0000"                                  // magic, reserved, host system, reserved
+      "00 00 00 00"                                          // encryption, compression, order, mode
       "5E4D3C2B1A13D701 0100000000 00D701 604D3C2B1A13D701"  // last access, creation, last write
-      "80000000 00000000 00000000 00000000"        // attributes, crc32, stored size, source size
-      "0B00 0000 0123456789ABCDEF"                 // name length, extra length, iv
-      "2F7372632F656D70747900"                     // "/src/empty" and its zero
-      "0000");                                     // end marker
+      "80000000 00000000 00000000 00000000"                  // attributes, crc32, stored size, source size
+      "0B00 0000 0123456789ABCDEF"                           // name length, extra length, iv
+      "2F7372632F656D70747900"                               // "/src/empty" and its zero
+      "0000");                                               // end marker
   EXPECT_EQ(BytesToHex(written), BytesToHex(expected));
 
   MemoryByteReader in(written);
@@ -254,12 +257,12 @@ TEST(ArchiveFormat, LegacyTimesMoveSixHoursBackWithinTheLocalDay) {
     CalendarTime expected;
   };
   const Case cases[] = {
-      {"UTC0", 926317815, {1999, 5, 10, 0, 30, 15}},    // 06:30:15 -> 00:30:15
-      {"UTC0", 926307015, {1999, 5, 10, 21, 30, 15}},   // 03:30:15 -> 21:30:15 of the same day
-      {"UTC0", 926294400, {1999, 5, 10, 18, 0, 0}},     // 00:00:00 -> 18:00:00
-      {"UTC0", 926380799, {1999, 5, 10, 17, 59, 59}},   // 23:59:59 -> 17:59:59
-      {"EST5", 926335815, {1999, 5, 10, 0, 30, 15}},    // 11:30:15 UTC is 06:30:15 local
-      {"EST5", 926317815, {1999, 5, 10, 19, 30, 15}},   // 06:30:15 UTC is 01:30:15 local
+      {"UTC0", 926317815, {1999, 5, 10, 0, 30, 15}},   // 06:30:15 -> 00:30:15
+      {"UTC0", 926307015, {1999, 5, 10, 21, 30, 15}},  // 03:30:15 -> 21:30:15 of the same day
+      {"UTC0", 926294400, {1999, 5, 10, 18, 0, 0}},    // 00:00:00 -> 18:00:00
+      {"UTC0", 926380799, {1999, 5, 10, 17, 59, 59}},  // 23:59:59 -> 17:59:59
+      {"EST5", 926335815, {1999, 5, 10, 0, 30, 15}},   // 11:30:15 UTC is 06:30:15 local
+      {"EST5", 926317815, {1999, 5, 10, 19, 30, 15}},  // 06:30:15 UTC is 01:30:15 local
   };
   for (const auto& c : cases) {
     ScopedTimeZone tz(c.tz);
@@ -286,10 +289,10 @@ TEST(ArchiveFormat, LegacyMarkersGiveTheirEncryptionTypes) {
 
 TEST(ArchiveFormat, HeadersExactlyFillingTheirLengthAreAccepted) {
   const Bytes cases[] = {
-      Framed(ArchiveHeaderData(0, 0, {}), false),                          // L = 64, no name
-      Framed(ArchiveHeaderData(3, 2, {'a', 'b', 0, 7, 8}), false),         // name and extra fill L
-      Framed(ArchiveHeaderData(2, 0, {'a', 0, 0xFF, 0xFF}), false),        // spare bytes after them
-      Framed(LegacyHeaderData("-DES-", 0, 0, 0, "", 0), true),             // N = 25, no name
+      Framed(ArchiveHeaderData(0, 0, {}), false),                    // L = 64, no name
+      Framed(ArchiveHeaderData(3, 2, {'a', 'b', 0, 7, 8}), false),   // name and extra fill L
+      Framed(ArchiveHeaderData(2, 0, {'a', 0, 0xFF, 0xFF}), false),  // spare bytes after them
+      Framed(LegacyHeaderData("-DES-", 0, 0, 0, "", 0), true),       // N = 25, no name
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     MemoryByteReader in(cases[i]);
@@ -322,15 +325,28 @@ TEST(ArchiveFormat, BadHeadersFailWithinTheirOwnBytes) {
 
   const Case cases[] = {
       {"empty file", ArchiveKind::PlainArchive, {}, 2007, "read_header() : ReadFile() failed for 1 bytes with errno 0"},
-      {"one length byte", ArchiveKind::PlainArchive, {0x40}, 2007, "read_header() : ReadFile() failed for 1 bytes with errno 0"},
-      {"no sum byte", ArchiveKind::PlainArchive, {0x40, 0x00}, 2007, "read_header() : ReadFile() failed for 1 bytes with errno 0"},
+      {"one length byte",
+       ArchiveKind::PlainArchive,
+       {0x40},
+       2007,
+       "read_header() : ReadFile() failed for 1 bytes with errno 0"},
+      {"no sum byte",
+       ArchiveKind::PlainArchive,
+       {0x40, 0x00},
+       2007,
+       "read_header() : ReadFile() failed for 1 bytes with errno 0"},
       {"short header data", ArchiveKind::PlainArchive, archiveShortData, 2007,
        "read_header() : ReadFile() failed for 66 bytes with errno 0"},
-      {"legacy, no sum byte", ArchiveKind::LegacyFile, {0x19}, 2007, "read_header() : ReadFile() failed for 1 bytes with errno 0"},
+      {"legacy, no sum byte",
+       ArchiveKind::LegacyFile,
+       {0x19},
+       2007,
+       "read_header() : ReadFile() failed for 1 bytes with errno 0"},
       {"legacy, short data", ArchiveKind::LegacyFile, legacyShortData, 2007,
        "read_header() : ReadFile() failed for 26 bytes with errno 0"},
       {"L below 64", ArchiveKind::PlainArchive, Framed(Bytes(10, 1), false), 2550, nullptr},
-      {"L of 63", ArchiveKind::PlainArchive, Framed(WithoutLastByte(ArchiveHeaderData(0, 0, {})), false), 2550, nullptr},
+      {"L of 63", ArchiveKind::PlainArchive, Framed(WithoutLastByte(ArchiveHeaderData(0, 0, {})), false), 2550,
+       nullptr},
       {"name beyond L", ArchiveKind::PlainArchive, Framed(ArchiveHeaderData(3, 0, {'a', 0}), false), 2550, nullptr},
       {"extra beyond L", ArchiveKind::PlainArchive, Framed(ArchiveHeaderData(2, 1, {'a', 0}), false), 2550, nullptr},
       {"lengths at 16-bit maximum", ArchiveKind::PlainArchive, Framed(ArchiveHeaderData(0xFFFF, 0xFFFF, {}), false),
@@ -361,16 +377,15 @@ TEST(ArchiveFormat, BadHeadersFailWithinTheirOwnBytes) {
     EXPECT_EQ(length, 0u) << c.what;
     ASSERT_EQ(sink.errors.size(), 1u) << c.what;
     EXPECT_EQ(log.lines.size(), 1u) << c.what;
-    const std::string expected =
-        c.text ? c.text
-               : "read_header() : calc_headersum() failed for headersum " + std::to_string(c.bytes[c.kind == ArchiveKind::LegacyFile ? 1 : 2]);
+    const std::string expected = c.text ? c.text
+                                        : "read_header() : calc_headersum() failed for headersum " +
+                                              std::to_string(c.bytes[c.kind == ArchiveKind::LegacyFile ? 1 : 2]);
     EXPECT_EQ(sink.errors[0].text, expected) << c.what;
   }
 }
 
 TEST(ArchiveFormat, EmptyArchivesEndAtOnce) {
-  const std::pair<Bytes, ArchiveKind> cases[] = {
-      {{0, 0}, ArchiveKind::PlainArchive}, {{0}, ArchiveKind::LegacyFile}};
+  const std::pair<Bytes, ArchiveKind> cases[] = {{{0, 0}, ArchiveKind::PlainArchive}, {{0}, ArchiveKind::LegacyFile}};
   for (const auto& [bytes, kind] : cases) {
     MemoryByteReader in(bytes);
     ArchiveEntryHeader h;
@@ -413,9 +428,9 @@ TEST(ArchiveKinds, GetArchiveKindLooksAtBothStartOffsets) {
   const std::string sfxStub(SfxStubSize, 'M');
   const std::pair<std::string, ArchiveKind> cases[] = {
       {magicAt3 + std::string("\0\0", 2), ArchiveKind::PlainArchive},
-      {magicAt3, ArchiveKind::PlainArchive},                                   // damaged after the magic
+      {magicAt3, ArchiveKind::PlainArchive},  // damaged after the magic
       {sfxStub + magicAt3 + "rest", ArchiveKind::SelfExtractingArchive},
-      {sfxStub + magicAt3.substr(0, 6), ArchiveKind::NotAnArchive},            // cut short
+      {sfxStub + magicAt3.substr(0, 6), ArchiveKind::NotAnArchive},  // cut short
       {std::string("\x19\x42-DES-", 7) + std::string(40, 'x'), ArchiveKind::NotAnArchive},
       {"short", ArchiveKind::NotAnArchive},
       {"", ArchiveKind::NotAnArchive},

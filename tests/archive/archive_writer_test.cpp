@@ -18,9 +18,9 @@
 namespace tessaro {
 namespace {
 
+using test::RandomBytes;
 using test::ReadFile;
 using test::TextBytes;
-using test::RandomBytes;
 namespace fs = std::filesystem;
 
 std::vector<std::string> EntryNames(const std::string& archive) {
@@ -46,7 +46,9 @@ class WriterRoundTrip : public test::JobFixture, public ::testing::WithParamInte
 TEST_P(WriterRoundTrip, RestoresEveryByteAndTime) {
   const CipherCase c = GetParam();
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"src/empty", ""}, {"src/ten.txt", "0123456789"}, {"src/sub/mixed.bin", TextBytes(40000) + RandomBytes(30001, 1)}};
+      {"src/empty", ""},
+      {"src/ten.txt", "0123456789"},
+      {"src/sub/mixed.bin", TextBytes(40000) + RandomBytes(30001, 1)}};
   std::vector<std::string> sources;
   for (const auto& [name, data] : files) {
     sources.push_back(dir.Write(name, data));
@@ -142,7 +144,8 @@ TEST_F(WriterTest, StoresTheFormatsSizesAndCheckValues) {
   ASSERT_EQ(encode(job, &group), 1);
   ArchiveEntryList list;
   GetArcFiles(nullptr, list, group.szPath);
-  EXPECT_EQ(list.begin()->crc32, Crc(std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x0B\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20)));
+  EXPECT_EQ(list.begin()->crc32,
+            Crc(std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x0B\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00", 20)));
 }
 
 TEST_F(WriterTest, WritesTheStageLinesWithTheRatio) {
@@ -208,15 +211,16 @@ TEST_P(WriterReplaceRules, ReplaceOrKeepTheArchivedEntry) {
   EXPECT_NE(std::find(owner.progress.begin(), owner.progress.end(), "Copying y.txt"), owner.progress.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, WriterReplaceRules,
-    ::testing::Values(ReplaceCase{"never", kItemNever, 100, 0, false}, ReplaceCase{"always", kItemAlways, -100, 0, true},
-                      ReplaceCase{"newerEqual", kItemNewer, 0, 0, false},
-                      ReplaceCase{"newerNewer", kItemNewer, 100, 0, true},
-                      ReplaceCase{"olderEqual", kItemOlder, 0, 0, true},
-                      ReplaceCase{"olderNewer", kItemOlder, 100, 0, false},
-                      ReplaceCase{"askYes", kItemAsk, 0, 1, true}, ReplaceCase{"askSkip", kItemAsk, 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, WriterReplaceRules,
+                         ::testing::Values(ReplaceCase{"never", kItemNever, 100, 0, false},
+                                           ReplaceCase{"always", kItemAlways, -100, 0, true},
+                                           ReplaceCase{"newerEqual", kItemNewer, 0, 0, false},
+                                           ReplaceCase{"newerNewer", kItemNewer, 100, 0, true},
+                                           ReplaceCase{"olderEqual", kItemOlder, 0, 0, true},
+                                           ReplaceCase{"olderNewer", kItemOlder, 100, 0, false},
+                                           ReplaceCase{"askYes", kItemAsk, 0, 1, true},
+                                           ReplaceCase{"askSkip", kItemAsk, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriterTest, AddingNothingLeavesTheOutputByteForByte) {
   const std::string x = dir.Write("x.txt", "x");

@@ -17,10 +17,10 @@
 namespace tessaro {
 namespace {
 
+using test::RandomBytes;
 using test::ReadFile;
 using test::RecordingSink;
 using test::TempDir;
-using test::RandomBytes;
 using test::TextBytes;
 
 uint32_t Crc(const std::string& s) {
@@ -76,17 +76,17 @@ TEST_P(CompressionRoundTrip, ExpandsToTheSameBytesAndCountsTheInput) {
   EXPECT_TRUE(sink.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, CompressionRoundTrip,
-    ::testing::Values(RoundTripCase{"empty", ""}, RoundTripCase{"one", "x"},
-                      RoundTripCase{"transferMinus1", TextBytes(16383)},
-                      RoundTripCase{"transfer", RandomBytes(16384, 1)},
-                      RoundTripCase{"transferPlus1", RandomBytes(16385, 2)},
-                      RoundTripCase{"mixed", TextBytes(200000) + RandomBytes(70001, 3)},
-                      // Several chunks compressed on several threads, the last one short.
-                      RoundTripCase{"chunked", TextBytes(700000) + RandomBytes(500000, 7) + TextBytes(3)},
-                      RoundTripCase{"wholeChunks", TextBytes(4 * 262144)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, CompressionRoundTrip,
+                         ::testing::Values(RoundTripCase{"empty", ""}, RoundTripCase{"one", "x"},
+                                           RoundTripCase{"transferMinus1", TextBytes(16383)},
+                                           RoundTripCase{"transfer", RandomBytes(16384, 1)},
+                                           RoundTripCase{"transferPlus1", RandomBytes(16385, 2)},
+                                           RoundTripCase{"mixed", TextBytes(200000) + RandomBytes(70001, 3)},
+                                           // Several chunks compressed on several threads, the last one short.
+                                           RoundTripCase{"chunked",
+                                                         TextBytes(700000) + RandomBytes(500000, 7) + TextBytes(3)},
+                                           RoundTripCase{"wholeChunks", TextBytes(4 * 262144)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompressionTest, EmptyInputGivesTheTwentyByteMember) {
   StageCounts counts;

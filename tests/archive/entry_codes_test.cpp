@@ -23,11 +23,14 @@ TEST(ValidTypes, AcceptKnownCodesAndShowTheOthersWithoutChangingTheCode) {
       {ValidEncryptionType, 3, true, nullptr},
       {ValidEncryptionType, 4, true, nullptr},
       {ValidEncryptionType, 6, true, nullptr},
-      {ValidEncryptionType, 7, false, "ValidEncryptionType() : Unknown encryption type for file C:\\a.txt, trying to skip"},
-      {ValidEncryptionType, 255, false, "ValidEncryptionType() : Unknown encryption type for file C:\\a.txt, trying to skip"},
+      {ValidEncryptionType, 7, false,
+       "ValidEncryptionType() : Unknown encryption type for file C:\\a.txt, trying to skip"},
+      {ValidEncryptionType, 255, false,
+       "ValidEncryptionType() : Unknown encryption type for file C:\\a.txt, trying to skip"},
       {ValidCompressionType, 0, true, nullptr},
       {ValidCompressionType, 1, true, nullptr},
-      {ValidCompressionType, 2, false, "ValidCompressionType() : Unknown compression type for file C:\\a.txt, trying to skip"},
+      {ValidCompressionType, 2, false,
+       "ValidCompressionType() : Unknown compression type for file C:\\a.txt, trying to skip"},
   };
   test::LogCapture log;
   for (const auto& c : cases) {

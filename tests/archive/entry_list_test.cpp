@@ -29,14 +29,21 @@ TEST(ArchiveLabels, EveryCodeAndMode) {
     const char* label;
   };
   const Case cases[] = {
-      {0, 0, "No Encryption", "--------"}, {0, 1, "No Encryption", "--------"},
-      {1, 0, "DES I", "DES-ECB"},           {1, 1, "DES I", "DES-CBC"},
-      {2, 0, "DES III", "DES3-ECB"},        {2, 1, "DES III", "DES3-CBC"},
-      {3, 0, "BlowFish", "BF-ECB"},         {3, 1, "BlowFish", "BF-CBC"},
+      {0, 0, "No Encryption", "--------"},
+      {0, 1, "No Encryption", "--------"},
+      {1, 0, "DES I", "DES-ECB"},
+      {1, 1, "DES I", "DES-CBC"},
+      {2, 0, "DES III", "DES3-ECB"},
+      {2, 1, "DES III", "DES3-CBC"},
+      {3, 0, "BlowFish", "BF-ECB"},
+      {3, 1, "BlowFish", "BF-CBC"},
       {3, 2, "BlowFish", ""},
-      {4, 0, "KSV32 DES I", "DES-ECB"},     {5, 0, "KSV32 DES II", "DES2-ECB"},
-      {6, 0, "KSV32 DES III", "DES3-ECB"},  {7, 0, "KSV32 XOR", "XOR"},
-      {8, 0, "", ""},                       {255, 1, "", ""},
+      {4, 0, "KSV32 DES I", "DES-ECB"},
+      {5, 0, "KSV32 DES II", "DES2-ECB"},
+      {6, 0, "KSV32 DES III", "DES3-ECB"},
+      {7, 0, "KSV32 XOR", "XOR"},
+      {8, 0, "", ""},
+      {255, 1, "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EncryptionTypeName(c.code), c.name) << c.code;

@@ -13,10 +13,10 @@ struct CliRun {
 };
 
 struct CliOptions {
-  std::string workingFolder;              // empty: the test's own
-  std::vector<std::string> environment;   // "NAME=value", added to the test's environment
-  long fileSizeLimit = -1;                // RLIMIT_FSIZE in bytes (with SIGXFSZ ignored); -1: none
-  bool terminal = false;                  // run on a pseudo-terminal, typing `typed` into it
+  std::string workingFolder;             // empty: the test's own
+  std::vector<std::string> environment;  // "NAME=value", added to the test's environment
+  long fileSizeLimit = -1;               // RLIMIT_FSIZE in bytes (with SIGXFSZ ignored); -1: none
+  bool terminal = false;                 // run on a pseudo-terminal, typing `typed` into it
   std::string typed;
 };
 

@@ -116,8 +116,8 @@ class CliRoundTrip : public CliTest, public ::testing::WithParamInterface<Cipher
 
 TEST_P(CliRoundTrip, SingleArchiveAndOutputPerFile) {
   const CipherArgs c = GetParam();
-  const std::vector<std::string> cipher = {"--algorithm", c.algorithm, "--mode", c.mode, "--order", c.order,
-                                           "--compression", c.compression, "--key", "pässword", "-q"};
+  const std::vector<std::string> cipher = {"--algorithm",   c.algorithm,   "--mode", c.mode,     "--order", c.order,
+                                           "--compression", c.compression, "--key",  "pässword", "-q"};
   std::vector<std::string> encrypt = {"encrypt", "--archive", "all.ksv98", "src"};
   encrypt.insert(encrypt.end(), cipher.begin(), cipher.end());
   CliRun r = Run(encrypt);
@@ -215,11 +215,13 @@ TEST_F(CliTest, WrongKeyFailsWithNoOutput) {
 }
 
 TEST_F(CliTest, KeyFormsAgree) {
-  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--algorithm", "des", "--key", "abc", "-q", "src/a.txt"}).status, 0);
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--algorithm", "des", "--key", "abc", "-q", "src/a.txt"}).status,
+            0);
   CliOptions withVariable;
   withVariable.environment.push_back("TESSARO_TEST_KEY=abc");
   EXPECT_EQ(Run({"decrypt", "--output", "o1", "--key-hex", "616263", "-q", "a.ksv98"}).status, 0);
-  EXPECT_EQ(Run({"decrypt", "--output", "o2", "--key-env", "TESSARO_TEST_KEY", "-q", "a.ksv98"}, withVariable).status, 0);
+  EXPECT_EQ(Run({"decrypt", "--output", "o2", "--key-env", "TESSARO_TEST_KEY", "-q", "a.ksv98"}, withVariable).status,
+            0);
   const CliRun unset = Run({"decrypt", "--output", "o3", "--key-env", "TESSARO_NO_SUCH_KEY", "a.ksv98"});
   EXPECT_EQ(unset.status, 2);
   EXPECT_NE(unset.err.find("TESSARO_NO_SUCH_KEY"), std::string::npos);
@@ -325,7 +327,8 @@ TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
   const size_t headerStart = at - 64 - 3;
   uint8_t sum = 0;
   const size_t length = static_cast<uint8_t>(bytes[headerStart]) | static_cast<uint8_t>(bytes[headerStart + 1]) << 8;
-  for (size_t i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(bytes[headerStart + 3 + i]));
+  for (size_t i = 0; i < length; ++i)
+    sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(bytes[headerStart + 3 + i]));
   bytes[headerStart + 2] = static_cast<char>(sum);
   dir.Write("crafted.ksv98", bytes);
   const CliRun r = Run({"decrypt", "--output", "out", "--restore", "maximal", "-q", "crafted.ksv98"});
@@ -340,7 +343,8 @@ TEST_F(CliTest, WipeOnSuccessAndTheWipeCommand) {
   EXPECT_FALSE(fs::exists(b));
   EXPECT_FALSE(fs::exists(e));
   EXPECT_TRUE(fs::exists(b + ".enc"));
-  ASSERT_EQ(Run({"decrypt", "--output", "out", "--restore", "none", "--key", "k", "--wipe", "-q", b + ".enc"}).status, 0);
+  ASSERT_EQ(Run({"decrypt", "--output", "out", "--restore", "none", "--key", "k", "--wipe", "-q", b + ".enc"}).status,
+            0);
   EXPECT_FALSE(fs::exists(b + ".enc"));
   EXPECT_TRUE(fs::exists(dir.File("out/b.bin")));
 

@@ -48,8 +48,8 @@ const CipherCase kCiphers[] = {
      [](const Keys& k) { return Des3EeeDecryptCascade(k.k1, k.k2, k.k3); },
      [](const Keys& k, const uint8_t* in, uint8_t* out) { Des3EeeEncryptEcb(in, out, k.k1, k.k2, k.k3); },
      [](const Keys& k, const uint8_t* in, uint8_t* out) { Des3EeeDecryptEcb(in, out, k.k1, k.k2, k.k3); }},
-    {"Des2Legacy", false, nullptr, [](const Keys& k) { return Des2LegacyDecryptCascade(k.k1, k.k2); },
-     nullptr, [](const Keys& k, const uint8_t* in, uint8_t* out) { Des2LegacyDecryptEcb(in, out, k.k1, k.k2); }},
+    {"Des2Legacy", false, nullptr, [](const Keys& k) { return Des2LegacyDecryptCascade(k.k1, k.k2); }, nullptr,
+     [](const Keys& k, const uint8_t* in, uint8_t* out) { Des2LegacyDecryptEcb(in, out, k.k1, k.k2); }},
 };
 
 // Every count up to a little over two AVX-512 batches (four AVX2 ones), then counts around a few
@@ -192,12 +192,11 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<CipherCase, DesBu
   return std::string(std::get<0>(info.param).name) + "_" + kPathNames[int(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllCiphersAndPaths, DesBulkTest,
-    ::testing::Combine(::testing::ValuesIn(kCiphers),
-                       ::testing::Values(DesBulkPath::Portable, DesBulkPath::Avx512Bitslice,
-                                         DesBulkPath::Avx2Bitslice, DesBulkPath::Best)),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(AllCiphersAndPaths, DesBulkTest,
+                         ::testing::Combine(::testing::ValuesIn(kCiphers),
+                                            ::testing::Values(DesBulkPath::Portable, DesBulkPath::Avx512Bitslice,
+                                                              DesBulkPath::Avx2Bitslice, DesBulkPath::Best)),
+                         CaseName);
 
 // OpenSSL's own CBC for single DES and two-key EDE, over many blocks in both directions.
 TEST(DesBulkOpenSslCrossCheck, CbcAgreesWithOpenSsl) {

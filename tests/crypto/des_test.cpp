@@ -134,44 +134,28 @@ void Des1E(const Material& m, const uint8_t* in, uint8_t* out) { DesEncryptEcb(i
 void Des1D(const Material& m, const uint8_t* in, uint8_t* out) { DesDecryptEcb(in, out, m.k1); }
 void EdeE(const Material& m, const uint8_t* in, uint8_t* out) { Des3EdeEncryptEcb(in, out, m.k1, m.k2); }
 void EdeD(const Material& m, const uint8_t* in, uint8_t* out) { Des3EdeDecryptEcb(in, out, m.k1, m.k2); }
-void EeeE(const Material& m, const uint8_t* in, uint8_t* out) {
-  Des3EeeEncryptEcb(in, out, m.k1, m.k2, m.k3);
-}
-void EeeD(const Material& m, const uint8_t* in, uint8_t* out) {
-  Des3EeeDecryptEcb(in, out, m.k1, m.k2, m.k3);
-}
+void EeeE(const Material& m, const uint8_t* in, uint8_t* out) { Des3EeeEncryptEcb(in, out, m.k1, m.k2, m.k3); }
+void EeeD(const Material& m, const uint8_t* in, uint8_t* out) { Des3EeeDecryptEcb(in, out, m.k1, m.k2, m.k3); }
 
 // The operations under test, with the iv argument ignored by the ECB ones.
-void RunDesEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
-  Des1E(m, in, out);
-}
-void RunDesDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
-  Des1D(m, in, out);
-}
+void RunDesEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { Des1E(m, in, out); }
+void RunDesDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { Des1D(m, in, out); }
 void RunDesEncryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
   DesEncryptCbc(in, out, iv, m.k1);
 }
 void RunDesDecryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
   DesDecryptCbc(in, out, iv, m.k1);
 }
-void RunDes3EdeEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
-  EdeE(m, in, out);
-}
-void RunDes3EdeDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
-  EdeD(m, in, out);
-}
+void RunDes3EdeEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { EdeE(m, in, out); }
+void RunDes3EdeDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { EdeD(m, in, out); }
 void RunDes3EdeEncryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
   Des3EdeEncryptCbc(in, out, iv, m.k1, m.k2);
 }
 void RunDes3EdeDecryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
   Des3EdeDecryptCbc(in, out, iv, m.k1, m.k2);
 }
-void RunDes3EeeEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
-  EeeE(m, in, out);
-}
-void RunDes3EeeDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) {
-  EeeD(m, in, out);
-}
+void RunDes3EeeEncryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { EeeE(m, in, out); }
+void RunDes3EeeDecryptEcb(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t*) { EeeD(m, in, out); }
 void RunDes3EeeEncryptCbc(const Material& m, const uint8_t* in, uint8_t* out, const uint8_t* iv) {
   Des3EeeEncryptCbc(in, out, iv, m.k1, m.k2, m.k3);
 }
@@ -262,7 +246,8 @@ TEST(DesOpenSslCrossCheck, RandomKeysAndBlocksAgree) {
     const struct {
       int keys;
       bool ede, decrypt;
-    } cases[] = {{1, false, false}, {1, false, true}, {2, true, false}, {2, true, true}, {3, false, false}, {3, false, true}};
+    } cases[] = {{1, false, false}, {1, false, true},  {2, true, false},
+                 {2, true, true},   {3, false, false}, {3, false, true}};
     for (const auto& c : cases) {
       if (c.keys == 1) (c.decrypt ? DesDecryptEcb : DesEncryptEcb)(x.data(), ours, k1);
       if (c.keys == 2) (c.decrypt ? Des3EdeDecryptEcb : Des3EdeEncryptEcb)(x.data(), ours, k1, k2);

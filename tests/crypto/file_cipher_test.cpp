@@ -112,8 +112,8 @@ TEST_P(FilePassRoundTripTest, SmallBuffersGiveTheSameStream) {
   ASSERT_NE(0, RunPass(c, in, dir.File("big"), CipherDirection::Encrypt, result));
   ASSERT_NE(0, RunPass(c, in, dir.File("small"), CipherDirection::Encrypt, result, nullptr, {.bufferSize = 2048}));
   EXPECT_TRUE(ReadFile(dir.File("big")) == ReadFile(dir.File("small")));
-  ASSERT_NE(0, RunPass(c, dir.File("big"), dir.File("dec"), CipherDirection::Decrypt, result, nullptr,
-                       {.bufferSize = 2048}));
+  ASSERT_NE(
+      0, RunPass(c, dir.File("big"), dir.File("dec"), CipherDirection::Decrypt, result, nullptr, {.bufferSize = 2048}));
   EXPECT_TRUE(ReadFile(dir.File("dec")) == ReadFile(in));
 }
 
@@ -183,7 +183,8 @@ TEST_P(FilePassCipherTest, AbortStopsBeforeTheBufferWithoutMessage) {
   RecordingSink sink;
   FilePassResult result;
   AbortRequested = true;
-  const int ok = RunPass(c, dir.Write("plain", Bytes(40000, 3)), dir.File("enc"), CipherDirection::Encrypt, result, &sink);
+  const int ok =
+      RunPass(c, dir.Write("plain", Bytes(40000, 3)), dir.File("enc"), CipherDirection::Encrypt, result, &sink);
   AbortRequested = false;
   EXPECT_EQ(0, ok);
   EXPECT_EQ(uint32_t(kAbortedByUser), LastErrorCode.load());
@@ -215,15 +216,16 @@ TEST_P(FilePassDamageTest, WritesAtMostTheLastBlock) {
   EXPECT_EQ(result.plainLength, d.expectedLength);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, FilePassDamageTest,
-    ::testing::Values(DamageCase{"TrailerAboveEight", 3, "\x09", 24}, DamageCase{"TrailerFF", 3, "\xff", 24},
-                      DamageCase{"MissingTrailer", 3, "", 24}, DamageCase{"ZeroTrailerAfterData", 3, std::string(1, '\0'), 16},
-                      DamageCase{"ExtraBytesAfterTrailer", 3, "\x02\x07\x07", 18},
-                      DamageCase{"TrailerOnly", 0, std::string(1, '\0'), 0},
-                      DamageCase{"EmptyFile", 0, "", 0},
-                      DamageCase{"MissingTrailerAtBufferEnd", 2048, "", 16384}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, FilePassDamageTest,
+                         ::testing::Values(DamageCase{"TrailerAboveEight", 3, "\x09", 24},
+                                           DamageCase{"TrailerFF", 3, "\xff", 24},
+                                           DamageCase{"MissingTrailer", 3, "", 24},
+                                           DamageCase{"ZeroTrailerAfterData", 3, std::string(1, '\0'), 16},
+                                           DamageCase{"ExtraBytesAfterTrailer", 3, "\x02\x07\x07", 18},
+                                           DamageCase{"TrailerOnly", 0, std::string(1, '\0'), 0},
+                                           DamageCase{"EmptyFile", 0, "", 0},
+                                           DamageCase{"MissingTrailerAtBufferEnd", 2048, "", 16384}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilePass, PublishedDesBlockThroughThePass) {
   TempDir dir;
@@ -239,10 +241,10 @@ TEST(FilePass, OnlyTheFirstKeyBytesOfTheCipherCount) {
   TempDir dir;
   const std::string in = dir.Write("plain", Bytes(100, 8));
   FilePassResult result;
-  ASSERT_NE(0, des(nullptr, in, dir.File("short"), kKeyHex.substr(0, 16), "", DesVariant::LegacyDes1,
-                   CipherMode::Ecb, DesOrder::Ede, CipherDirection::Encrypt, result));
-  ASSERT_NE(0, des(nullptr, in, dir.File("long"), kKeyHex.substr(0, 48), "", DesVariant::LegacyDes1,
-                   CipherMode::Ecb, DesOrder::Ede, CipherDirection::Encrypt, result));
+  ASSERT_NE(0, des(nullptr, in, dir.File("short"), kKeyHex.substr(0, 16), "", DesVariant::LegacyDes1, CipherMode::Ecb,
+                   DesOrder::Ede, CipherDirection::Encrypt, result));
+  ASSERT_NE(0, des(nullptr, in, dir.File("long"), kKeyHex.substr(0, 48), "", DesVariant::LegacyDes1, CipherMode::Ecb,
+                   DesOrder::Ede, CipherDirection::Encrypt, result));
   EXPECT_TRUE(ReadFile(dir.File("short")) == ReadFile(dir.File("long")));
 }
 
@@ -301,14 +303,12 @@ TEST_P(FilePassFailureTest, ReportsWithItsCaption) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, FilePassFailureTest,
-                         ::testing::Values(FailureCase{"DesInputMissing", false, 2014},
-                                           FailureCase{"DesOutputNotCreated", false, 2000},
-                                           FailureCase{"DesWriteFails", false, 2001},
-                                           FailureCase{"BfInputMissing", true, 2014},
-                                           FailureCase{"BfOutputNotCreated", true, 2000},
-                                           FailureCase{"BfWriteFails", true, 2001}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FilePassFailureTest,
+    ::testing::Values(FailureCase{"DesInputMissing", false, 2014}, FailureCase{"DesOutputNotCreated", false, 2000},
+                      FailureCase{"DesWriteFails", false, 2001}, FailureCase{"BfInputMissing", true, 2014},
+                      FailureCase{"BfOutputNotCreated", true, 2000}, FailureCase{"BfWriteFails", true, 2001}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilePass, TrailerWriteFailureNamesOneByte) {
   TempDir dir;

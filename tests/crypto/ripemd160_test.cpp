@@ -49,9 +49,7 @@ const Vector kVectors[] = {
 
 class Rmd160VectorTest : public ::testing::TestWithParam<Vector> {};
 
-TEST_P(Rmd160VectorTest, BufferGivesThePublishedDigest) {
-  EXPECT_EQ(DigestOf(GetParam().message), GetParam().digest);
-}
+TEST_P(Rmd160VectorTest, BufferGivesThePublishedDigest) { EXPECT_EQ(DigestOf(GetParam().message), GetParam().digest); }
 
 TEST_P(Rmd160VectorTest, FileGivesThePublishedDigest) {
   TempDir dir;
@@ -82,8 +80,8 @@ TEST_P(Rmd160LengthTest, BufferAndFileAgreeWithOpenSsl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, Rmd160LengthTest,
-                         ::testing::Values(0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1023, 1024, 1025,
-                                           1080, 2048, 4097, 100000));
+                         ::testing::Values(0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1023, 1024, 1025, 1080, 2048,
+                                           4097, 100000));
 
 TEST(Rmd160, PiecewiseCompressionMatchesTheBuffer) {
   const auto data = RandomBytes(64 * 5 + 17, 3);

@@ -72,7 +72,8 @@ TEST(TestVectorPass, KeyIdsWithoutTheirCipherDoNothing) {
 }
 
 TEST(TestVectorPass, KeyIdsHaveTheirKeyLengths) {
-  const std::pair<int, size_t> expected[] = {{1, 8}, {2, 8}, {3, 0}, {4, 16}, {5, 16}, {6, 24}, {7, 24}, {8, 56}, {9, 56}};
+  const std::pair<int, size_t> expected[] = {{1, 8},  {2, 8},  {3, 0},  {4, 16}, {5, 16},
+                                             {6, 24}, {7, 24}, {8, 56}, {9, 56}};
   for (const auto& [keyId, length] : expected) EXPECT_EQ(KeyIdKeyLength(keyId), length) << keyId;
 }
 

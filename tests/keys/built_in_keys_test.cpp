@@ -6,9 +6,9 @@
 
 #include "keys/built_in_keys.h"
 #include "keys/key_hooks.h"
+#include "keys/key_protection.h"
 #include "keys/login_password.h"
 #include "platform/errors.h"
-#include "keys/key_protection.h"
 #include "tests/keys/keys_test_support.h"
 #include "tests/support/recording_sink.h"
 

@@ -48,7 +48,9 @@ TEST(KeyEntryBuffer, AFullBlowfishKeyLeavesItsZeroInsideTheBuffer) {
 TEST(KeyEntryBuffer, FieldShowsTheBufferUpToItsFirstZeroAsUtf8) {
   KeyEntryBuffer buffer;
   buffer.Load("41E98042004343");
-  EXPECT_EQ(buffer.FieldText().view(), "A\xC3\xA9\xE2\x82\xAC" "B");
+  EXPECT_EQ(buffer.FieldText().view(),
+            "A\xC3\xA9\xE2\x82\xAC"
+            "B");
   buffer.Clear();
   EXPECT_EQ(buffer.FieldText().view(), "");
 }

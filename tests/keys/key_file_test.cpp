@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hex.h"
 #include "keys/key_file.h"
 #include "platform/errors.h"
+#include "platform/hex.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
@@ -70,8 +70,7 @@ TEST_F(KeyFiles, CreationMatchesTheKnownAnswers) {
        "05E347DB2B3BF3183D7595A98BFF809D3D7595A98BFF809D"},
       {"texts beyond 8 characters are cut", "ABCDEFGH", "12345678+", "abcdefgh-", 1, "05E347DB2B3BF318"},
       {"a short key is zero-filled, an empty vector is the time", "ABCDEFGH", "key", "", 1, "E2CFC6E3E8936B9F"},
-      {"bytes after the last whole block are not used", "ABCDEFGHxyz", "12345678", "abcdefgh", 1,
-       "05E347DB2B3BF318"},
+      {"bytes after the last whole block are not used", "ABCDEFGHxyz", "12345678", "abcdefgh", 1, "05E347DB2B3BF318"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

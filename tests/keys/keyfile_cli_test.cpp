@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/hex.h"
 #include "cli/commands.h"
 #include "cli/key_file_options.h"
 #include "cli/terminal_sink.h"
 #include "platform/errors.h"
+#include "platform/hex.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::cli {
@@ -37,8 +37,8 @@ class KeyfileCli : public ::testing::Test {
 TEST_F(KeyfileCli, CreateWritesTheKnownKeysAndHashPrintsTheFingerprint) {
   const std::string data = dir.Write("data.bin", "ABCDEFGH");
   const std::string keyFile = dir.File("out.key");
-  const std::vector<std::string> create = {"create", "-q",  "--count", "3",          "--data", data,
-                                           "--key",  "12345678", "--iv", "abcdefgh", keyFile};
+  const std::vector<std::string> create = {"create", "-q",       "--count", "3",        "--data", data,
+                                           "--key",  "12345678", "--iv",    "abcdefgh", keyFile};
   ASSERT_EQ(RunKeyfileCommand(create), kExitSuccess);
   const std::string keys = test::ReadFile(keyFile);
   EXPECT_EQ(BytesToHex(std::span(reinterpret_cast<const uint8_t*>(keys.data()), keys.size())),
@@ -83,7 +83,9 @@ TEST_F(KeyfileCli, KeyFileOptionsGiveKeyNOfTheCipherSize) {
   };
   const Case cases[] = {
       {{"--key-file", keyFile, "--key-number", "2"}, 8, KeyProblem::None, "08090A0B0C0D0E0F"},
-      {{"--key-file", keyFile, "--key-number", "4"}, 24, KeyProblem::None,
+      {{"--key-file", keyFile, "--key-number", "4"},
+       24,
+       KeyProblem::None,
        "48494A4B4C4D4E4F505152535455565758595A5B5C5D5E5F"},
       {{"--key-file", keyFile, "--key-number", "5"}, 24, KeyProblem::Failed, ""},
       {{"--key-file", keyFile}, 8, KeyProblem::Usage, ""},

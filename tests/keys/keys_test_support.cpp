@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "keys/built_in_keys.h"
-#include "keys/login_password.h"
 #include "keys/key_protection.h"
+#include "keys/login_password.h"
 #include "settings/registry_store.h"
 
 namespace tessaro::test {

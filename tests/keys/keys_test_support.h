@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "log/log_file.h"
 #include "keys/stored_key_store.h"
+#include "log/log_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::test {

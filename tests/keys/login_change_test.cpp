@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "keys/key_protection.h"
 #include "keys/login_change.h"
 #include "keys/login_password.h"
 #include "platform/errors.h"
-#include "keys/key_protection.h"
 #include "settings/registry_store.h"
 #include "tests/keys/keys_test_support.h"
 #include "tests/support/log_capture.h"
@@ -54,8 +54,8 @@ class LoginChange : public ::testing::Test {
     const SecretBuffer running = MakeRunningLoginPassword(typed);
     if (!VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize))) return false;
     for (size_t i = 0; i < kStoredKeyCount; ++i) {
-      const auto plain = UnprotectKey(running, Stored(kStoredKeys[i].valueName, kStoredKeys[i].bufferSize()),
-                                      kStoredKeys[i].keyId);
+      const auto plain =
+          UnprotectKey(running, Stored(kStoredKeys[i].valueName, kStoredKeys[i].bufferSize()), kStoredKeys[i].keyId);
       if (!plain || plain->view() != keys[i].view()) return false;
     }
     return true;
@@ -79,15 +79,30 @@ TEST_F(LoginChange, RefusalsFocusTheirFieldAndChangeNothing) {
     LoginChangeField field;
   };
   const Case cases[] = {
-      {"wrong old password", {"first pw2", "second pw2", "second pw2", {}}, 2567, "Wrong Login Key",
+      {"wrong old password",
+       {"first pw2", "second pw2", "second pw2", {}},
+       2567,
+       "Wrong Login Key",
        LoginChangeField::OldPassword},
-      {"old password in another case", {"FIRST PW1", "second pw2", "second pw2", {}}, 2567, "Wrong Login Key",
+      {"old password in another case",
+       {"FIRST PW1", "second pw2", "second pw2", {}},
+       2567,
+       "Wrong Login Key",
        LoginChangeField::OldPassword},
-      {"new password too short", {kOld, "pw2", "pw2", {}}, 2568,
-       "OnChange() : Key length must be in the range of (6 - 32) characters !", LoginChangeField::NewPassword},
-      {"too few special characters by the page's rules", {kOld, "second", "second", {1, 6, 1, 2}}, 2572,
-       "OnChange() : Key must contain at least 2 non-alphabetic characters!", LoginChangeField::NewPassword},
-      {"confirmation differs", {kOld, "second pw2", "second pw3", {}}, 2569, "OnChange() : Keys have to be the same !",
+      {"new password too short",
+       {kOld, "pw2", "pw2", {}},
+       2568,
+       "OnChange() : Key length must be in the range of (6 - 32) characters !",
+       LoginChangeField::NewPassword},
+      {"too few special characters by the page's rules",
+       {kOld, "second", "second", {1, 6, 1, 2}},
+       2572,
+       "OnChange() : Key must contain at least 2 non-alphabetic characters!",
+       LoginChangeField::NewPassword},
+      {"confirmation differs",
+       {kOld, "second pw2", "second pw3", {}},
+       2569,
+       "OnChange() : Keys have to be the same !",
        LoginChangeField::Confirmation},
   };
   for (const Case& c : cases) {

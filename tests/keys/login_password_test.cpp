@@ -7,8 +7,8 @@
 #include <string>
 
 #include "keys/login_password.h"
-#include "platform/errors.h"
 #include "keys/password_policy.h"
+#include "platform/errors.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_sink.h"
 
@@ -148,15 +148,27 @@ TEST_F(LoginDialogs, PolicyRefusesTheFirstBrokenRuleWithoutNamingThePassword) {
       {"five characters are too short", "qwert", defaults, 2568,
        "OnChange() : Key length must be in the range of (6 - 32) characters !"},
       {"the length rule switched off", "", {0, 6, 1, 0}, 0, ""},
-      {"six letters lack a special character", "qwerty", {1, 6, 1, 1}, 2572,
+      {"six letters lack a special character",
+       "qwerty",
+       {1, 6, 1, 1},
+       2572,
        "OnChange() : Key must contain at least 1 non-alphabetic characters!"},
       {"digits, blanks and other letters count as special", "qw3 \xC3\xA9", {1, 5, 1, 3}, 0, ""},
-      {"the length rule comes first", "ab", {1, 6, 1, 5}, 2568,
+      {"the length rule comes first",
+       "ab",
+       {1, 6, 1, 5},
+       2568,
        "OnChange() : Key length must be in the range of (6 - 32) characters !"},
       {"the character rule switched off", "abcdef", {1, 6, 0, 9}, 0, ""},
-      {"characters count, not bytes", "\xC3\xA9\xC3\xA9\xC3\xA9", {1, 4, 0, 0}, 2568,
+      {"characters count, not bytes",
+       "\xC3\xA9\xC3\xA9\xC3\xA9",
+       {1, 4, 0, 0},
+       2568,
        "OnChange() : Key length must be in the range of (4 - 32) characters !"},
-      {"only the first 32 characters count", std::string(32, 'a') + "1", {1, 6, 1, 1}, 2572,
+      {"only the first 32 characters count",
+       std::string(32, 'a') + "1",
+       {1, 6, 1, 1},
+       2572,
        "OnChange() : Key must contain at least 1 non-alphabetic characters!"},
   };
   for (const Case& c : cases) {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/hex.h"
-#include "keys/login_password.h"
-#include "platform/errors.h"
 #include "keys/key_protection.h"
-#include "settings/registry_store.h"
+#include "keys/login_password.h"
 #include "keys/stored_key_store.h"
+#include "platform/errors.h"
+#include "platform/hex.h"
+#include "settings/registry_store.h"
 #include "tests/keys/keys_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_sink.h"
@@ -106,8 +106,7 @@ TEST_F(StoredKeys, RekeyRefusesAnOldPasswordTheVerifierRejects) {
 TEST_F(StoredKeys, RekeyStopsAtAStoredValueThatIsNoKeyAndChangesNothing) {
   ASSERT_TRUE(StoreRegText(nullptr, kRootSettings, kPasswordsSection, "DES3 ECB EDE", "not a key"));
   const std::string first = Stored("DES  ECB", 17);
-  EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), MakeRunningLoginPassword(kOldPassword)),
-            0);
+  EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), MakeRunningLoginPassword(kOldPassword)), 0);
   EXPECT_EQ(LastErrorCode, 2037u);
   ASSERT_EQ(sink.errors.size(), 1u);
   EXPECT_NE(sink.errors[0].text.find("DES3 ECB EDE"), std::string::npos);

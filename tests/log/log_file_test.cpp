@@ -176,7 +176,8 @@ TEST_P(MergeSaveAsTest, UnwritableDestinationOffersAnotherName) {
     ASSERT_EQ(sink_.questions.size(), 1u);
     EXPECT_EQ(sink_.questions[0].caption, "");
     EXPECT_EQ(sink_.questions[0].text, std::string("Do you want to update your registry key '") +
-                                           (c.kind == kLogKindProgram ? "LogFile" : "ListFile") + "' with '" + chosen + "'");
+                                           (c.kind == kLogKindProgram ? "LogFile" : "ListFile") + "' with '" + chosen +
+                                           "'");
   } else {
     EXPECT_TRUE(sink_.questions.empty());
   }
@@ -187,15 +188,14 @@ TEST_P(MergeSaveAsTest, UnwritableDestinationOffersAnotherName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MergeSaveAsTest,
-    testing::Values(
-        MergeCase{"log, logged in, yes", kLogKindProgram, true, Answer::Yes,
-                  "Please give me a filename for logging informations", "log", "General\\LogFile="},
-        MergeCase{"log, logged in, no", kLogKindProgram, true, Answer::No,
-                  "Please give me a filename for logging informations", "log", ""},
-        MergeCase{"log, not logged in", kLogKindProgram, false, Answer::Yes,
-                  "Please give me a filename for logging informations", "log", ""},
-        MergeCase{"list, logged in, yes", kLogKindDecryptionList, true, Answer::Yes,
-                  "Save the names of the encrypted files in ...", "dec", "Decryption\\ListFile="}));
+    testing::Values(MergeCase{"log, logged in, yes", kLogKindProgram, true, Answer::Yes,
+                              "Please give me a filename for logging informations", "log", "General\\LogFile="},
+                    MergeCase{"log, logged in, no", kLogKindProgram, true, Answer::No,
+                              "Please give me a filename for logging informations", "log", ""},
+                    MergeCase{"log, not logged in", kLogKindProgram, false, Answer::Yes,
+                              "Please give me a filename for logging informations", "log", ""},
+                    MergeCase{"list, logged in, yes", kLogKindDecryptionList, true, Answer::Yes,
+                              "Save the names of the encrypted files in ...", "dec", "Decryption\\ListFile="}));
 
 TEST_F(LogFileTest, CancellingTheSaveAsLosesTheRunButNotTheWorkingFolder) {
   const std::string failing = dir_.File("missing/KSV98.LOG");

@@ -1,10 +1,10 @@
 #include "operations/wipe.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "crypto/des.h"
-#include "platform/job_state.h"
 #include "platform/errors.h"
+#include "platform/job_state.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
@@ -94,11 +94,9 @@ TEST_P(WipePassPlan, MakesTheEncryptionPassesThenTheZeroPass) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, WipePassPlan,
                          ::testing::Values(PassPlanCase{3, true, {{1, false}, {2, false}, {3, true}}},
-                                           PassPlanCase{1, true, {{1, true}}},
-                                           PassPlanCase{1, false, {{1, false}}},
+                                           PassPlanCase{1, true, {{1, true}}}, PassPlanCase{1, false, {{1, false}}},
                                            PassPlanCase{2, false, {{1, false}, {2, false}}},
-                                           PassPlanCase{0, true, {{1, true}}},
-                                           PassPlanCase{-4, false, {{1, false}}}));
+                                           PassPlanCase{0, true, {{1, true}}}, PassPlanCase{-4, false, {{1, false}}}));
 
 // Looks at the file after every pass: each encryption pass turns the previous content into its DES
 // encryption, the zero pass leaves nothing but zeros, and then the file is gone.
@@ -191,14 +189,13 @@ TEST_P(WipeSkipRules, SkipsOnlyWhatTheMaskNames) {
   EXPECT_TRUE(sink.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Attributes, WipeSkipRules,
-    ::testing::Values(SkipCase{"ro", true, kWipeSkipReadOnly, "ro: Read-Only item skipped"},
-                      SkipCase{"ro2", true, kWipeSkipHidden | kWipeSkipSystem, ""},
-                      SkipCase{".hidden", false, kWipeSkipHidden, ".hidden: Hidden item skipped"},
-                      SkipCase{".both", true, 7, ".both: Read-Only item skipped"},
-                      SkipCase{".shown", false, kWipeSkipReadOnly, ""},
-                      SkipCase{"plain", false, 7, ""}));
+INSTANTIATE_TEST_SUITE_P(Attributes, WipeSkipRules,
+                         ::testing::Values(SkipCase{"ro", true, kWipeSkipReadOnly, "ro: Read-Only item skipped"},
+                                           SkipCase{"ro2", true, kWipeSkipHidden | kWipeSkipSystem, ""},
+                                           SkipCase{".hidden", false, kWipeSkipHidden, ".hidden: Hidden item skipped"},
+                                           SkipCase{".both", true, 7, ".both: Read-Only item skipped"},
+                                           SkipCase{".shown", false, kWipeSkipReadOnly, ""},
+                                           SkipCase{"plain", false, 7, ""}));
 
 TEST_F(WipeTest, MissingFileIsReportedAndTheCallStillSucceeds) {
   const std::string path = dir.File("missing");

@@ -50,9 +50,12 @@ std::vector<int> AskAll(UiSink* owner) {
   CancelQuestion cancel;
   cancel.text = "Do you want to abort the current thread ?";
   cancel.confirmCancel = true;
-  return {AskOutputExists(owner, out, &outAnswer), AskItemReplace(owner, replace),
-          AskFileOverwrite(owner, overwrite),      AskItemWipe(owner, wipe),
-          AskCancel(owner, cancel),                AskQuestion(owner, "Confirm Folder Creation", "?")};
+  return {AskOutputExists(owner, out, &outAnswer),
+          AskItemReplace(owner, replace),
+          AskFileOverwrite(owner, overwrite),
+          AskItemWipe(owner, wipe),
+          AskCancel(owner, cancel),
+          AskQuestion(owner, "Confirm Folder Creation", "?")};
 }
 
 TEST(Confirmations, OwnersWithoutDialogsGetTheNegativeAnswer) {

@@ -34,7 +34,8 @@ TEST(CopyFileOver, ReplacesTheContentAndKeepsPermissionsAndLinks) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
   ASSERT_TRUE(CopyFileOver(source, dir.File("fresh")));
-  EXPECT_EQ(fs::status(dir.File("fresh")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir.File("fresh")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"fresh", "link", "source", "target"}));
 }
 

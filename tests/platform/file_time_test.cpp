@@ -14,8 +14,8 @@ TEST(FileTime, KnownInstantsConvertExactly) {
   const Case cases[] = {
       {0, 0, 116444736000000000ull},
       {1, 500, 116444736010000005ull},
-      {-11644473600, 0, 0},             // 1601-01-01
-      {-11644473601, 0, 0},             // before 1601 clamps
+      {-11644473600, 0, 0},  // 1601-01-01
+      {-11644473601, 0, 0},  // before 1601 clamps
       {4294967295ll, 0, 116444736000000000ull + 4294967295ull * 10000000ull},
   };
   for (const auto& c : cases) {
@@ -28,7 +28,7 @@ TEST(FileTime, KnownInstantsConvertExactly) {
 
 TEST(FileTime, CalendarRoundTrips) {
   const CalendarTime cases[] = {
-      {1601, 1, 1, 0, 0, 0}, {1970, 1, 1, 0, 0, 0}, {2000, 2, 29, 23, 59, 59},
+      {1601, 1, 1, 0, 0, 0},   {1970, 1, 1, 0, 0, 0},  {2000, 2, 29, 23, 59, 59},
       {2038, 1, 19, 3, 14, 8}, {2100, 3, 1, 12, 0, 0}, {1999, 12, 31, 6, 30, 1},
   };
   for (const auto& c : cases) {

@@ -8,11 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/file.h"
 #include "platform/file_time_text.h"
 #include "platform/file_utils.h"
 #include "platform/random_bytes.h"
-#include "platform/errors.h"
-#include "platform/file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
@@ -62,7 +62,10 @@ TEST(GetFileNameTemp, FailuresAreShownNotLogged) {
   const std::string savedValue = saved ? saved : "";
   ::setenv("TMPDIR", dir.File("gone").c_str(), 1);
   EXPECT_TRUE(GetFileNameTemp(&sink, "").empty());
-  if (saved) ::setenv("TMPDIR", savedValue.c_str(), 1); else ::unsetenv("TMPDIR");
+  if (saved)
+    ::setenv("TMPDIR", savedValue.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
   EXPECT_EQ(LastErrorCode, 2009u);
   ASSERT_EQ(sink.errors.size(), 2u);
   EXPECT_EQ(sink.errors[1].text, "GetFileNameTemp() : GetTempPath() failed with errno 2");
@@ -142,7 +145,8 @@ TEST(SetFileTimeDate, SetsAccessAndWriteTimesAndLogsFailures) {
   test::LogCapture log;
   EXPECT_EQ(SetFileTimeDate(&sink, dir.File("missing"), 0, access, write), 0);
   EXPECT_EQ(LastErrorCode, 2000u);
-  const std::string expected = "SetFileTimeDate() : CreateFile(write) failed for " + dir.File("missing") + " with errno 2";
+  const std::string expected =
+      "SetFileTimeDate() : CreateFile(write) failed for " + dir.File("missing") + " with errno 2";
   ASSERT_EQ(sink.errors.size(), 1u);
   EXPECT_EQ(sink.errors[0].text, expected);
   EXPECT_EQ(log.lines, std::vector<std::string>{expected});
@@ -159,8 +163,8 @@ TEST(CreateSubDirs, CreatesEveryFolderBeforeTheLastSeparator) {
   EXPECT_TRUE(IsFolder(dir.File("folder/only")));
 
   // Existing folders, an empty path, a bare name and a file at the root all succeed.
-  for (const std::string& path : {dir.File("out/a/b/again.txt"), std::string(), std::string("name.txt"),
-                                 std::string("/file.txt")}) {
+  for (const std::string& path :
+       {dir.File("out/a/b/again.txt"), std::string(), std::string("name.txt"), std::string("/file.txt")}) {
     EXPECT_NE(CreateSubDirs(nullptr, path), 0) << path;
   }
 }
@@ -214,7 +218,7 @@ TEST(FileTimeText, ComparableValueCoversOnly1970To2038) {
   const std::pair<FileTime, uint32_t> cases[] = {
       {FileTimeFromUnix(0), 0},
       {FileTimeFromUnix(86400 + 3661, 9999999), 90061},
-      {FileTimeFromUnix(951782400), 951782400},                  // 2000-02-29, a leap day
+      {FileTimeFromUnix(951782400), 951782400},  // 2000-02-29, a leap day
       {CalendarToFileTime({2038, 12, 31, 23, 59, 59}), 2177452799u},
       {CalendarToFileTime({2039, 1, 1, 0, 0, 0}), 0},
       {CalendarToFileTime({1969, 12, 31, 23, 59, 59}), 0},

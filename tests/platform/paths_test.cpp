@@ -62,18 +62,25 @@ TEST(Paths, FileNameAndExtension) {
 
 TEST(Paths, RemoveFileSpecKeepsTheRoot) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/a/b", "/a"},         {"/a", "/"},   {"/", "/"},
-      {"/a/b/", "/a/b"},      {"a", ""},     {"a/b", "a"},
-      {"C:\\a", "C:\\"},      {"C:\\", "C:\\"}, {"C:\\dir\\a.txt", "C:\\dir"},
-      {"\\\\srv\\share\\a", "\\\\srv\\share"}, {"\\\\srv\\share", "\\\\srv\\share"},
+      {"/a/b", "/a"},
+      {"/a", "/"},
+      {"/", "/"},
+      {"/a/b/", "/a/b"},
+      {"a", ""},
+      {"a/b", "a"},
+      {"C:\\a", "C:\\"},
+      {"C:\\", "C:\\"},
+      {"C:\\dir\\a.txt", "C:\\dir"},
+      {"\\\\srv\\share\\a", "\\\\srv\\share"},
+      {"\\\\srv\\share", "\\\\srv\\share"},
   };
   for (const auto& [path, expected] : cases) EXPECT_EQ(RemoveFileSpec(path), expected) << path;
 }
 
 TEST(Paths, AddBackslashUsesThePathsOwnSeparator) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/a", "/a/"}, {"/a/", "/a/"}, {"C:\\dir", "C:\\dir\\"}, {"C:\\dir\\", "C:\\dir\\"},
-      {"rel", "rel/"}, {"", ""}, {"mixed\\a/b", "mixed\\a/b/"},
+      {"/a", "/a/"},   {"/a/", "/a/"}, {"C:\\dir", "C:\\dir\\"},      {"C:\\dir\\", "C:\\dir\\"},
+      {"rel", "rel/"}, {"", ""},       {"mixed\\a/b", "mixed\\a/b/"},
   };
   for (auto [path, expected] : cases) {
     EXPECT_TRUE(AddBackslash(path));
@@ -95,14 +102,14 @@ TEST(Paths, CombinePathGivesCanonicalNativePaths) {
   const Case cases[] = {
       {"/out", "dir\\a.txt", "/out/dir/a.txt"},
       {"/out/", "dir/a.txt", "/out/dir/a.txt"},
-      {"/out", "\\dir\\a.txt", "/dir/a.txt"},           // from the folder's root
+      {"/out", "\\dir\\a.txt", "/dir/a.txt"},  // from the folder's root
       {"/out", "/abs/a.txt", "/abs/a.txt"},
-      {"/out", "C:\\dir\\a.txt", "/dir/a.txt"},         // a drive root replaces the folder
+      {"/out", "C:\\dir\\a.txt", "/dir/a.txt"},  // a drive root replaces the folder
       {"/out", "\\\\srv\\share\\a.txt", "/srv/share/a.txt"},
       {"/out", "./x/./y", "/out/x/y"},
       {"/out/sub", "../x", "/out/x"},
-      {"/out", "../../../x", "/x"},                     // never above the root
-      {"\\\\srv\\share", "..\\x", "/srv/share/x"},      // nor above a share
+      {"/out", "../../../x", "/x"},                 // never above the root
+      {"\\\\srv\\share", "..\\x", "/srv/share/x"},  // nor above a share
       {"/out", "a//b", "/out/a/b"},
       {"/out", "dir/", "/out/dir/"},
       {"/out", "", "/out"},
@@ -148,7 +155,8 @@ TEST(Paths, ShortenPathForDisplay) {
       // A long path in a deep folder keeps the leading folders that fit.
       {"C:\\Program Files\\Common Files\\Vendor\\Product\\Sub\\report.doc",
        "C:\\Program Files\\Common Files\\Vendor\\..\\report.doc"},
-      {"/home/user/projects/archive/deeply/nested/folder/report.doc", "/home/user/projects/archive/deeply/../report.doc"},
+      {"/home/user/projects/archive/deeply/nested/folder/report.doc",
+       "/home/user/projects/archive/deeply/../report.doc"},
       // A file name of 48 characters leaves only the root.
       {"C:\\somewhere\\" + name48 + ".txt", "C:\\..\\" + name48 + ".txt"},
       {"/somewhere/" + name48 + ".txt", "/../" + name48 + ".txt"},

@@ -21,14 +21,9 @@ TEST(Hex, TextBecomesBytesWithNonDigitsAsZero) {
     std::vector<uint8_t> expected;
   };
   const Case cases[] = {
-      {"0AFF", {0x0A, 0xFF}},
-      {"0aff", {0x0A, 0xFF}},
-      {"0g", {0x00}},
-      {"g1", {0x01}},
-      {"zz7F", {0x00, 0x7F}},
-      {"A", {0xA0}},              // missing digits past the end count as 0
-      {"", {0x00, 0x00}},
-      {"123456", {0x12, 0x34}},   // only 2 x count characters are read
+      {"0AFF", {0x0A, 0xFF}}, {"0aff", {0x0A, 0xFF}},   {"0g", {0x00}},
+      {"g1", {0x01}},         {"zz7F", {0x00, 0x7F}},   {"A", {0xA0}},  // missing digits past the end count as 0
+      {"", {0x00, 0x00}},     {"123456", {0x12, 0x34}},                 // only 2 x count characters are read
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> out(c.expected.size(), 0xEE);
@@ -62,10 +57,12 @@ TEST(AnsiText, TypedTextBecomesWindows1252Bytes) {
       {"\xC2\x80", "?"},                                         // a C1 control with a byte taken by €
       {"\xE4\xB8\xAD", "?"},                                     // CJK: no byte
       {"\xF0\x9F\x94\x91", "?"},                                 // emoji: one character, one '?'
-      {"a\xFF" "b", "a?b"},                                      // invalid UTF-8 byte
-      {"\xC3", "?"},                                             // truncated sequence
-      {"\xC0\xAF", "??"},                                        // overlong form
-      {"\xED\xA0\x80", "???"},                                   // surrogate
+      {"a\xFF"
+       "b",
+       "a?b"},                  // invalid UTF-8 byte
+      {"\xC3", "?"},            // truncated sequence
+      {"\xC0\xAF", "??"},       // overlong form
+      {"\xED\xA0\x80", "???"},  // surrogate
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(TextToAnsiBytes(text), expected) << text;
 }
@@ -73,9 +70,9 @@ TEST(AnsiText, TypedTextBecomesWindows1252Bytes) {
 TEST(AnsiText, NamesThatAreNotUtf8AreTakenAsWindows1252) {
   const std::pair<std::string, std::string> cases[] = {
       {"C:\\dir\\a.txt", "C:\\dir\\a.txt"},
-      {"/home/\xC3\xA4.txt", "/home/\xC3\xA4.txt"},           // valid UTF-8 stays
-      {"C:\\\xE4rger.txt", "C:\\\xC3\xA4rger.txt"},           // ä
-      {"\x80\x9F\x81", "\xE2\x82\xAC\xC5\xB8\xC2\x81"},       // €, Ÿ, undefined 0x81
+      {"/home/\xC3\xA4.txt", "/home/\xC3\xA4.txt"},      // valid UTF-8 stays
+      {"C:\\\xE4rger.txt", "C:\\\xC3\xA4rger.txt"},      // ä
+      {"\x80\x9F\x81", "\xE2\x82\xAC\xC5\xB8\xC2\x81"},  // €, Ÿ, undefined 0x81
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(AnsiNameToUtf8(name), expected) << name;
 }

@@ -60,14 +60,11 @@ TEST_P(MessageTextTable, TextIsExact) {
 INSTANTIATE_TEST_SUITE_P(
     Representative, MessageTextTable,
     ::testing::Values(
-        TextCase{1001, "Tessaro for Windows 98"sv},
-        TextCase{1112, "Settings"sv},
-        TextCase{1700, "Wi&zards"sv},
+        TextCase{1001, "Tessaro for Windows 98"sv}, TextCase{1112, "Settings"sv}, TextCase{1700, "Wi&zards"sv},
         TextCase{1609, "Compression"sv},
         TextCase{1717, "Tessaro for Windows 98 Files (*.ksv98)\0*.ksv98\0All Files (*.*)\0*.*"sv},
         TextCase{1818, "All Files (*.*)\0*.*"sv},
-        TextCase{1889, "Please give me a filename for logging informations"sv},
-        TextCase{1941, "Ask\0Add\0Overwrite"sv},
+        TextCase{1889, "Please give me a filename for logging informations"sv}, TextCase{1941, "Ask\0Add\0Overwrite"sv},
         TextCase{1947, "%ld Bytes of %ld Bytes received at %ld Bytes/Sec "sv},
         TextCase{1948, "%s: Read-Only item skipped"sv},
         TextCase{2000, "%s : CreateFile(write) failed for %s with errno %ld"sv},
@@ -79,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{2550, "%s : calc_headersum() failed for headersum %u"sv},
         TextCase{2558, "%s : Size of random data file %s hast to be greater than 7 bytes!"sv},
         TextCase{2559, "%s : CRC error (%x != %x) -> corruption of %s or wrong key !"sv},
-        TextCase{2567, "Wrong Login Key"sv},
-        TextCase{2579, "%s : You must enter at least one recipient."sv}),
+        TextCase{2567, "Wrong Login Key"sv}, TextCase{2579, "%s : You must enter at least one recipient."sv}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return "Message" + std::to_string(info.param.id); });
 
 TEST(MessageText, FilterTextKeepsItsEmbeddedSeparators) {
@@ -96,7 +92,8 @@ TEST(MessageText, ListTextsSplitIntoTheirEntries) {
   };
   const ListCase cases[] = {
       {1935, {"Nothing", "Summary", "All"}},
-      {1936, {"No Encryption", "DES I", "DES III", "BlowFish", "KSV32 XOR", "KSV32 DES I", "KSV32 DES II", "KSV32 DES III"}},
+      {1936,
+       {"No Encryption", "DES I", "DES III", "BlowFish", "KSV32 XOR", "KSV32 DES I", "KSV32 DES II", "KSV32 DES III"}},
       {1940, {"Ask", "Never", "Always", "Newer", "Older"}},
       {1942, {"Minimal", "Maximal", "None (Files Only)", "Complete"}},
       {1943, {"Retain original file time", "Set to today's date/time"}},
@@ -127,7 +124,10 @@ TEST(MessageText, EveryTextUsesOnlySupportedConversions) {
     for (size_t i = 0; i < t.size(); ++i) {
       if (t[i] != '%') continue;
       size_t j = i + 1;
-      if (j < t.size() && t[j] == '%') { i = j; continue; }
+      if (j < t.size() && t[j] == '%') {
+        i = j;
+        continue;
+      }
       while (j < t.size() && std::string_view("-+ #0123456789.").find(t[j]) != std::string_view::npos) ++j;
       if (j < t.size() && t[j] == 'l') ++j;
       ASSERT_LT(j, t.size()) << "dangling % in text " << id;
@@ -233,16 +233,20 @@ std::string FormatMessageWith(int id, const std::vector<MessageArg>& a) {
 
 TEST(FormatMessage, FormatsNumberedTexts) {
   const MessageCase cases[] = {
-      {2000, {Arg("encode()"), Arg("/tmp/out.ksv98"), Arg(13L)},
+      {2000,
+       {Arg("encode()"), Arg("/tmp/out.ksv98"), Arg(13L)},
        "encode() : CreateFile(write) failed for /tmp/out.ksv98 with errno 13"},
       {2010, {Arg("WipeFile()"), Arg(5L)}, "WipeFile() : GetFileSize() failed  with errno 5"},
       {2012, {Arg("add()"), Arg(2UL), Arg(22L)}, "add() : SetFilePointer() failed for position 2 with errno 22"},
-      {2013, {Arg("extract()"), Arg("/tmp/a"), Arg("/home/b"), Arg(28L)},
+      {2013,
+       {Arg("extract()"), Arg("/tmp/a"), Arg("/home/b"), Arg(28L)},
        "extract() : CopyFile() failed for /tmp/a to /home/b with errno 28"},
-      {2559, {Arg("extract()"), Arg(0xDEADBEEFu), Arg(0x1234u), Arg("/o/f.txt")},
+      {2559,
+       {Arg("extract()"), Arg(0xDEADBEEFu), Arg(0x1234u), Arg("/o/f.txt")},
        "extract() : CRC error (deadbeef != 1234) -> corruption of /o/f.txt or wrong key !"},
       // "%ul" is a %u conversion followed by the letter l, as in C.
-      {2044, {Arg("DownloadInternetFile()"), Arg(4096UL), Arg(12L)},
+      {2044,
+       {Arg("DownloadInternetFile()"), Arg(4096UL), Arg(12L)},
        "DownloadInternetFile() : InternetReadFile() failed for '4096l' bytes with errno 12"},
       {2568, {Arg("OnOK()"), Arg(6), Arg(32)}, "OnOK() : Key length must be in the range of (6 - 32) characters !"},
       {1947, {Arg(2048L), Arg(8192L), Arg(1024L)}, "2048 Bytes of 8192 Bytes received at 1024 Bytes/Sec "},
@@ -254,9 +258,7 @@ TEST(FormatMessage, FormatsNumberedTexts) {
   }
 }
 
-TEST(FormatMessage, UnknownNumberFormatsAsEmpty) {
-  EXPECT_EQ(FormatMessage(2581, {Arg("x()")}), "");
-}
+TEST(FormatMessage, UnknownNumberFormatsAsEmpty) { EXPECT_EQ(FormatMessage(2581, {Arg("x()")}), ""); }
 
 }  // namespace
 }  // namespace tessaro

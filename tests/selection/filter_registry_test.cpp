@@ -15,13 +15,13 @@ TEST(FilterRegistry, ValuesNamesAndTypes) {
 
   std::vector<std::string> listed;
   for (const auto& v : values) listed.push_back(std::string(v.section) + "\\" + std::string(v.name));
-  EXPECT_EQ(listed, (std::vector<std::string>{
-                        "Filter Name\\All", "Filter Name\\Name", "Filter Name\\Case Sensitive",
-                        "Filter Name\\Apply On SubFolder", "Filter Date\\All", "Filter Date\\Type", "Filter Date\\From",
-                        "Filter Date\\To", "Filter Date\\Month", "Filter Date\\Day", "Filter Size\\All",
-                        "Filter Size\\Type", "Filter Size\\Min", "Filter Size\\Max", "Filter Size\\At Least",
-                        "Filter Size\\At Most", "Filter Attribute\\All", "Filter Attribute\\Attribute",
-                        "Filter Attribute\\Exact"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"Filter Name\\All", "Filter Name\\Name", "Filter Name\\Case Sensitive",
+                                      "Filter Name\\Apply On SubFolder", "Filter Date\\All", "Filter Date\\Type",
+                                      "Filter Date\\From", "Filter Date\\To", "Filter Date\\Month", "Filter Date\\Day",
+                                      "Filter Size\\All", "Filter Size\\Type", "Filter Size\\Min", "Filter Size\\Max",
+                                      "Filter Size\\At Least", "Filter Size\\At Most", "Filter Attribute\\All",
+                                      "Filter Attribute\\Attribute", "Filter Attribute\\Exact"}));
   EXPECT_EQ(std::get<std::string>(values[1].data), "*.doc");
   EXPECT_EQ(std::get<uint32_t>(values[15].data), 40u);
   // The system time as eight little-endian 16-bit fields.

@@ -18,7 +18,9 @@ FileTime At(int year, int month, int day, int hour = 0, int minute = 0, int seco
   return CalendarToFileTime({year, month, day, hour, minute, second});
 }
 
-SystemTime Date(int year, int month, int day, int hour = 0) { return SystemTimeFromFileTime(At(year, month, day, hour)); }
+SystemTime Date(int year, int month, int day, int hour = 0) {
+  return SystemTimeFromFileTime(At(year, month, day, hour));
+}
 
 // A candidate as GetFilterFromFile makes it.
 FilterSet Candidate(const std::string& path, FileTime written, uint32_t kib, uint32_t attrs) {
@@ -95,18 +97,20 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"30-day months, 30 January", DateOn(kFilterDays, {}, {}, 0, 30), File("/f", At(2025, 1, 30)), 0},
         FilterCase{"last 3 months, first day", DateOn(kFilterMonths, {}, {}, 3, 0), File("/f", At(2024, 12, 1)), 1},
         FilterCase{"last 3 months, day before", DateOn(kFilterMonths, {}, {}, 3, 0), File("/f", At(2024, 11, 30)), 0},
-        FilterCase{"range includes the whole last day",
-                   DateOn(kFilterRange, Date(2024, 1, 1), Date(2024, 1, 31), 0, 0), File("/f", At(2024, 1, 31, 18)), 1},
+        FilterCase{"range includes the whole last day", DateOn(kFilterRange, Date(2024, 1, 1), Date(2024, 1, 31), 0, 0),
+                   File("/f", At(2024, 1, 31, 18)), 1},
         FilterCase{"range includes the first day's start",
                    DateOn(kFilterRange, Date(2024, 1, 1, 15), Date(2024, 1, 31), 0, 0), File("/f", At(2024, 1, 1)), 1},
-        FilterCase{"range ends with its last day",
-                   DateOn(kFilterRange, Date(2024, 1, 1), Date(2024, 1, 31), 0, 0), File("/f", At(2024, 2, 1)), 0},
-        FilterCase{"range starts with its first day",
-                   DateOn(kFilterRange, Date(2024, 1, 1), Date(2024, 1, 31), 0, 0), File("/f", At(2023, 12, 31, 23, 59, 59)), 0},
+        FilterCase{"range ends with its last day", DateOn(kFilterRange, Date(2024, 1, 1), Date(2024, 1, 31), 0, 0),
+                   File("/f", At(2024, 2, 1)), 0},
+        FilterCase{"range starts with its first day", DateOn(kFilterRange, Date(2024, 1, 1), Date(2024, 1, 31), 0, 0),
+                   File("/f", At(2023, 12, 31, 23, 59, 59)), 0},
         FilterCase{"29 February of a common year ends with the 28th",
-                   DateOn(kFilterRange, Date(2022, 2, 1), SystemTime{2023, 2, 0, 29}, 0, 0), File("/f", At(2023, 2, 28, 12)), 1},
+                   DateOn(kFilterRange, Date(2022, 2, 1), SystemTime{2023, 2, 0, 29}, 0, 0),
+                   File("/f", At(2023, 2, 28, 12)), 1},
         FilterCase{"29 February of a common year stops before March",
-                   DateOn(kFilterRange, Date(2022, 2, 1), SystemTime{2023, 2, 0, 29}, 0, 0), File("/f", At(2023, 3, 1)), 0},
+                   DateOn(kFilterRange, Date(2022, 2, 1), SystemTime{2023, 2, 0, 29}, 0, 0), File("/f", At(2023, 3, 1)),
+                   0},
         FilterCase{"unknown date type", DateOn(7, {}, {}, 0, 0), File("/f", At(1990, 1, 1)), 1},
         FilterCase{"1023 bytes are 0 KiB, at least 1", SizeOn(kFilterAtLeast, 0, 0, 1, 0), File("/f", kNow, 0), 0},
         FilterCase{"at most, on the bound", SizeOn(kFilterAtMost, 0, 0, 0, 10), File("/f", kNow, 10), 1},
@@ -118,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                    File("/f", kNow, 1, kAttrReadOnly | kAttrArchive), 1},
         FilterCase{"exact read-only rejects a read-only archive file", AttribOn(kAttrReadOnly, 1),
                    File("/f", kNow, 1, kAttrReadOnly | kAttrArchive), 0},
-        FilterCase{"exact compares the folder bit too", AttribOn(kAttrHidden, 1), Candidate("/.d", kNow, 0, kAttrHidden | kAttrDirectory), 0},
+        FilterCase{"exact compares the folder bit too", AttribOn(kAttrHidden, 1),
+                   Candidate("/.d", kNow, 0, kAttrHidden | kAttrDirectory), 0},
         FilterCase{"no common bit", AttribOn(kAttrHidden | kAttrSystem, 0), File("/f"), 0}));
 
 TEST(MatchFilter, MissingRecordsNeverMatch) {

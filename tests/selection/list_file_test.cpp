@@ -36,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"carriage return and line feed", "/a\r\n/b\r\n", {"/a", "/b"}},
                     LineCase{"carriage returns alone", "/a\r/b\r\r", {"/a", "/b", ""}},
                     LineCase{"trailing blanks", "/a b  \t\n", {"/a b"}},
-                    LineCase{"empty lines", "\n\n/a", {"", "", "/a"}},
-                    LineCase{"empty text", "", {}},
+                    LineCase{"empty lines", "\n\n/a", {"", "", "/a"}}, LineCase{"empty text", "", {}},
                     LineCase{"over-long line", std::string(300, 'x') + "\n/b", {std::string(259, 'x'), "/b"}},
                     LineCase{"a NUL ends the path", std::string("/a\0/etc\n", 8), {"/a"}}));
 
@@ -95,7 +94,8 @@ TEST_F(ListFileTest, LoadMergesIntoTheSelectionWithoutRepeats) {
     const std::string file = ListFile({c + "   ", b, dir_.File("missing"), "", a});
     ASSERT_EQ(Load(file, sorted), 1);
     const std::vector<std::string> merged = Paths(list_);
-    const std::vector<std::string> expected = sorted ? std::vector<std::string>{c, b, a} : std::vector<std::string>{a, c, b};
+    const std::vector<std::string> expected =
+        sorted ? std::vector<std::string>{c, b, a} : std::vector<std::string>{a, c, b};
     EXPECT_EQ(merged, expected);
     // The view shows every node once, the first one on top.
     EXPECT_EQ(view_.rows, std::vector<std::string>(merged.rbegin(), merged.rend()));
@@ -146,12 +146,12 @@ TEST_F(ListFileTest, RefusedNodesLeaveTheListWhileItIsShown) {
 
 struct AbortCase {
   const char* what;
-  int abortAtPump;        // pumps 1..120 read the lines, 121 and 122 follow the 50th and 100th row
+  int abortAtPump;  // pumps 1..120 read the lines, 121 and 122 follow the 50th and 100th row
   bool hasConfirm;
   bool confirm;
   std::deque<int> answers;
   int result;
-  size_t listed;          // nodes left in the list
+  size_t listed;  // nodes left in the list
   size_t questions;
 };
 
@@ -174,14 +174,13 @@ TEST_P(ListFileAbortTest, AbortKeepsWhatWasDone) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loops, ListFileAbortTest,
-    testing::Values(AbortCase{"reading, no confirmation", 3, false, false, {}, 1, 3, 0},
-                    AbortCase{"reading, confirmation off", 3, true, false, {}, 1, 3, 0},
-                    AbortCase{"reading, confirmed", 3, true, true, {1}, 1, 3, 1},
-                    AbortCase{"reading, refused goes on", 3, true, true, {0}, 1, 120, 1},
-                    AbortCase{"showing, no confirmation", 122, false, false, {}, 0, 100, 0},
-                    AbortCase{"showing, confirmed", 121, true, true, {1}, 0, 50, 1}));
+INSTANTIATE_TEST_SUITE_P(Loops, ListFileAbortTest,
+                         testing::Values(AbortCase{"reading, no confirmation", 3, false, false, {}, 1, 3, 0},
+                                         AbortCase{"reading, confirmation off", 3, true, false, {}, 1, 3, 0},
+                                         AbortCase{"reading, confirmed", 3, true, true, {1}, 1, 3, 1},
+                                         AbortCase{"reading, refused goes on", 3, true, true, {0}, 1, 120, 1},
+                                         AbortCase{"showing, no confirmation", 122, false, false, {}, 0, 100, 0},
+                                         AbortCase{"showing, confirmed", 121, true, true, {1}, 0, 50, 1}));
 
 TEST_F(ListFileTest, AbortBeforeAnyFileWasFoundSaysNothing) {
   owner_.abortAtPump = 2;

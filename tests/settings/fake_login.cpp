@@ -36,8 +36,10 @@ std::optional<std::string> Rotate(std::string_view hex, int by) {
 std::string FakeVerifier(std::string_view password) {
   std::string out;
   for (size_t i = 0; i < 16; ++i) {
-    const unsigned b = password.empty() ? 0xA5u : (static_cast<unsigned char>(password[i % password.size()]) ^ (i * 7) ^
-                                                   password.size()) & 0xFF;
+    const unsigned b =
+        password.empty()
+            ? 0xA5u
+            : (static_cast<unsigned char>(password[i % password.size()]) ^ (i * 7) ^ password.size()) & 0xFF;
     out += kDigits[b >> 4];
     out += kDigits[b & 15];
   }

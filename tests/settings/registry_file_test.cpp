@@ -23,11 +23,14 @@ RegValue Text(std::string name, std::string_view text) {
   return v;
 }
 RegValue Number(std::string name, uint32_t n) {
-  return {std::move(name), RegType::Number,
+  return {std::move(name),
+          RegType::Number,
           {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
            static_cast<uint8_t>(n >> 24)}};
 }
-RegValue Binary(std::string name, std::vector<uint8_t> data) { return {std::move(name), RegType::Binary, std::move(data)}; }
+RegValue Binary(std::string name, std::vector<uint8_t> data) {
+  return {std::move(name), RegType::Binary, std::move(data)};
+}
 
 std::vector<uint8_t> Count(size_t n) {
   std::vector<uint8_t> v(n);

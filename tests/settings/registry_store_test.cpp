@@ -73,7 +73,8 @@ TEST_F(RegistryStoreTest, StoreRegValueCreatesAMissingSectionAndKeyNamesIgnoreCa
   EXPECT_EQ(number, 10000u);
   // The default value of a class-root key.
   EXPECT_EQ(StoreRegText(&sink_, kRootClasses, ".ksv98", "", "Tessaro"), 1);
-  EXPECT_EQ(test::StoredValue("HKEY_CLASSES_ROOT\\.ksv98", "")->data, (std::vector<uint8_t>{'T', 'e', 's', 's', 'a', 'r', 'o', 0}));
+  EXPECT_EQ(test::StoredValue("HKEY_CLASSES_ROOT\\.ksv98", "")->data,
+            (std::vector<uint8_t>{'T', 'e', 's', 's', 'a', 'r', 'o', 0}));
 }
 
 struct ReadFailureCase {
@@ -211,7 +212,8 @@ TEST_F(RegistryStoreTest, ConcurrentWritersFromTwoProcessesLoseNothing) {
   for (int writer = 0; writer < 2; ++writer) {
     for (int i = 0; i < kWrites; ++i) {
       uint32_t n = 0;
-      ASSERT_EQ(QueryRegNumber(&sink_, key, kRootSettings, "w" + std::to_string(writer) + "_" + std::to_string(i), &n), 1);
+      ASSERT_EQ(QueryRegNumber(&sink_, key, kRootSettings, "w" + std::to_string(writer) + "_" + std::to_string(i), &n),
+                1);
       EXPECT_EQ(n, static_cast<uint32_t>(i));
     }
   }

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "resources/message_ids.h"
 #include "selection/filter_registry.h"
 #include "settings/file_type_registration.h"
 #include "settings/registry_store.h"
 #include "tests/settings/fake_login.h"
 #include "tests/settings/isolated_home.h"
 #include "tests/support/recording_sink.h"
-#include "resources/message_ids.h"
 
 namespace tessaro {
 namespace {
@@ -68,16 +68,37 @@ class SettingsModelTest : public ::testing::Test {
 const std::vector<std::pair<std::string, std::vector<std::string>>> kWrittenSections = {
     {"General", {"KeyFile", "LogFile", "Maximal LogFile Size", "Limit LogFile Size"}},
     {"Encryption",
-     {"Extension Name", "Archive Name", "Add Folder", "Temporary Folder", "ListFile", "Output Mode", "Logging Level",
-      "Encryption Type", "Encryption Mode", "Encryption Order", "Compression Type", "Thread Level", "Wipe On Success",
-      "Wipe Passes", "Write Zeros at last Pass", "Confirm Password", "Mode Replace", "Mode Overwrite", "Sort ListView",
-      "Apply Filter", "Recurse Folder", "Show Key", "Confirm Cancel", "Confirm Wipe", "Wipe Subfolder",
-      "Attributes Wipe", "Load List", "Save last Add Folder", "Convert to SFX"}},
+     {"Extension Name",   "Archive Name",  "Add Folder",           "Temporary Folder", "ListFile",
+      "Output Mode",      "Logging Level", "Encryption Type",      "Encryption Mode",  "Encryption Order",
+      "Compression Type", "Thread Level",  "Wipe On Success",      "Wipe Passes",      "Write Zeros at last Pass",
+      "Confirm Password", "Mode Replace",  "Mode Overwrite",       "Sort ListView",    "Apply Filter",
+      "Recurse Folder",   "Show Key",      "Confirm Cancel",       "Confirm Wipe",     "Wipe Subfolder",
+      "Attributes Wipe",  "Load List",     "Save last Add Folder", "Convert to SFX"}},
     {"Decryption",
-     {"Output Folder", "Add Folder", "Temporary Folder", "ListFile", "Create Folder", "Restore FileTime",
-      "Mode OverWrite", "Logging Level", "Thread Level", "Wipe On Success", "Wipe Passes", "Write Zeros at last Pass",
-      "Confirm Password", "Restore Attributes", "Sort ListView", "Apply Filter", "Recurse Folder", "ShowKey",
-      "Confirm Cancel", "Confirm Wipe", "Wipe Subfolder", "Attributes Wipe", "Load List", "Save last Add Folder",
+     {"Output Folder",
+      "Add Folder",
+      "Temporary Folder",
+      "ListFile",
+      "Create Folder",
+      "Restore FileTime",
+      "Mode OverWrite",
+      "Logging Level",
+      "Thread Level",
+      "Wipe On Success",
+      "Wipe Passes",
+      "Write Zeros at last Pass",
+      "Confirm Password",
+      "Restore Attributes",
+      "Sort ListView",
+      "Apply Filter",
+      "Recurse Folder",
+      "ShowKey",
+      "Confirm Cancel",
+      "Confirm Wipe",
+      "Wipe Subfolder",
+      "Attributes Wipe",
+      "Load List",
+      "Save last Add Folder",
       "Save last Output Folder"}},
     {"Wipe",
      {"ListFile", "Add Folder", "Logging Level", "Thread Level", "Wipe Passes", "Write Zeros at last Pass",
@@ -244,7 +265,8 @@ TEST_F(SettingsModelTest, AWrongOrCancelledPasswordRunsOnBuiltInDefaultsAndWrite
   ASSERT_EQ(StoreRegNumber(&sink, kRootSettings, "Filter Size", "Max", 4711), 1);
   const std::string before = test::DumpStore();
 
-  for (const std::optional<std::string>& typed : {std::optional<std::string>("First choice"), std::optional<std::string>()}) {
+  for (const std::optional<std::string>& typed :
+       {std::optional<std::string>("First choice"), std::optional<std::string>()}) {
     test::FakeLogin login;
     login.typed = typed;
     ProgramRun run(login);
@@ -305,9 +327,8 @@ TEST_P(BadValueTest, IsReportedAndTakesItsDefault) {
   } else {
     RegKey key;
     ASSERT_EQ(CreateRegKey(&sink, &key, kRootSettings, c.section), 1);
-    ASSERT_EQ(SetRegValue(&sink, key, kRootSettings, c.name, c.data.data(), c.type,
-                          static_cast<uint32_t>(c.data.size())),
-              1);
+    ASSERT_EQ(
+        SetRegValue(&sink, key, kRootSettings, c.name, c.data.data(), c.type, static_cast<uint32_t>(c.data.size())), 1);
   }
   // Read last of all: shows that the load went on after the bad value.
   ASSERT_EQ(StoreRegNumber(&sink, kRootSettings, "Filter Attribute", "Exact", 1), 1);
@@ -444,15 +465,15 @@ TEST_P(InstalledMarkerTest, DecidesWhetherTheSetUpRuns) {
   EXPECT_TRUE(run.sink.errors.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InstalledMarkerTest,
-    ::testing::Values(InstalledCase{"no_section", false, RegType::Any, {}, true},
-                      InstalledCase{"section_without_value", true, RegType::Any, {}, true},
-                      InstalledCase{"number_one", true, RegType::Number, NumberData(1), false},
-                      InstalledCase{"number_zero", true, RegType::Number, NumberData(0), false},
-                      InstalledCase{"short_text", true, RegType::Text, TextData("abc"), false},
-                      InstalledCase{"long_text", true, RegType::Text, TextData("installed"), true}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, InstalledMarkerTest,
+                         ::testing::Values(InstalledCase{"no_section", false, RegType::Any, {}, true},
+                                           InstalledCase{"section_without_value", true, RegType::Any, {}, true},
+                                           InstalledCase{"number_one", true, RegType::Number, NumberData(1), false},
+                                           InstalledCase{"number_zero", true, RegType::Number, NumberData(0), false},
+                                           InstalledCase{"short_text", true, RegType::Text, TextData("abc"), false},
+                                           InstalledCase{"long_text", true, RegType::Text, TextData("installed"),
+                                                         true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // Two instances started together: the set-up runs once.
 TEST_F(SettingsModelTest, TwoInstancesStartedTogetherRunTheSetUpOnceThreads) {

@@ -32,28 +32,21 @@ TEST_P(ParseCommandLineTest, OnlyTheFirstOptionCounts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandLineTest,
-                         ::testing::Values(ParseCase{"", -1, nullptr},        // nothing
-                                           ParseCase{"-", -1, nullptr},       // a dash alone
-                                           ParseCase{"--", -1, nullptr},      // end of options
-                                           ParseCase{"--p 3", -1, nullptr},
-                                           ParseCase{"x -p 3", -1, nullptr},  // not first on the line
-                                           ParseCase{"-p 0", 0, nullptr},
-                                           ParseCase{"-p 10", 10, nullptr},
-                                           ParseCase{"-p7", 7, nullptr},
-                                           ParseCase{"-p \t 3x", 3, nullptr},  // leading number after blanks
-                                           ParseCase{"-p 11", 5, nullptr},     // out of range
-                                           ParseCase{"-p 99999999999999999999", 5, nullptr},
-                                           ParseCase{"-p x", 5, nullptr},      // no number
-                                           ParseCase{"-p -1", 5, nullptr},
-                                           ParseCase{"-p", -1, nullptr},       // no argument: no effect
-                                           ParseCase{"-l", -1, nullptr},
-                                           ParseCase{"-l -p 3", -1, nullptr},  // only the first option
-                                           ParseCase{"-x 3", -1, nullptr},     // unknown letter
-                                           ParseCase{"-d", -1, nullptr},
-                                           ParseCase{"-d a.ksv98", -1, " a.ksv98"},
-                                           ParseCase{"-d \"a b\" c", -1, " \"a b\" c"},
-                                           ParseCase{"-d -p 3", -1, " -p 3"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseCommandLineTest,
+    ::testing::Values(ParseCase{"", -1, nullptr},                                         // nothing
+                      ParseCase{"-", -1, nullptr},                                        // a dash alone
+                      ParseCase{"--", -1, nullptr},                                       // end of options
+                      ParseCase{"--p 3", -1, nullptr}, ParseCase{"x -p 3", -1, nullptr},  // not first on the line
+                      ParseCase{"-p 0", 0, nullptr}, ParseCase{"-p 10", 10, nullptr}, ParseCase{"-p7", 7, nullptr},
+                      ParseCase{"-p \t 3x", 3, nullptr},  // leading number after blanks
+                      ParseCase{"-p 11", 5, nullptr},     // out of range
+                      ParseCase{"-p 99999999999999999999", 5, nullptr}, ParseCase{"-p x", 5, nullptr},  // no number
+                      ParseCase{"-p -1", 5, nullptr}, ParseCase{"-p", -1, nullptr},     // no argument: no effect
+                      ParseCase{"-l", -1, nullptr}, ParseCase{"-l -p 3", -1, nullptr},  // only the first option
+                      ParseCase{"-x 3", -1, nullptr},                                   // unknown letter
+                      ParseCase{"-d", -1, nullptr}, ParseCase{"-d a.ksv98", -1, " a.ksv98"},
+                      ParseCase{"-d \"a b\" c", -1, " \"a b\" c"}, ParseCase{"-d -p 3", -1, " -p 3"}));
 
 struct SplitCase {
   const char* text;
@@ -68,14 +61,13 @@ TEST_P(SplitNamesTest, BlanksSeparateOutsideQuotes) {
   EXPECT_EQ(SplitCommandLineNames(GetParam().text), GetParam().names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SplitNamesTest,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{"  \t ", {}}, SplitCase{" a", {"a"}},
-                      SplitCase{"a  b\tc", {"a", "b", "c"}},
-                      SplitCase{" \"/tmp/my files/a.ksv98\" b", {"/tmp/my files/a.ksv98", "b"}},
-                      SplitCase{"x\"y z\"w", {"xy zw"}},       // quotes inside a name join its parts
-                      SplitCase{"\"unterminated name", {"unterminated name"}},
-                      SplitCase{"\"\" a", {"", "a"}}));
+INSTANTIATE_TEST_SUITE_P(Texts, SplitNamesTest,
+                         ::testing::Values(SplitCase{"", {}}, SplitCase{"  \t ", {}}, SplitCase{" a", {"a"}},
+                                           SplitCase{"a  b\tc", {"a", "b", "c"}},
+                                           SplitCase{" \"/tmp/my files/a.ksv98\" b", {"/tmp/my files/a.ksv98", "b"}},
+                                           SplitCase{"x\"y z\"w", {"xy zw"}},  // quotes inside a name join its parts
+                                           SplitCase{"\"unterminated name", {"unterminated name"}},
+                                           SplitCase{"\"\" a", {"", "a"}}));
 
 TEST(JoinArguments, QuotesArgumentsWithBlanks) {
   const char* desktop[] = {"tessaro", "-d", "/home/u/my archive.ksv98"};
@@ -99,11 +91,14 @@ class ListFileTest : public ::testing::Test {
     setenv("TMPDIR", tmp_.path().c_str(), 1);
   }
   void TearDown() override {
-    if (oldTmp_.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", oldTmp_.c_str(), 1);
+    if (oldTmp_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", oldTmp_.c_str(), 1);
   }
   size_t FilesInTmp() const {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(tmp_.path()),
-                                             std::filesystem::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator(tmp_.path()), std::filesystem::directory_iterator()));
   }
 
   test::TempDir tmp_;

@@ -20,8 +20,8 @@
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/output_exists_dialog.h"
-#include "widgets/question_dialog.h"
 #include "tests/shell/gui_test_support.h"
+#include "widgets/question_dialog.h"
 
 namespace tessaro::ui {
 namespace {
@@ -75,15 +75,17 @@ TEST_P(ConfirmCancelTest, AnswersAndStoresTheBox) {
   EXPECT_TRUE(Find<QCheckBox>(&dialog, "confirmCheck")->isChecked());
   const int result = Run(dialog, [&](QDialog& d) {
     if (c.uncheck) Find<QCheckBox>(&d, "confirmCheck")->click();
-    if (c.button) Click(&d, c.button); else Escape(d);
+    if (c.button)
+      Click(&d, c.button);
+    else
+      Escape(d);
   });
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(q.confirmCancel, std::optional<bool>(c.setting));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConfirmCancelTest,
-                         ::testing::Values(CancelCase{"btnYes", false, 1, true},
-                                           CancelCase{"btnNo", false, 0, true},
+                         ::testing::Values(CancelCase{"btnYes", false, 1, true}, CancelCase{"btnNo", false, 0, true},
                                            CancelCase{"btnNo", true, 0, false},  // no more questions this run
                                            CancelCase{"btnYes", true, 1, false},
                                            CancelCase{nullptr, true, -1, true}));  // must be answered
@@ -109,10 +111,14 @@ TEST_F(ConfirmDialogTest, ConfirmCancelOutsideAWizardRemembersTheBoxItself) {
 
 TEST_F(ConfirmDialogTest, QuestionIsYesOnlyForYes) {
   for (const char* button : {"btnYes", "btnNo", static_cast<const char*>(nullptr)}) {
-    QuestionDialog dialog(nullptr, "Confirm Folder Creation", "Folder '/x' does not exist ! Do you want to create it ?");
+    QuestionDialog dialog(nullptr, "Confirm Folder Creation",
+                          "Folder '/x' does not exist ! Do you want to create it ?");
     EXPECT_EQ(dialog.windowTitle(), "Confirm Folder Creation");
     const int result = Run(dialog, [&](QDialog& d) {
-      if (button) Click(&d, button); else Escape(d);
+      if (button)
+        Click(&d, button);
+      else
+        Escape(d);
     });
     EXPECT_EQ(result, button && std::string(button) == "btnYes" ? 1 : 0) << (button ? button : "Escape");
   }
@@ -161,9 +167,7 @@ TEST_F(ConfirmKeyTest, AShortKeyConfirmsTheKeyItWasMadeFrom) {
   EXPECT_EQ(key.view(), "6162630000000000");
 }
 
-TEST_F(ConfirmKeyTest, OnlyTheFirstKeyLengthCharactersCount) {
-  EXPECT_EQ(TypeAndConfirm("Secret12 and more"), 1);
-}
+TEST_F(ConfirmKeyTest, OnlyTheFirstKeyLengthCharactersCount) { EXPECT_EQ(TypeAndConfirm("Secret12 and more"), 1); }
 
 TEST_F(ConfirmKeyTest, AKeyInAnotherCaseIsRefusedAndTheDialogStays) {
   bool refused = false;
@@ -177,7 +181,10 @@ TEST_F(ConfirmKeyTest, CancelAndEscapeRestoreTheKey) {
     ConfirmKeyDialog dialog(nullptr, key, options);
     const int result = Run(dialog, [&](QDialog& d) {
       Find<QLineEdit>(&d, "ctl2300")->setText("typed");
-      if (escape) Escape(d); else Click(&d, "btnCancel");
+      if (escape)
+        Escape(d);
+      else
+        Click(&d, "btnCancel");
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(key.view(), "5365637265743132");
@@ -185,9 +192,14 @@ TEST_F(ConfirmKeyTest, CancelAndEscapeRestoreTheKey) {
 }
 
 TEST_F(ConfirmKeyTest, ShowsTheKeyLengthOfTheSlotAndLimitsTheField) {
-  struct { int keyId; const char* text; int length; } cases[] = {
-      {1, "Key Length: 8 Bytes", 8}, {5, "Key Length: 16 Bytes", 16},
-      {6, "Key Length: 24 Bytes", 24}, {9, "Key Length: 56 Bytes", 56}};
+  struct {
+    int keyId;
+    const char* text;
+    int length;
+  } cases[] = {{1, "Key Length: 8 Bytes", 8},
+               {5, "Key Length: 16 Bytes", 16},
+               {6, "Key Length: 24 Bytes", 24},
+               {9, "Key Length: 56 Bytes", 56}};
   for (const auto& s : cases) {
     options.keyId = s.keyId;
     ConfirmKeyDialog dialog(nullptr, key, options);
@@ -222,10 +234,11 @@ TEST_F(ConfirmKeyTest, HexEntryConfirmsWhatItReturns) {
     return SecretBuffer("5365637265743132");
   };
   ConfirmKeyDialog dialog(nullptr, key, options);
-  EXPECT_EQ(Run(dialog, [](QDialog& d) {
-              Click(&d, "btnHex");
-              Click(&d, "btnOk");
-            }),
+  EXPECT_EQ(Run(dialog,
+                [](QDialog& d) {
+                  Click(&d, "btnHex");
+                  Click(&d, "btnOk");
+                }),
             1);
 }
 
@@ -242,8 +255,10 @@ class OutputExistsTest : public ConfirmDialogTest {
 };
 
 TEST_F(OutputExistsTest, AddAndOverwriteStoreTheComboChoice) {
-  struct { const char* button; OutputChoice choice; } cases[] = {{"btnAdd", OutputChoice::Add},
-                                                                 {"btnOverwrite", OutputChoice::Overwrite}};
+  struct {
+    const char* button;
+    OutputChoice choice;
+  } cases[] = {{"btnAdd", OutputChoice::Add}, {"btnOverwrite", OutputChoice::Overwrite}};
   for (const auto& c : cases) {
     q.modeOverwrite = kOutputAsk;
     OutputExistsDialog dialog(nullptr, q, answer);
@@ -266,7 +281,10 @@ TEST_F(OutputExistsTest, CancelAndEscapeEndWithoutStoring) {
     EXPECT_EQ(Find<QComboBox>(&dialog, "modeCombo")->currentText(), "Add");
     const int result = Run(dialog, [&](QDialog& d) {
       Find<QComboBox>(&d, "modeCombo")->setCurrentIndex(kOutputAsk);
-      if (escape) Escape(d); else Click(&d, "btnCancel");
+      if (escape)
+        Escape(d);
+      else
+        Click(&d, "btnCancel");
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(q.modeOverwrite, kOutputAdd);
@@ -306,11 +324,14 @@ TEST_F(OutputExistsTest, NewWithAnExistingNameStaysOpenWithItsDetails) {
 }
 
 TEST_F(OutputExistsTest, NewWithAFreeNameEndsWithIt) {
-  struct { bool sfx; const char* chosen; const char* expected; } cases[] = {
-      {false, "/data/new.ksv98", "/data/new.ksv98"},
-      {true, "/data/new.ksv98", "/data/new.ksv98.exe"},
-      {true, "/data/new.EXE", "/data/new.EXE"},
-      {true, "/data/new.exe", "/data/new.exe"}};
+  struct {
+    bool sfx;
+    const char* chosen;
+    const char* expected;
+  } cases[] = {{false, "/data/new.ksv98", "/data/new.ksv98"},
+               {true, "/data/new.ksv98", "/data/new.ksv98.exe"},
+               {true, "/data/new.EXE", "/data/new.EXE"},
+               {true, "/data/new.exe", "/data/new.exe"}};
   for (const auto& c : cases) {
     q.convertToSfx = c.sfx;
     q.modeOverwrite = kOutputAsk;
@@ -354,7 +375,10 @@ TEST_P(ExistingItemTest, ItemReplaceStoresModeReplace) {
   ItemReplaceDialog dialog(nullptr, q);
   const int result = Run(dialog, [&](QDialog& d) {
     Find<QComboBox>(&d, "modeCombo")->setCurrentIndex(kItemAlways);
-    if (c.button) Click(&d, c.button); else Escape(d);
+    if (c.button)
+      Click(&d, c.button);
+    else
+      Escape(d);
   });
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(q.modeReplace, c.stored ? kItemAlways : kItemAsk);
@@ -368,7 +392,10 @@ TEST_P(ExistingItemTest, FileOverwriteStoresModeOverWriteInTheDecryptionWizard) 
   FileOverwriteDialog dialog(nullptr, q);
   const int result = Run(dialog, [&](QDialog& d) {
     Find<QComboBox>(&d, "modeCombo")->setCurrentIndex(kItemNewer);
-    if (c.button) Click(&d, c.button); else Escape(d);
+    if (c.button)
+      Click(&d, c.button);
+    else
+      Escape(d);
   });
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(q.modeOverWrite, std::optional<uint32_t>(c.stored ? kItemNewer : kItemAsk));
@@ -412,8 +439,11 @@ TEST_F(ConfirmDialogTest, FileOverwriteOutsideTheWizardStoresNothing) {
 
 // "Confirm item wipe": the box is the setting itself.
 TEST_F(ConfirmDialogTest, ItemWipeBoxChangesConfirmWipeAtOnce) {
-  struct { const char* button; bool uncheck; int result; } cases[] = {
-      {"btnYes", false, 1}, {"btnNo", false, 0}, {nullptr, false, 0}, {"btnNo", true, 0}, {nullptr, true, 0}};
+  struct {
+    const char* button;
+    bool uncheck;
+    int result;
+  } cases[] = {{"btnYes", false, 1}, {"btnNo", false, 0}, {nullptr, false, 0}, {"btnNo", true, 0}, {nullptr, true, 0}};
   for (const auto& c : cases) {
     ItemWipeQuestion q;
     q.path = "/home/u/secret.txt";
@@ -423,7 +453,10 @@ TEST_F(ConfirmDialogTest, ItemWipeBoxChangesConfirmWipeAtOnce) {
         Find<QCheckBox>(&d, "confirmCheck")->click();
         EXPECT_FALSE(q.confirmWipe) << "changed before any answer";
       }
-      if (c.button) Click(&d, c.button); else Escape(d);
+      if (c.button)
+        Click(&d, c.button);
+      else
+        Escape(d);
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(q.confirmWipe, !c.uncheck);

@@ -18,8 +18,8 @@
 
 #include "platform/confirmations.h"
 #include "platform/errors.h"
-#include "widgets/dialog_support.h"
 #include "tests/shell/gui_test_support.h"
+#include "widgets/dialog_support.h"
 
 namespace tessaro::ui {
 namespace {

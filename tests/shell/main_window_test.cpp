@@ -16,11 +16,11 @@
 
 #include <climits>
 
+#include "shell/tab_page.h"
+#include "tests/shell/gui_test_support.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
 #include "widgets/help_window.h"
-#include "shell/tab_page.h"
-#include "tests/shell/gui_test_support.h"
 
 namespace tessaro::ui {
 namespace {
@@ -186,8 +186,8 @@ TEST_F(MainWindowTest, EnterOnAPageButtonRunsItsCommandAndKeepsTheFocus) {
 struct AltCase {
   int tab;
   Qt::Key key;
-  int expectTab;   // the tab selected afterwards
-  int expectRun;   // the page command run, 0 for none
+  int expectTab;  // the tab selected afterwards
+  int expectRun;  // the page command run, 0 for none
 };
 
 void PrintTo(const AltCase& c, std::ostream* os) {
@@ -211,17 +211,15 @@ TEST_P(AltLetterTest, ActsOnTheLetterOfTheCurrentTab) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, AltLetterTest,
-                         ::testing::Values(AltCase{0, Qt::Key_S, 1, 0}, AltCase{0, Qt::Key_V, 2, 0},
-                                           AltCase{0, Qt::Key_I, 3, 0}, AltCase{3, Qt::Key_Z, 0, 0},
-                                           AltCase{0, Qt::Key_E, 0, kCmdEncryptionWizard},
-                                           AltCase{0, Qt::Key_D, 0, kCmdDecryptionWizard},
-                                           AltCase{0, Qt::Key_W, 0, kCmdWipeWizard},
-                                           AltCase{0, Qt::Key_M, 0, 0},   // no mail here: nothing
-                                           AltCase{1, Qt::Key_E, 1, 0},   // settings dialog not here
-                                           AltCase{2, Qt::Key_L, 2, kCmdViewLogfile},
-                                           AltCase{2, Qt::Key_E, 2, 0},   // no such letter on View
-                                           AltCase{3, Qt::Key_B, 3, 0})); // no problem report
+INSTANTIATE_TEST_SUITE_P(
+    Letters, AltLetterTest,
+    ::testing::Values(AltCase{0, Qt::Key_S, 1, 0}, AltCase{0, Qt::Key_V, 2, 0}, AltCase{0, Qt::Key_I, 3, 0},
+                      AltCase{3, Qt::Key_Z, 0, 0}, AltCase{0, Qt::Key_E, 0, kCmdEncryptionWizard},
+                      AltCase{0, Qt::Key_D, 0, kCmdDecryptionWizard}, AltCase{0, Qt::Key_W, 0, kCmdWipeWizard},
+                      AltCase{0, Qt::Key_M, 0, 0},  // no mail here: nothing
+                      AltCase{1, Qt::Key_E, 1, 0},  // settings dialog not here
+                      AltCase{2, Qt::Key_L, 2, kCmdViewLogfile}, AltCase{2, Qt::Key_E, 2, 0},  // no such letter on View
+                      AltCase{3, Qt::Key_B, 3, 0}));                                           // no problem report
 
 TEST_F(MainWindowTest, AltHOnTheInfoPageShowsItsTopicNotTheContents) {
   auto window = MakeWindow();
@@ -239,8 +237,8 @@ TEST_F(MainWindowTest, AltHOnTheInfoPageShowsItsTopicNotTheContents) {
 }
 
 TEST_F(MainWindowTest, EveryHelpContextHasATopic) {
-  for (int topic : {10, 50, 110, 140, 20, 21, 22, 23, 30, 31, 32, 33, 40, 41, 42, 60, 61, 62, 63, 64, 70, 71, 72,
-                    80, 81, 90, 100, 120, 131, 132, 147, 209, 212, 213, 214, 215, 216, 217, 219}) {
+  for (int topic : {10, 50, 110, 140, 20, 21, 22,  23,  30,  31,  32,  33,  40,  41,  42,  60,  61,  62,  63, 64,
+                    70, 71, 72,  80,  81, 90, 100, 120, 131, 132, 147, 209, 212, 213, 214, 215, 216, 217, 219}) {
     EXPECT_TRUE(HasHelpTopic(topic)) << topic;
   }
   EXPECT_FALSE(HasHelpTopic(9999));
@@ -310,11 +308,11 @@ TEST_P(ViewMotionTest, BouncesAtTheScreenEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ViewMotionTest,
                          ::testing::Values(MotionCase{{0, 0}, {1, 1}, {1, 1}, {1, 1}},
-                                           MotionCase{{69, 10}, {1, 1}, {70, 11}, {1, 1}},     // just fits
-                                           MotionCase{{70, 10}, {1, 1}, {70, 11}, {-1, 1}},    // right edge
-                                           MotionCase{{10, 60}, {1, 1}, {11, 60}, {1, -1}},    // bottom edge
-                                           MotionCase{{1, 5}, {-1, -1}, {0, 4}, {1, -1}},      // left edge
-                                           MotionCase{{5, 0}, {-1, -1}, {4, 0}, {-1, 1}}));    // top edge
+                                           MotionCase{{69, 10}, {1, 1}, {70, 11}, {1, 1}},   // just fits
+                                           MotionCase{{70, 10}, {1, 1}, {70, 11}, {-1, 1}},  // right edge
+                                           MotionCase{{10, 60}, {1, 1}, {11, 60}, {1, -1}},  // bottom edge
+                                           MotionCase{{1, 5}, {-1, -1}, {0, 4}, {1, -1}},    // left edge
+                                           MotionCase{{5, 0}, {-1, -1}, {4, 0}, {-1, 1}}));  // top edge
 
 // The page animation: -p fixes every page's speed at its creation; the trackbar changes it.
 TEST_F(MainWindowTest, CommandLineSpeedZeroStopsEveryPage) {

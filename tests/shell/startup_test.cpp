@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "keys/key_hooks.h"
 #include "keys/login_password.h"
@@ -44,8 +44,10 @@ class StartupTest : public ::testing::Test {
     // Everything the program touches lives in this test's folders.
     for (const char* name : {"home", "config", "data", "run", "tmp", "start"}) fs::create_directory(root_.File(name));
     fs::permissions(root_.File("run"), fs::perms::owner_all, fs::perm_options::replace);
-    const std::pair<const char*, const char*> folders[] = {{"TESSARO_HOME", "home"}, {"XDG_CONFIG_HOME", "config"},
-                                                           {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "run"},
+    const std::pair<const char*, const char*> folders[] = {{"TESSARO_HOME", "home"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_RUNTIME_DIR", "run"},
                                                            {"TMPDIR", "tmp"}};
     for (const auto& [variable, folder] : folders) {
       const char* old = std::getenv(variable);
@@ -58,7 +60,10 @@ class StartupTest : public ::testing::Test {
   void TearDown() override {
     if (!oldFolder_.empty()) fs::current_path(oldFolder_);
     for (const auto& [variable, value] : oldEnvironment_) {
-      if (value) setenv(variable.c_str(), value->c_str(), 1); else unsetenv(variable.c_str());
+      if (value)
+        setenv(variable.c_str(), value->c_str(), 1);
+      else
+        unsetenv(variable.c_str());
     }
   }
 
@@ -66,7 +71,9 @@ class StartupTest : public ::testing::Test {
   void InstallEarlierRun() {
     SettingsModel earlier(&unusedFilter_);
     LoginHooks hooks = MakeKeyLoginHooks(nullptr);
-    hooks.chooseLoginPassword = [](UiSink*) { return std::optional<SecretBuffer>(MakeRunningLoginPassword(kPassword)); };
+    hooks.chooseLoginPassword = [](UiSink*) {
+      return std::optional<SecretBuffer>(MakeRunningLoginPassword(kPassword));
+    };
     earlier.SetLoginHooks(std::move(hooks));
     const std::optional<StartupContext> context = ReadStartupContext();
     ASSERT_TRUE(context);
@@ -203,8 +210,7 @@ TEST_P(LoginTest, DecidesBetweenStoredAndBuiltInSettings) {
 INSTANTIATE_TEST_SUITE_P(Answers, LoginTest,
                          ::testing::Values(LoginCase{{}, kPassword},
                                            LoginCase{{"Secret-1"}, kPassword},  // letter case matters
-                                           LoginCase{{"wrong", "secret-"}, nullptr},
-                                           LoginCase{{}, nullptr}));
+                                           LoginCase{{"wrong", "secret-"}, nullptr}, LoginCase{{}, nullptr}));
 
 // The command line, with the login cancelled (it does not matter here).
 class CommandLineStartTest : public StartupTest {

@@ -19,9 +19,10 @@ bool IsSwitch(std::string_view arg, char letter) {
 }
 
 int Usage() {
-  std::fputs("usage: tessaro-regedit /E FILE \"KEY\"\n"
-             "       tessaro-regedit [/S] FILE\n",
-             stderr);
+  std::fputs(
+      "usage: tessaro-regedit /E FILE \"KEY\"\n"
+      "       tessaro-regedit [/S] FILE\n",
+      stderr);
   return 2;
 }
 
