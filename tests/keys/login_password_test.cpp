@@ -79,7 +79,10 @@ TEST(StoredLoginForms, OpenOnlyWithTheSamePasswordExactly) {
     SCOPED_TRACE(salted ? "salted" : "old form");
     auto make = [salted](std::string_view typed) {
       const SecretBuffer running = MakeRunningLoginPassword(typed);
-      return salted ? MakeNewLogin(running)->stored : StoredLogin{*MakeOldFormLoginKey(running)};
+      if (salted) return MakeNewLogin(running)->stored;
+      StoredLogin old;
+      old.verifier = *MakeOldFormLoginKey(running);
+      return old;
     };
     auto opens = [](std::string_view typed, const StoredLogin& stored) {
       return OpenStoredLogin(MakeRunningLoginPassword(typed), stored).has_value();
