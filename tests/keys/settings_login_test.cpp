@@ -9,6 +9,7 @@
 #include <string>
 
 #include "keys/key_hooks.h"
+#include "keys/login_change.h"
 #include "keys/login_password.h"
 #include "keys/login_verifier.h"
 #include "selection/filter.h"
@@ -157,6 +158,30 @@ TEST(SettingsWithKeyHooks, ARegistryExportLogsInAfterAnImportElsewhere) {
       EXPECT_EQ(later.get().running().defaultKeys[i].view(), builtIn[i].view()) << kStoredKeys[i].valueName;
   }
   EXPECT_TRUE(sink.errors.empty());
+}
+
+// The "Login" command checks the stored login as it is now: after a password change in the same run the
+// new password logs in and opens the re-protected keys.
+TEST(SettingsWithKeyHooks, LoginAfterAPasswordChangeTakesTheNewPassword) {
+  test::RegistryHome home;
+  test::LogCapture log;
+  test::RecordingSink sink;
+  {
+    StartedModel first(&sink, std::nullopt);
+    ASSERT_EQ(first.get().CheckFirstRun(&sink), 1);
+  }
+  StartedModel later(&sink, std::string("changed pw2"));
+  ASSERT_TRUE(later.Start(&sink));
+  EXPECT_FALSE(later.get().IsLoggedIn());
+  SecretBuffer key;
+  LoginChangeField focus = LoginChangeField::None;
+  ASSERT_EQ(ChangeLoginPassword(&sink, nullptr, {kChosen, "changed pw2", "changed pw2", {}}, &key, &focus), 1);
+  EXPECT_EQ(later.get().Login(&sink), 1);
+  EXPECT_TRUE(later.get().IsLoggedIn());
+  EXPECT_EQ(later.get().runningProtectionKey(), key);
+  const DefaultKeyTable builtIn = test::ShippedKeys();
+  for (size_t i = 0; i < kStoredKeyCount; ++i)
+    EXPECT_EQ(later.get().running().defaultKeys[i].view(), builtIn[i].view()) << kStoredKeys[i].valueName;
 }
 
 }  // namespace
