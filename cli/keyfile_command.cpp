@@ -32,7 +32,7 @@ constexpr std::string_view kHelp =
     "  --iv TEXT         the initialisation vector: its first 8 characters\n"
     "  --iv-env VAR      the vector is the text of environment variable VAR\n"
     "                    (key and vector not given are asked on the terminal without echo;\n"
-    "                    an empty text stands for the current time)\n"
+    "                    an empty text stands for 8 random bytes)\n"
     "\n"
     "hash prints the RIPEMD-160 fingerprint of each KEYFILE (40 hexadecimal digits) and its name.\n"
     "\n"
