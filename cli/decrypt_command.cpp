@@ -117,7 +117,7 @@ int RunDecryptCommand(std::span<const std::string> args) {
     job.key = std::string(key->view());
   }
 
-  InterruptAborts interrupts;
+  InterruptAborts interrupts(&sink);
   ActiveWizard = kDecryptionWizard;
   size_t entryCount = 0;
   for (const OutputGroup& group : groups) entryCount += group.inputs.size();

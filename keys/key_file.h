@@ -31,8 +31,8 @@ class KeyFileProgress {
 
 // Writes `count` keys to `keyFilePath`. The key and the vector are the first 8 characters of
 // `keyText` and `ivText` as Windows-1252 bytes, zero-filled to 8; an empty text stands for 8 bytes of
-// the kernel's random source (2600 when it cannot be read). The data file must hold more than 7 bytes. Every 1,000 keys `progress`
-// (may be null) is updated, the owner pumps its messages, and AbortRequested ends the work (2581, no
+// the kernel's random source (2600 when it cannot be read). The data file must hold more than 7 bytes. Every 1,000 keys
+// `progress` (may be null) is updated, the owner pumps its messages, and AbortRequested ends the work (2581, no
 // message). The keys go to a new file (mode 0600) beside `keyFilePath` that replaces it only when all
 // are written, so a failure never damages an existing key file and leaves no file behind; an aborted
 // creation keeps the keys written so far only where no key file existed before. Failures are logged

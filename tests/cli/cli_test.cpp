@@ -85,7 +85,7 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
       {{"encrypt", "--algorithm", "rot13", "x"}, 2, "invalid argument 'rot13' for '--algorithm'"},
       {{"encrypt", "--archive", "a", "--extension", "b", "x"}, 2, "exclude each other"},
       {{"encrypt", "--key", std::string(9, 'k'), "--algorithm", "des", "x"}, 2, "longer than the 8 bytes"},
-      {{"encrypt", "--key-hex", "xyz", "x"}, 2, "--key-hex needs"},
+      {{"encrypt", "--key-hex", "xyz", "x"}, 2, "--key-hex takes hexadecimal digits only"},
       {{"encrypt", "--iv", "nine char", "--key", "k", "x"}, 2, "--iv takes at most 8"},
       {{"decrypt", "x.ksv98"}, 2, "missing --output DIR"},
       {{"wipe", "--passes", "0", "x"}, 2, "invalid number of passes"},
