@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -130,6 +131,74 @@ TEST_F(CliSafety, SecondCtrlCFromTheTerminalEndsAtOnce) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
           }));
   EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+}
+
+// Wiping the inputs of a folder never reaches through a link inside it: the target outside stays, and
+// so does the link, which was not named.
+TEST_F(CliSafety, WipingAFolderLeavesWhatItsLinksPointTo) {
+  const std::string target = dir.Write("outside/target.txt", "keep me");
+  dir.Write("in/own.txt", "mine");
+  fs::create_symlink("../outside/target.txt", dir.File("in/file-link"));
+  fs::create_symlink("../outside", dir.File("in/folder-link"));
+  const CliRun r = Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "--wipe", "--passes", "1", "in"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(target), "keep me");
+  EXPECT_TRUE(fs::is_symlink(dir.File("in/file-link")));
+  EXPECT_FALSE(fs::exists(dir.File("in/own.txt")));
+  EXPECT_NE(r.err.find("/in/file-link: Symbolic link skipped, links are not followed"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/in/folder-link: Symbolic link skipped, links are not followed"), std::string::npos);
+
+  // Named directly, the link itself goes and its target stays.
+  fs::create_symlink("outside/target.txt", dir.File("named-link"));
+  const CliRun w = Run({"wipe", "named-link"});
+  EXPECT_EQ(w.status, 0) << w.err;
+  EXPECT_FALSE(fs::is_symlink(dir.File("named-link")));
+  EXPECT_EQ(ReadFile(target), "keep me");
+}
+
+// Pipes and devices, named or found in a folder, are skipped at once with a line that says why, also
+// when quiet, and the run is incomplete.
+TEST_F(CliSafety, PipesAndDevicesAreSkippedAndTheRunFails) {
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.File("src/pipe").c_str(), 0600), 0);
+  const CliRun r = Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "pipe", "/dev/zero", "src"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("pipe: Not a regular file (named pipe), skipped"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/dev/zero: Not a regular file (character device), skipped"), std::string::npos);
+  EXPECT_NE(r.err.find("/src/pipe: Not a regular file (named pipe), skipped"), std::string::npos);
+  const CliRun listed = Run({"list", "a.ksv98"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_NE(listed.out.find("a.txt"), std::string::npos);
+
+  const CliRun w = Run({"wipe", "-q", "pipe"});
+  EXPECT_EQ(w.status, 1);
+  EXPECT_EQ(w.err, "pipe: Not a regular file (named pipe), skipped\n");
+  EXPECT_TRUE(fs::exists(dir.File("pipe")));
+}
+
+// Errors say what is wrong: a missing archive does not exist, an error number comes with the system's
+// text, an output folder that cannot be made says why.
+TEST_F(CliSafety, ErrorsSayWhatIsWrong) {
+  CliRun r = Run({"list", "missing.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tessaro-cli: missing.ksv98: does not exist\n");
+  r = Run({"decrypt", "--output", "out", "--key", "k", "missing.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("tessaro-cli: missing.ksv98: does not exist"), std::string::npos) << r.err;
+  r = Run({"list", "src"});
+  EXPECT_NE(r.err.find("tessaro-cli: src: is a folder, not an archive"), std::string::npos) << r.err;
+
+  r = Run({"wipe", "missing.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("missing.txt with errno 2 (No such file or directory)"), std::string::npos) << r.err;
+
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src"}).status, 0);
+  r = Run({"decrypt", "--output", "src/a.txt/out", "--key", "k", "-q", "a.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("CreateDirectory() failed for non-existent folder"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("cannot make the output folder " + dir.File("src/a.txt/out") + ": Not a directory"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(CliSafety, KeyCountOfAKeyFileIsSingularForOne) {
