@@ -12,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/cli/cli_runner.h"
-#include "tests/support/temp_dir.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/test_data.h"
 
 namespace tessaro {
@@ -22,23 +21,13 @@ namespace {
 using test::CliOptions;
 using test::CliRun;
 using test::ReadFile;
-using test::RunCli;
 namespace fs = std::filesystem;
 
-class CliSafety : public ::testing::Test {
+class CliSafety : public test::CliFolderTest {
  protected:
   void SetUp() override {
-    fs::create_directories(tmp());
+    CliFolderTest::SetUp();
     a = dir.Write("src/a.txt", test::TextBytes(30000));
-  }
-  // Every run gets a private temporary folder, which must be empty again afterwards.
-  std::string tmp() const { return dir.File("tmp"); }
-  CliRun Run(std::vector<std::string> args, CliOptions options = {}) {
-    options.environment.push_back("TMPDIR=" + tmp());
-    if (options.workingFolder.empty()) options.workingFolder = dir.path();
-    CliRun r = RunCli(args, options);
-    EXPECT_TRUE(fs::is_empty(tmp())) << "temporary files left by: " << args[0];
-    return r;
   }
   // An encryption that stops at the question whether to add to the existing archive.
   CliOptions AtTheOutputQuestion(std::function<void(pid_t, int)> atPrompt) {
@@ -48,7 +37,6 @@ class CliSafety : public ::testing::Test {
     options.atPrompt = std::move(atPrompt);
     return options;
   }
-  test::TempDir dir;
   std::string a;
 };
 
