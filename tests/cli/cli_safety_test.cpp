@@ -114,7 +114,7 @@ TEST_F(CliSafety, SecondCtrlCFromTheTerminalEndsAtOnce) {
   const CliRun r =
       Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src"}, AtTheOutputQuestion([](pid_t, int tty) {
             ASSERT_EQ(write(tty, "\x03", 1), 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             ASSERT_EQ(write(tty, "\x03", 1), 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
           }));
