@@ -163,6 +163,7 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   if (header.encryptionType != 0) {
     decrypted = GetFileNameTemp(window, job.temporaryFolder);
     if (decrypted.empty()) return 0;
+    decrypted.MarkPlaintext();
     AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
     if (!RunCipherStage(window, CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), current->path(),
                         decrypted.path(), &plain)) {
@@ -181,6 +182,7 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     if (header.encryptionType != 0) copied.Remove();
     expanded = GetFileNameTemp(window, job.temporaryFolder);
     if (expanded.empty()) return 0;
+    expanded.MarkPlaintext();
     if (!unzip(window, current->path(), expanded.path(), nullptr)) return 0;
     current = &expanded;
   }

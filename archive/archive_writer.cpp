@@ -206,6 +206,7 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
   if (header->compressionType == 1) {
     compressed = GetFileNameTemp(window, job.temporaryFolder);
     if (compressed.empty()) return 0;
+    compressed.MarkPlaintext();
     const std::string line = FormatText("Compressing %s using ZIP", {Arg(fileName)});
     AddJobLine(job, line, kNotLogged);
     if (!zip(window, source, compressed.path(), &check)) return 0;

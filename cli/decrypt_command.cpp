@@ -1,6 +1,8 @@
 // tessaro-cli decrypt: the entries of archives restored under an output folder.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "archive/archive_extract.h"
@@ -96,7 +98,7 @@ int RunDecryptCommand(std::span<const std::string> args) {
     const std::string path = AbsolutePath(operand);
     ArchiveEntryList entries;
     if (!GetArcFiles(&sink, entries, path) && LastErrorCode == 0) {
-      sink.Error(operand + ": not an archive, a self-extracting archive or a KSV32 file");
+      ReportNoArchive(sink, operand);
       continue;
     }
     OutputGroup group{path, {}};
@@ -117,13 +119,15 @@ int RunDecryptCommand(std::span<const std::string> args) {
     job.key = std::string(key->view());
   }
 
-  InterruptAborts interrupts;
+  InterruptAborts interrupts(&sink);
   ActiveWizard = kDecryptionWizard;
   size_t entryCount = 0;
   for (const OutputGroup& group : groups) entryCount += group.inputs.size();
   SelectedFileCount = entryCount;
   bool failed = false;
   if (job.createFolder != kFolderComplete && !groups.empty() && !CreateSubDirs(&sink, job.outputFolder + "/")) {
+    // The numbered text names the folder only; the reason follows.
+    sink.Error("cannot make the output folder " + job.outputFolder + ": " + std::strerror(errno));
     return kExitFailure;
   }
 

@@ -131,7 +131,7 @@ int RunEncryptCommand(std::span<const std::string> args) {
     job.key = std::string(key->view());
   }
 
-  InterruptAborts interrupts;
+  InterruptAborts interrupts(&sink);
   ActiveWizard = kEncryptionWizard;
   const auto inputs = ExpandInputs(parsed->operands, sink);
   if (!inputs) return kExitFailure;

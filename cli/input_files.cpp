@@ -9,6 +9,8 @@
 #include <set>
 
 #include "cli/terminal_sink.h"
+#include "platform/file.h"
+#include "resources/messages.h"
 #include "selection/file_list.h"
 #include "selection/folder_walk.h"
 
@@ -21,6 +23,18 @@ std::string AbsolutePath(const std::string& path) {
   std::string normal = absolute.lexically_normal().string();
   if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return normal;
+}
+
+void ReportNoArchive(TerminalSink& sink, const std::string& operand) {
+  struct stat st {};
+  if (::stat(operand.c_str(), &st) != 0) {
+    sink.Error(errno == ENOENT ? operand + ": does not exist"
+                               : "cannot access '" + operand + "': " + std::strerror(errno));
+  } else if (!S_ISREG(st.st_mode)) {
+    sink.Error(operand + ": is a " + std::string(FileKindName(st.st_mode)) + ", not an archive");
+  } else {
+    sink.Error(operand + ": not an archive, a self-extracting archive or a KSV32 file");
+  }
 }
 
 std::optional<std::vector<std::string>> ExpandInputs(const std::vector<std::string>& operands, TerminalSink& sink) {
@@ -38,12 +52,18 @@ std::optional<std::vector<std::string>> ExpandInputs(const std::vector<std::stri
       missing = true;
       continue;
     }
-    if (!S_ISDIR(st.st_mode)) {
+    if (S_ISREG(st.st_mode)) {
       addFile(path);
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      // A pipe, socket or device would block the job or never end: the run is incomplete.
+      sink.AppendProblemLine(FormatMessage(kMsgNotRegularSkipped, {Arg(operand), Arg(FileKindName(st.st_mode))}));
       continue;
     }
     FileList list;
     FolderWalk walk;
+    walk.window = &sink;  // says which entries it leaves out
     walk.list = &list;
     walk.folder = path;
     walk.sorted = true;

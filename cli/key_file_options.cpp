@@ -32,7 +32,8 @@ std::optional<SecretBuffer> ReadKeyFileKeyHex(const ParsedArguments& args, uint3
   if (GetKeyFilePassword(&sink, *path, number, &key, keySize)) return key;
   // A file too small for the key fails without a message of its own.
   if (LastErrorCode == 0) {
-    sink.Error(*path + " holds " + std::to_string(KeyFileKeyCount(*path, keySize)) + " keys of " +
+    const uint64_t count = KeyFileKeyCount(*path, keySize);
+    sink.Error(*path + " holds " + std::to_string(count) + (count == 1 ? " key of " : " keys of ") +
                std::to_string(keySize) + " bytes, not " + std::to_string(number));
   }
   return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/environment_secret.h"
 #include "cli/key_file_options.h"
 #include "cli/terminal.h"
 #include "cli/terminal_sink.h"
@@ -36,10 +37,8 @@ std::optional<SecretBuffer> TextKeyHex(std::string_view text, uint32_t keyLength
 }
 
 std::optional<SecretBuffer> HexKeyHex(std::string_view hex, uint32_t keyLength, std::string* error) {
-  if (!IsHexString(hex) || hex.size() > 2 * size_t{keyLength}) {
-    *error = "--key-hex needs at most " + std::to_string(2 * keyLength) + " hexadecimal digits, two per byte";
-    return std::nullopt;
-  }
+  // The digits are key material: what is wrong is said without repeating them.
+  if (!CheckHexText("--key-hex", hex, keyLength, error)) return std::nullopt;
   std::array<uint8_t, 64> bytes{};
   HexToBytes(hex, std::span(bytes.data(), keyLength));
   std::string upper = BytesToHex(std::span<const uint8_t>(bytes.data(), keyLength));
@@ -51,7 +50,22 @@ std::optional<SecretBuffer> HexKeyHex(std::string_view hex, uint32_t keyLength, 
 
 }  // namespace
 
-std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm,
+bool CheckHexText(std::string_view option, std::string_view hex, size_t maxBytes, std::string* error) {
+  const std::string name(option);
+  if (!std::all_of(hex.begin(), hex.end(), [](char c) { return HexDigitValue(c) >= 0; })) {
+    *error = name + " takes hexadecimal digits only (0-9, a-f, A-F)";
+  } else if (hex.size() % 2 != 0) {
+    *error = name + " needs two digits per byte: an odd number of digits was given";
+  } else if (hex.size() > 2 * maxBytes) {
+    *error = name + " takes at most " + std::to_string(2 * maxBytes) + " hexadecimal digits (" +
+             std::to_string(maxBytes) + " bytes)";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool forEncryption,
                                        Terminal& terminal, TerminalSink& sink, KeyProblem* problem,
                                        std::string* error) {
   *problem = KeyProblem::Usage;
@@ -60,16 +74,30 @@ std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t key
     *error = "give the key once: --key, --key-hex, --key-env or --key-file";
     return std::nullopt;
   }
+  // An empty key encrypts with zero bytes that anyone tries first: a script whose key variable is
+  // unset or empty must not make such archives. Archives made so can still be decrypted.
+  const auto refuseEmpty = [&](std::string_view source) {
+    if (!forEncryption) return false;
+    *error = "the key given with " + std::string(source) + " is empty; encryption needs a key";
+    return true;
+  };
   if (UsesKeyFile(args)) return ReadKeyFileKeyHex(args, keyLength, sink, problem, error);
-  if (auto hex = args.Value("key-hex")) return HexKeyHex(*hex, keyLength, error);
-  if (auto text = args.Value("key")) return TextKeyHex(*text, keyLength, error);
+  if (auto hex = args.Value("key-hex")) {
+    if (hex->empty() && refuseEmpty("--key-hex")) return std::nullopt;
+    return HexKeyHex(*hex, keyLength, error);
+  }
+  if (auto text = args.Value("key")) {
+    if (text->empty() && refuseEmpty("--key")) return std::nullopt;
+    return TextKeyHex(*text, keyLength, error);
+  }
   if (auto variable = args.Value("key-env")) {
-    const char* value = std::getenv(variable->c_str());
+    const std::optional<SecretBuffer> value = TakeEnvironmentSecret(*variable);
     if (!value) {
       *error = "the environment variable " + *variable + " given with --key-env is not set";
       return std::nullopt;
     }
-    return TextKeyHex(value, keyLength, error);
+    if (value->empty() && refuseEmpty("--key-env " + *variable)) return std::nullopt;
+    return TextKeyHex(value->view(), keyLength, error);
   }
 
   *problem = KeyProblem::Failed;
@@ -79,7 +107,11 @@ std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t key
   }
   std::optional<SecretBuffer> first = terminal.ReadSecretLine("Key: ");
   if (!first) return std::nullopt;
-  if (confirm) {
+  if (forEncryption) {
+    if (first->empty()) {
+      sink.Error("the key typed is empty; encryption needs a key");
+      return std::nullopt;
+    }
     std::optional<SecretBuffer> second = terminal.ReadSecretLine("Enter your key for verification again: ");
     if (!second || !(*second == *first)) {
       sink.Error(MessageText(kMsgKeysDoNotMatch));
@@ -99,10 +131,7 @@ std::optional<std::string> ReadIvHex(const ParsedArguments& args, std::string* e
   }
   std::array<uint8_t, kIvBytes> iv{};
   if (auto hex = args.Value("iv-hex")) {
-    if (!IsHexString(*hex) || hex->size() > 2 * kIvBytes) {
-      *error = "--iv-hex needs at most 16 hexadecimal digits";
-      return std::nullopt;
-    }
+    if (!CheckHexText("--iv-hex", *hex, kIvBytes, error)) return std::nullopt;
     HexToBytes(*hex, iv);
   } else if (auto text = args.Value("iv")) {
     if (TextToAnsiBytes(*text).size() > kIvBytes) {

@@ -24,9 +24,14 @@ inline constexpr OptionSpec kIvOptionSpecs[] = {{"iv", true}, {"iv-hex", true}};
 enum class KeyProblem { None, Usage, Failed };
 
 // The key as hexadecimal text of `keyLength` bytes. A text or hexadecimal key longer than that is a
-// usage error; on the terminal it is asked once, or twice when `confirm` is set (the two must match).
-std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool confirm,
+// usage error; on the terminal it is asked once, or twice `forEncryption` (the two must match). An
+// empty key is refused for encryption. The variable of --key-env is taken out of the environment.
+std::optional<SecretBuffer> ReadKeyHex(const ParsedArguments& args, uint32_t keyLength, bool forEncryption,
                                        Terminal& terminal, TerminalSink& sink, KeyProblem* problem, std::string* error);
+
+// True when `hex` is hexadecimal text of at most `maxBytes` bytes, two digits each; otherwise false
+// with `*error` saying what is wrong, without repeating the digits (they may be a key).
+bool CheckHexText(std::string_view option, std::string_view hex, size_t maxBytes, std::string* error);
 
 // The initialisation vector as 16 hexadecimal digits: from --iv or --iv-hex, else 8 random bytes.
 // Nothing with `*error` set for a bad value (a usage error) or when no random bytes can be had.

@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/environment_secret.h"
 #include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "cli/terminal_sink.h"
@@ -32,7 +33,7 @@ constexpr std::string_view kHelp =
     "  --iv TEXT         the initialisation vector: its first 8 characters\n"
     "  --iv-env VAR      the vector is the text of environment variable VAR\n"
     "                    (key and vector not given are asked on the terminal without echo;\n"
-    "                    an empty text stands for the current time)\n"
+    "                    an empty text stands for 8 random bytes)\n"
     "\n"
     "hash prints the RIPEMD-160 fingerprint of each KEYFILE (40 hexadecimal digits) and its name.\n"
     "\n"
@@ -73,12 +74,9 @@ std::optional<SecretBuffer> ReadSecretText(const ParsedArguments& args, const st
   }
   if (auto text = args.Value(name)) return SecretBuffer(*text);
   if (auto variable = args.Value(name + "-env")) {
-    const char* value = std::getenv(variable->c_str());
-    if (!value) {
-      *error = "the environment variable " + *variable + " given with --" + name + "-env is not set";
-      return std::nullopt;
-    }
-    return SecretBuffer(value);
+    std::optional<SecretBuffer> value = TakeEnvironmentSecret(*variable);
+    if (!value) *error = "the environment variable " + *variable + " given with --" + name + "-env is not set";
+    return value;
   }
   *usage = false;
   if (!terminal.available()) {

@@ -5,6 +5,7 @@
 #include "archive/archive_reader.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/input_files.h"
 #include "cli/terminal_sink.h"
 #include "platform/ansi_text.h"
 #include "platform/errors.h"
@@ -54,7 +55,7 @@ int RunListCommand(std::span<const std::string> args) {
     }
     if (!complete) {
       failed = true;
-      if (LastErrorCode == 0) sink.Error(path + ": not an archive, a self-extracting archive or a KSV32 file");
+      if (LastErrorCode == 0) ReportNoArchive(sink, path);
     }
   }
   std::fflush(stdout);

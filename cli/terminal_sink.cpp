@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -19,11 +21,26 @@ std::string WithExeExtension(const std::string& path) {
   return path + ".exe";
 }
 
+// The message with the system's text for its error number after the number: "errno 2" becomes
+// "errno 2 (No such file or directory)". The numbered texts themselves stay as they are spelled.
+std::string WithErrnoText(std::string_view text) {
+  constexpr std::string_view kErrno = "errno ";
+  const size_t at = text.find(kErrno);
+  if (at == std::string_view::npos) return std::string(text);
+  size_t end = at + kErrno.size();
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  if (end == at + kErrno.size()) return std::string(text);
+  const int number = std::atoi(std::string(text.substr(at + kErrno.size(), end - at - kErrno.size())).c_str());
+  if (number <= 0) return std::string(text);
+  return std::string(text.substr(0, end)) + " (" + std::strerror(number) + ")" + std::string(text.substr(end));
+}
+
 }  // namespace
 
 void TerminalSink::Error(std::string_view text) {
   ++errorCount_;
-  std::fprintf(errors_, "tessaro-cli: %.*s\n", static_cast<int>(text.size()), text.data());
+  const std::string line = WithErrnoText(text);
+  std::fprintf(errors_, "tessaro-cli: %s\n", line.c_str());
   std::fflush(errors_);
 }
 
@@ -37,6 +54,12 @@ void TerminalSink::ShowInfo(std::string_view, std::string_view text) {
 void TerminalSink::AppendProgressLine(std::string_view line) {
   if (quiet_) return;
   std::fprintf(errors_, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void TerminalSink::AppendProblemLine(std::string_view line) {
+  ++errorCount_;
+  std::fprintf(errors_, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(errors_);
 }
 
 char TerminalSink::Choose(std::string_view prompt, std::string_view choices, std::string_view question,

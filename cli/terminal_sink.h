@@ -23,6 +23,8 @@ class TerminalSink : public UiSink, public ConfirmationOwner {
   Answer Ask(std::string_view caption, std::string_view text, Buttons buttons) override;
   void SetControlText(int, std::string_view) override {}
   void AppendProgressLine(std::string_view line) override;
+  // Written also when quiet, and counted as an error.
+  void AppendProblemLine(std::string_view line) override;
 
   int ConfirmOutputExists(OutputExistsQuestion& question, OutputExistsAnswer* answer) override;
   int ConfirmItemReplace(ItemReplaceQuestion& question) override;

@@ -42,7 +42,7 @@ int RunWipeCommand(std::span<const std::string> args) {
 
   Terminal terminal;
   TerminalSink sink(stderr, &terminal, parsed->Has("quiet"));
-  InterruptAborts interrupts;
+  InterruptAborts interrupts(&sink);
   bool failed = false;
   for (const std::string& path : parsed->operands) {
     if (AbortRequested) break;

@@ -20,6 +20,7 @@
 #include "platform/file.h"
 #include "platform/file_copy.h"
 #include "platform/hex.h"
+#include "platform/random_bytes.h"
 #include "platform/report.h"
 #include "platform/secure_wipe.h"
 #include "platform/temp_file.h"
@@ -34,18 +35,15 @@ constexpr std::string_view kGet = "GetKeyFilePassword()";
 constexpr size_t kBlock = kDesBlockSize;
 constexpr uint32_t kDataLimit = 32768;
 
-// 8 bytes: the first up to 8 characters of `text` as Windows-1252 bytes, zero-filled; an empty text
-// stands for "%8ld" of the time.
-void FormKeyBlock(std::string_view text, std::time_t now, uint8_t out[kBlock]) {
+// 8 bytes: the first up to 8 characters of `text` as Windows-1252 bytes, zero-filled. An empty text
+// takes 8 bytes of the kernel's random source: the time it once stood for made key files from the
+// same data file within 100 seconds identical. False (errno set) when no random bytes can be had.
+bool FormKeyBlock(std::string_view text, uint8_t out[kBlock]) {
   std::memset(out, 0, kBlock);
-  if (text.empty()) {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%8ld", static_cast<long>(now));
-    std::memcpy(out, stamp, kBlock);
-    return;
-  }
+  if (text.empty()) return FillRandomBytes(std::span<uint8_t>(out, kBlock));
   const SecretBuffer bytes = TakeSecretText(TextToAnsiBytes(text));
   std::memcpy(out, bytes.view().data(), std::min(bytes.size(), kBlock));
+  return true;
 }
 
 // Writes the `*pending` bytes of keys collected in `keys`.
@@ -71,8 +69,7 @@ bool Publish(UiSink* owner, ReplacementFile& out, const std::string& keyFilePath
 }  // namespace
 
 int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& keyFilePath,
-                  const std::string& dataFilePath, std::string_view keyText, std::string_view ivText, uint32_t count,
-                  std::time_t now) {
+                  const std::string& dataFilePath, std::string_view keyText, std::string_view ivText, uint32_t count) {
   AbortRequested = false;
   struct stat existing {};
   const bool keyFileExisted = ::lstat(keyFilePath.c_str(), &existing) == 0;
@@ -99,8 +96,8 @@ int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& k
 
   Wiped<std::array<uint8_t, kBlock>> key;
   Wiped<std::array<uint8_t, kBlock>> chain;
-  FormKeyBlock(keyText, now, key->data());
-  FormKeyBlock(ivText, now, chain->data());
+  if (!FormKeyBlock(keyText, key->data()) || !FormKeyBlock(ivText, chain->data()))
+    return ReportFailure(owner, kMsgNoRandomBytes, kCreate, {Arg(long{errno})});
   DesKeySchedule schedule;
   DesSetKey(key->data(), schedule);
 

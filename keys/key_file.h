@@ -5,7 +5,6 @@
 // under a key and a vector typed by the user; its fingerprint is the RIPEMD-160 of the whole file.
 
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,16 +30,15 @@ class KeyFileProgress {
 };
 
 // Writes `count` keys to `keyFilePath`. The key and the vector are the first 8 characters of
-// `keyText` and `ivText` as Windows-1252 bytes, zero-filled to 8; an empty text stands for the time
-// `now` written with "%8ld". The data file must hold more than 7 bytes. Every 1,000 keys `progress`
-// (may be null) is updated, the owner pumps its messages, and AbortRequested ends the work (2581, no
+// `keyText` and `ivText` as Windows-1252 bytes, zero-filled to 8; an empty text stands for 8 bytes of
+// the kernel's random source (2600 when it cannot be read). The data file must hold more than 7 bytes. Every 1,000 keys
+// `progress` (may be null) is updated, the owner pumps its messages, and AbortRequested ends the work (2581, no
 // message). The keys go to a new file (mode 0600) beside `keyFilePath` that replaces it only when all
 // are written, so a failure never damages an existing key file and leaves no file behind; an aborted
 // creation keeps the keys written so far only where no key file existed before. Failures are logged
 // and shown captioned "CreateKeyFile()": 2000, 2014, 2010, 2558, 2008, 2007, 2001. Non-zero on success.
 int CreateKeyFile(UiSink* owner, KeyFileProgress* progress, const std::string& keyFilePath,
-                  const std::string& dataFilePath, std::string_view keyText, std::string_view ivText, uint32_t count,
-                  std::time_t now = std::time(nullptr));
+                  const std::string& dataFilePath, std::string_view keyText, std::string_view ivText, uint32_t count);
 
 // Key `number` (from 1) of `keySize` bytes as uppercase hexadecimal. A file too small for that key (and
 // number 0) fails silently with LastErrorCode unchanged; otherwise failures are logged and shown

@@ -250,10 +250,13 @@ Outcome BufferedWipe(UiSink* owner, const std::string& path, const Passes& passe
   return Outcome::Done;
 }
 
-// Opens the file and keeps out others who lock it (the nearest Linux has to opening without sharing):
-// a file another program holds locked is not wiped.
-bool OpenExclusive(const std::string& path, File::Mode mode, File* file) {
-  if (!file->Open(path, mode)) return false;
+// Opens the file named `path` itself: never the target of a symbolic link standing there, and without
+// waiting on a pipe. Others who lock the file are kept out (the nearest Linux has to opening without
+// sharing): a file another program holds locked is not wiped.
+bool OpenExclusive(const std::string& path, int access, File* file) {
+  const int fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  *file = File(fd);
   if (flock(file->fd(), LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     file->Close();
@@ -261,6 +264,11 @@ bool OpenExclusive(const std::string& path, File::Mode mode, File* file) {
     return false;
   }
   return true;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // Removes the folder that held the file, then each parent, until one cannot be removed.
@@ -279,25 +287,50 @@ int Finish(uint64_t size, bool countBytes) {
   return 1;
 }
 
+// Removes a symbolic link that was named for wiping; what it points to is never touched.
+int RemoveLink(UiSink* owner, const std::string& path, const std::string& name, bool keepFolders) {
+  if (unlink(path.c_str()) != 0) {
+    const long err = errno;
+    ReportFailure(owner, kMsgDeleteFile, kOp, {Arg(path), Arg(err)});
+    return Finish(0, true);
+  }
+  if (owner) owner->AppendProgressLine(FormatMessage(kMsgLinkRemoved, {Arg(name)}));
+  if (!keepFolders) RemoveEmptiedFolders(path);
+  LastErrorCode = 0;
+  return Finish(0, true);
+}
+
 }  // namespace
 
 int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask, bool keepFolders,
              const WipePassObserver* observer) {
+  const std::string name(FindFileName(path));
   uint64_t size = 0;
+  nlink_t names = 1;
   {
     File probe;
-    if (!OpenExclusive(path, File::Mode::Read, &probe)) {
+    if (!OpenExclusive(path, O_RDONLY, &probe)) {
       const long err = errno;
+      // A link named directly goes, its target stays as it is.
+      if (err == ELOOP && IsSymbolicLink(path)) return RemoveLink(owner, path, name, keepFolders);
       ReportFailure(owner, kMsgOpenRead, kOp, {Arg(path), Arg(err)});
       return Finish(0, true);
     }
-    const auto s = probe.Size();
-    if (!s) {
+    struct stat st {};
+    if (::fstat(probe.fd(), &st) != 0) {
       const long err = errno;
       ReportFailure(owner, kMsgFileSize, kOp, {Arg(err)});
       return Finish(0, true);
     }
-    size = *s;
+    if (!S_ISREG(st.st_mode)) {
+      // A pipe or device has no content of its own to wipe; overwriting it would block or never end.
+      if (owner)
+        owner->AppendProblemLine(FormatMessage(kMsgNotRegularSkipped, {Arg(name), Arg(FileKindName(st.st_mode))}));
+      LastErrorCode = kMsgNotRegularSkipped;
+      return Finish(0, true);
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    names = st.st_nlink;
   }
 
   const uint32_t attributes = GetFileAttributesOf(path);
@@ -306,7 +339,6 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
     ReportFailure(owner, kMsgGetAttributes, kOp, {Arg(path), Arg(err)});
     return Finish(size, true);
   }
-  const std::string name(FindFileName(path));
   int skipText = 0;
   if ((attributeMask & kWipeSkipReadOnly) && (attributes & kAttrReadOnly)) {
     skipText = kMsgReadOnlySkipped;
@@ -330,7 +362,7 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
   const Passes plan{zeros ? total - 1 : total, zeros};
 
   File file;
-  if (!OpenExclusive(path, File::Mode::ReadWrite, &file)) {
+  if (!OpenExclusive(path, O_RDWR, &file)) {
     const long err = errno;
     ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(path), Arg(err)});
     return Finish(size, true);
@@ -360,6 +392,11 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
     return Finish(size, true);
   }
   if (!keepFolders) RemoveEmptiedFolders(path);
+  // The data is gone under every name of the file, not only this one: the user should know.
+  if (names > 1 && owner) {
+    owner->AppendProgressLine(
+        FormatMessage(kMsgOtherNamesWiped, {Arg(name), Arg(static_cast<unsigned long>(names - 1))}));
+  }
   LastErrorCode = 0;
   return Finish(size, true);
 }

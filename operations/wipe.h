@@ -27,7 +27,11 @@ inline constexpr uint32_t kWipeSkipSystem = 4;
 using WipePassObserver = std::function<void(int pass, bool zeroPass)>;
 
 // Wipes `path` with `passes` passes in all (the last one writes zeros when `zeros` is set; fewer than 1
-// counts as 1). Always returns 1: LastErrorCode is afterwards 0 when the file was wiped or skipped,
+// counts as 1). A symbolic link at `path` is never followed: the link alone is removed (2601 as a
+// progress line) and its target stays. A file with other names (hard links) is wiped, and a line
+// (2603) says that those names lost their content too. A pipe, socket, device or folder is left alone
+// with a problem line (2604), LastErrorCode 2604.
+// Always returns 1: LastErrorCode is afterwards 0 when the file was wiped or skipped,
 // 2581 when AbortRequested stopped it between passes (the file stays, partly overwritten), else the
 // number of the message that was logged and shown. A skipped file is reported as a progress line.
 // While the wipe wizard is active the pass number goes to control 2202 and the file's size is added to

@@ -28,15 +28,45 @@ bool File::Open(const std::string& path, Mode mode, mode_t permissions) {
   Close();
   int flags = O_CLOEXEC;
   switch (mode) {
-    case Mode::Read: flags |= O_RDONLY; break;
+    // Without blocking: opening a pipe that nobody writes to would wait for ever.
+    case Mode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
   }
   fd_ = ::open(path.c_str(), flags, permissions);
   if (fd_ < 0) return Failed();
+  if (mode == Mode::Read) {
+    // Pipes, sockets and devices are no files to read: they block or never end.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return FailAndClose();
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      errno = EINVAL;
+      return FailAndClose();
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
   error_ = 0;
   return true;
+}
+
+bool File::FailAndClose() {
+  const int err = errno;
+  ::close(fd_);
+  fd_ = -1;
+  errno = err;
+  return Failed();
+}
+
+std::string_view FileKindName(mode_t mode) {
+  if (S_ISREG(mode)) return "file";
+  if (S_ISDIR(mode)) return "folder";
+  if (S_ISLNK(mode)) return "symbolic link";
+  if (S_ISFIFO(mode)) return "named pipe";
+  if (S_ISSOCK(mode)) return "socket";
+  if (S_ISCHR(mode)) return "character device";
+  if (S_ISBLK(mode)) return "block device";
+  return "special file";
 }
 
 int File::Release() {
@@ -125,7 +155,7 @@ bool File::Close() {
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxSize) {
   File f;
   if (!f.Open(path, File::Mode::Read)) return std::nullopt;
   std::string data;
@@ -134,6 +164,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     ptrdiff_t n = f.Read(buf, sizeof buf);
     if (n < 0) return std::nullopt;
     if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > maxSize) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
     data.append(buf, static_cast<size_t>(n));
   }
   return data;

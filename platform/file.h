@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessaro {
 
 class File {
  public:
   enum class Mode {
-    Read,       // existing file, read only
+    Read,       // existing regular file (or folder), read only; a pipe, socket or device fails (EINVAL)
     ReadWrite,  // existing file, read and write
     Create,     // create or truncate, write only
     CreateNew,  // create, failing when the name exists
@@ -53,11 +54,17 @@ class File {
 
  private:
   bool Failed();
+  bool FailAndClose();
   int fd_ = -1;
   int error_ = 0;
 };
 
-// Reads a whole small file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// What a file of this type is, for texts: "file", "folder", "symbolic link", "named pipe", "socket",
+// "character device", "block device".
+std::string_view FileKindName(mode_t mode);
+
+// Reads a whole small file; nothing when it cannot be read, or (errno EFBIG) when it holds more than
+// `maxSize` bytes.
+std::optional<std::string> ReadWholeFile(const std::string& path, uint64_t maxSize = UINT64_MAX);
 
 }  // namespace tessaro

@@ -86,15 +86,20 @@ int CreateSubDirs(UiSink* owner, const std::string& path) {
   LastErrorCode = 0;
   if (path.empty()) return 1;
   // Outermost first; a folder that exists already or cannot be made is judged by the final check.
+  int why = 0;  // why the last folder that could not be made was refused
   for (size_t i = path.find('/', 1); i != std::string::npos; i = path.find('/', i + 1)) {
-    ::mkdir(path.substr(0, i).c_str(), 0777);
+    if (::mkdir(path.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) why = errno;
   }
   const size_t last = path.rfind('/');
   if (last == std::string::npos) return 1;
   const std::string folder = last == 0 ? "/" : path.substr(0, last);
   struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
-  return ShowFailure(owner, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder)});
+  const bool exists = ::stat(folder.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return 1;
+  if (why == 0) why = exists ? ENOTDIR : errno;
+  ShowFailure(owner, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder)});
+  errno = why;
+  return 0;
 }
 
 int FileExists(const std::string& path) {

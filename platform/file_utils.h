@@ -42,7 +42,8 @@ int SetFileTimeDate(UiSink* owner, const std::string& path, FileTime creation, F
 
 // Creates every folder named before the last '/' of the native path `path`, outermost first (existing
 // folders and creation errors are ignored). Non-zero when the folder that holds the last component
-// exists afterwards; otherwise shows (not logs) 2040 with that folder. An empty path, or one without a
+// exists afterwards; otherwise shows (not logs) 2040 with that folder and leaves errno at why the
+// folder could not be made (the text has no place for it). An empty path, or one without a
 // '/', succeeds at once (its folder is the current one).
 int CreateSubDirs(UiSink* owner, const std::string& path);
 

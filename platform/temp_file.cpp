@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -36,10 +37,35 @@ std::optional<std::string> CreateUniqueFile(const std::string& folder, const std
   return std::string(buf.data());
 }
 
+namespace {
+
+// Overwrites the whole file with zeros and waits until they reached the device. Best effort: the file
+// is deleted afterwards whatever happens here.
+void OverwriteWithZeros(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    static const std::vector<char> zeros(65536, '\0');
+    for (off_t at = 0; at < st.st_size;) {
+      const size_t n = static_cast<size_t>(std::min<off_t>(st.st_size - at, static_cast<off_t>(zeros.size())));
+      const ssize_t written = ::pwrite(fd, zeros.data(), n, at);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      at += written;
+    }
+    ::fdatasync(fd);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
 TempFilePath& TempFilePath::operator=(TempFilePath&& other) noexcept {
   if (this != &other) {
     Remove();
     path_ = std::move(other.path_);
+    plaintext_ = other.plaintext_;
     other.path_.clear();
   }
   return *this;
@@ -47,6 +73,9 @@ TempFilePath& TempFilePath::operator=(TempFilePath&& other) noexcept {
 
 bool TempFilePath::Remove() {
   if (path_.empty()) return true;
+  const int saved = errno;
+  if (plaintext_) OverwriteWithZeros(path_);
+  errno = saved;
   const bool gone = ::unlink(path_.c_str()) == 0 || errno == ENOENT;
   path_.clear();
   return gone;

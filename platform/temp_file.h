@@ -13,26 +13,33 @@ std::optional<std::string> SystemTempFolder();
 // returns its full name; nothing with errno set on failure.
 std::optional<std::string> CreateUniqueFile(const std::string& folder, const std::string& prefix);
 
-// Owns a temporary file's name: deletes the file when destroyed unless Keep() was called.
+// Owns a temporary file's name: deletes the file when destroyed unless Keep() was called. A file marked
+// as holding plaintext is overwritten with zeros before it is deleted, so its data does not stay in the
+// free blocks of the temporary folder.
 class TempFilePath {
  public:
   TempFilePath() = default;
   explicit TempFilePath(std::string path) : path_(std::move(path)) {}
   TempFilePath(const TempFilePath&) = delete;
   TempFilePath& operator=(const TempFilePath&) = delete;
-  TempFilePath(TempFilePath&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  TempFilePath(TempFilePath&& other) noexcept : path_(std::move(other.path_)), plaintext_(other.plaintext_) {
+    other.path_.clear();
+  }
   TempFilePath& operator=(TempFilePath&& other) noexcept;
   ~TempFilePath() { Remove(); }
 
   const std::string& path() const { return path_; }
   bool empty() const { return path_.empty(); }
-  // Deletes the file now; true when it is gone.
+  // The file will hold plaintext (a compressed or decrypted stage): Remove overwrites it first.
+  void MarkPlaintext() { plaintext_ = true; }
+  // Deletes the file now (overwritten first when marked); true when it is gone.
   bool Remove();
   // Stops owning the file (it was renamed into place or handed on).
   std::string Keep();
 
  private:
   std::string path_;
+  bool plaintext_ = false;
 };
 
 }  // namespace tessaro

@@ -28,6 +28,9 @@ class UiSink {
   virtual void SetControlText(int controlId, std::string_view text) = 0;
   // Appends a line to the owner's progress list and selects it.
   virtual void AppendProgressLine(std::string_view line) = 0;
+  // A progress line about an input left out or not done completely (a pipe skipped): the command
+  // line shows it even when quiet and fails.
+  virtual void AppendProblemLine(std::string_view line) { AppendProgressLine(line); }
   // Replaces the last line of the progress list (a stage's line completed with its result). Owners
   // whose list cannot change a line append it instead.
   virtual void ReplaceLastProgressLine(std::string_view line) { AppendProgressLine(line); }

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "platform/abort_request.h"
 #include "platform/errors.h"
+#include "platform/file.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
@@ -37,13 +40,23 @@ class DirHandle {
   DIR* dir_;
 };
 
+// An entry the walk leaves out, with the line that says why.
+struct Skipped {
+  std::string name;
+  int message;            // kMsgLinkNotFollowed or kMsgNotRegularSkipped
+  std::string_view kind;  // what the entry is, for kMsgNotRegularSkipped
+};
+
 struct Entries {
   std::vector<std::string> files;
   std::vector<std::string> folders;
+  std::vector<Skipped> skipped;
 };
 
-// The regular files (also through symbolic links) and the real sub-folders of an open folder, each in
-// name order so that walks are repeatable.
+// The regular files and the real sub-folders of an open folder, each in name order so that walks are
+// repeatable. Symbolic links are not followed (a link to a file would let a job read or wipe what
+// lies elsewhere, a link to a folder could lead back up the tree); pipes, sockets and devices are
+// left out, since reading them blocks or never ends.
 Entries ReadEntries(const DirHandle& dir) {
   Entries entries;
   while (dirent* e = ::readdir(dir.get())) {
@@ -53,13 +66,18 @@ Entries ReadEntries(const DirHandle& dir) {
     if (::fstatat(dir.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       entries.folders.emplace_back(name);
-      continue;
+    } else if (S_ISREG(st.st_mode)) {
+      if (!IsProgramTempFileName(name)) entries.files.emplace_back(name);
+    } else if (S_ISLNK(st.st_mode)) {
+      entries.skipped.push_back({std::string(name), kMsgLinkNotFollowed, {}});
+    } else {
+      entries.skipped.push_back({std::string(name), kMsgNotRegularSkipped, FileKindName(st.st_mode)});
     }
-    if (S_ISLNK(st.st_mode) && ::fstatat(dir.fd(), e->d_name, &st, 0) != 0) continue;
-    if (S_ISREG(st.st_mode) && !IsProgramTempFileName(name)) entries.files.emplace_back(name);
   }
   std::sort(entries.files.begin(), entries.files.end());
   std::sort(entries.folders.begin(), entries.folders.end());
+  std::sort(entries.skipped.begin(), entries.skipped.end(),
+            [](const Skipped& a, const Skipped& b) { return a.name < b.name; });
   return entries;
 }
 
@@ -76,6 +94,7 @@ class Walker {
     DirHandle dir(dirFd);
     if (!dir.get()) return true;  // an unreadable folder adds nothing
     const Entries entries = ReadEntries(dir);
+    for (const Skipped& skipped : entries.skipped) ReportSkipped(JoinPath(folder, skipped.name), skipped);
     for (const std::string& name : entries.files) {
       if (!AddFile(JoinPath(folder, name))) return false;
       PumpMessages(walk_.window);
@@ -92,6 +111,16 @@ class Walker {
   }
 
  private:
+  // A link is only mentioned; a pipe, socket or device is a problem of the selection.
+  void ReportSkipped(const std::string& path, const Skipped& skipped) {
+    if (!walk_.window) return;
+    if (skipped.message == kMsgLinkNotFollowed) {
+      walk_.window->AppendProgressLine(FormatMessage(kMsgLinkNotFollowed, {Arg(path)}));
+    } else {
+      walk_.window->AppendProblemLine(FormatMessage(kMsgNotRegularSkipped, {Arg(path), Arg(skipped.kind)}));
+    }
+  }
+
   // False when AbortRequested stopped the walk.
   bool AddFile(const std::string& path) {
     if (walk_.filter) {
@@ -100,7 +129,12 @@ class Walker {
     }
     if (FindPathInList(path, *walk_.list, walk_.sorted)) return true;
     FileListNode* node = AddPathToList(path, *walk_.list, walk_.sorted);
-    if (!node) return true;
+    if (!node) {
+      // A path beyond the system's limit cannot be opened by any job: say so rather than drop it.
+      if (errno == ENAMETOOLONG && walk_.window)
+        walk_.window->AppendProblemLine(FormatMessage(kMsgPathTooLong, {Arg(path), Arg(PATH_MAX - 1)}));
+      return true;
+    }
     if (walk_.view) walk_.view->AddNodeToListView(node);
     // Status texts only every few files keep large walks fast.
     const uint64_t every = walk_.filter ? 10 : 20;

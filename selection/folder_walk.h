@@ -1,7 +1,10 @@
 #pragma once
 // Turning a folder into the files below it, at every depth. Folders whose names begin with "." and this
-// program's own temporary files are skipped; symbolic links to folders are not followed (a link can
-// lead back up the tree). The walk reads folders by their paths and never changes the working directory.
+// program's own temporary files are skipped silently. Symbolic links are never followed, to files or
+// folders (a job must not read or wipe what lies outside the folder, and a link can lead back up the
+// tree): each gets a progress line (2602). Pipes, sockets and devices, and paths over the system's
+// length limit, get a problem line (2604, 2605). The walk reads folders by their paths and never
+// changes the working directory.
 
 #include <string>
 #include <string_view>
@@ -16,7 +19,7 @@ struct FilterSet;
 struct FolderWalk {
   FileList* list = nullptr;           // receives the files
   FileListView* view = nullptr;       // each new node is handed to its adder; may be null
-  UiSink* window = nullptr;           // status texts 2188 and 2189, error boxes, message pumping; may be null
+  UiSink* window = nullptr;           // status texts 2188 and 2189, skip lines, error boxes, pumping; may be null
   std::string folder;                 // the folder to walk
   bool sorted = false;                // passed to every list operation
   const FilterSet* filter = nullptr;  // when set, each file must match it (the working filter)

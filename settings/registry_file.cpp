@@ -1,5 +1,7 @@
 #include "settings/registry_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -235,6 +237,13 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+// The start of a text from a file for a message: a line of a damaged file may be megabytes long.
+std::string Excerpt(std::string_view text) {
+  constexpr size_t kShown = 80;
+  if (text.size() <= kShown) return std::string(text);
+  return std::string(text.substr(0, kShown)) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
 }  // namespace
 
 std::optional<std::string> CanonicalRegKeyPath(std::string_view path) {
@@ -294,7 +303,7 @@ std::optional<std::vector<RegFileKey>> ParseRegFile(std::string_view text, std::
         return fail(lineNo, "deleting a key is not supported: an import only creates and replaces");
       auto canonical = CanonicalRegKeyPath(path);
       if (!canonical) {
-        return fail(lineNo, "key \"" + std::string(path) +
+        return fail(lineNo, "key \"" + Excerpt(path) +
                                 "\" must start with HKEY_CURRENT_USER or HKEY_CLASSES_ROOT and have no empty part");
       }
       keys.push_back({std::move(*canonical), {}});
@@ -384,7 +393,18 @@ int ExportRegistryKey(const std::string& keyPath, const std::string& filePath, s
 }
 
 int ImportRegistryFile(const std::string& filePath, std::string* error) {
-  const auto text = ReadWholeFile(filePath);
+  // Checked before reading: a pipe would block, a device never end, a huge file fill the memory.
+  struct stat st {};
+  if (::stat(filePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *error = filePath + " is a " + std::string(FileKindName(st.st_mode)) + ", not a registry file";
+    return 0;
+  }
+  if (static_cast<uint64_t>(st.st_size) > kMaxRegFileSize) {
+    *error = filePath + " is larger than " + std::to_string(kMaxRegFileSize >> 20) +
+             " MiB, too large for a registry file; nothing was imported";
+    return 0;
+  }
+  const auto text = ReadWholeFile(filePath, kMaxRegFileSize);
   if (!text) {
     *error = "cannot read " + filePath + ": " + std::strerror(errno);
     return 0;

@@ -46,9 +46,12 @@ std::optional<std::string> CanonicalRegKeyPath(std::string_view path);
 // complete (a new one gets mode 0600). 0 with `error` set on failure.
 int ExportRegistryKey(const std::string& keyPath, const std::string& filePath, std::string* error);
 
-// Reads and checks the whole file first, then creates or replaces its keys and values in one
-// transaction; nothing else in the store is touched. A malformed or unreadable file changes nothing.
-// 0 with `error` set on failure.
+// Import files larger than this are refused: the whole store of this program is far smaller.
+inline constexpr uint64_t kMaxRegFileSize = 64ull << 20;
+
+// Refuses anything but a regular file of at most kMaxRegFileSize bytes. Reads and checks the whole file first, then
+// creates or replaces its keys and values in one transaction; nothing else in the store is touched. A malformed or
+// unreadable file changes nothing. 0 with `error` set on failure.
 int ImportRegistryFile(const std::string& filePath, std::string* error);
 
 }  // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <ctime>
 
 #include "keys/key_hooks.h"
@@ -100,6 +101,9 @@ void Program::Shutdown() {
 }
 
 int RunProgram(int argc, char** argv) {
+  // A write over the file-size limit then fails like a full disk and the job cleans up, rather than
+  // the program ending with its temporary files left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   Program program;
   if (!program.Start(JoinArguments(argc, argv))) return 0;

@@ -19,7 +19,8 @@ namespace {
   if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(126);
   for (const auto& e : options.environment) putenv(const_cast<char*>(e.c_str()));
   if (options.fileSizeLimit >= 0) {
-    signal(SIGXFSZ, SIG_IGN);
+    // The default action (the end of the program) stays: the program itself must ignore the signal.
+    signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
@@ -33,7 +34,8 @@ namespace {
 }
 
 // Reads the child's outputs until both close or the time runs out.
-bool Collect(int outFd, int errFd, int ttyFd, const std::string& typed, CliRun* run) {
+bool Collect(int outFd, int errFd, int ttyFd, pid_t pid, const CliOptions& options, CliRun* run) {
+  const std::string& typed = options.typed;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   size_t typedSent = 0;
   std::string sincePrompt;
@@ -63,6 +65,7 @@ bool Collect(int outFd, int errFd, int ttyFd, const std::string& typed, CliRun* 
       const size_t end = typed.find('\n', typedSent);
       if (sincePrompt.size() >= 2 && sincePrompt.compare(sincePrompt.size() - 2, 2, ": ") == 0 &&
           end != std::string::npos) {
+        if (options.atPrompt) options.atPrompt(pid, ttyFd);
         if (write(ttyFd, typed.data() + typedSent, end + 1 - typedSent) < 0) return false;
         typedSent = end + 1;
         sincePrompt.clear();
@@ -96,7 +99,7 @@ CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options) {
   }
   close(outPipe[1]);
   close(errPipe[1]);
-  const bool ended = Collect(outPipe[0], errPipe[0], ttyFd, options.typed, &run);
+  const bool ended = Collect(outPipe[0], errPipe[0], ttyFd, pid, options, &run);
   if (!ended) kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);

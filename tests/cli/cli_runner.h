@@ -1,6 +1,9 @@
 #pragma once
 // Runs tessaro-cli as a child process, the way scripts and users run it.
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +18,12 @@ struct CliRun {
 struct CliOptions {
   std::string workingFolder;             // empty: the test's own
   std::vector<std::string> environment;  // "NAME=value", added to the test's environment
-  long fileSizeLimit = -1;               // RLIMIT_FSIZE in bytes (with SIGXFSZ ignored); -1: none
+  long fileSizeLimit = -1;               // RLIMIT_FSIZE in bytes (SIGXFSZ keeps its default action); -1: none
   bool terminal = false;                 // run on a pseudo-terminal, typing `typed` into it
   std::string typed;
+  // Called with the program's process id and the terminal's master side at each prompt on the
+  // terminal, before the next typed line is sent.
+  std::function<void(pid_t pid, int ttyFd)> atPrompt;
 };
 
 // Runs the program with `args` in a new session (so without a terminal unless `terminal` is set).

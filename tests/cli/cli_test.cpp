@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 
@@ -40,22 +40,13 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public test::CliFolderTest {
  protected:
   void SetUp() override {
-    fs::create_directories(tmp());
+    CliFolderTest::SetUp();
     a = dir.Write("src/a.txt", TextBytes(30000));
     b = dir.Write("src/sub/b.bin", RandomBytes(20000, 1));
     e = dir.Write("src/sub/empty", "");
-  }
-  // Every run gets a private temporary folder, which must be empty again afterwards.
-  std::string tmp() const { return dir.File("tmp"); }
-  CliRun Run(std::vector<std::string> args, CliOptions options = {}) {
-    options.environment.push_back("TMPDIR=" + tmp());
-    if (options.workingFolder.empty()) options.workingFolder = dir.path();
-    CliRun r = RunCli(args, options);
-    EXPECT_TRUE(fs::is_empty(tmp())) << "temporary files left by: " << args[0];
-    return r;
   }
   std::vector<std::string> Listed(const std::string& archive) {
     std::vector<std::string> names;
@@ -67,7 +58,6 @@ class CliTest : public ::testing::Test {
     EXPECT_EQ(ReadFile(folder + "/sub/b.bin"), ReadFile(b));
     EXPECT_TRUE(fs::exists(folder + "/sub/empty"));
   }
-  test::TempDir dir;
   std::string a, b, e;
 };
 
@@ -85,7 +75,7 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
       {{"encrypt", "--algorithm", "rot13", "x"}, 2, "invalid argument 'rot13' for '--algorithm'"},
       {{"encrypt", "--archive", "a", "--extension", "b", "x"}, 2, "exclude each other"},
       {{"encrypt", "--key", std::string(9, 'k'), "--algorithm", "des", "x"}, 2, "longer than the 8 bytes"},
-      {{"encrypt", "--key-hex", "xyz", "x"}, 2, "--key-hex needs"},
+      {{"encrypt", "--key-hex", "xyz", "x"}, 2, "--key-hex takes hexadecimal digits only"},
       {{"encrypt", "--iv", "nine char", "--key", "k", "x"}, 2, "--iv takes at most 8"},
       {{"decrypt", "x.ksv98"}, 2, "missing --output DIR"},
       {{"wipe", "--passes", "0", "x"}, 2, "invalid number of passes"},

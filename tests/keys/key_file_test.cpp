@@ -69,20 +69,35 @@ TEST_F(KeyFiles, CreationMatchesTheKnownAnswers) {
       {"one block: every key after the first is E(0)", "ABCDEFGH", "12345678", "abcdefgh", 3,
        "05E347DB2B3BF3183D7595A98BFF809D3D7595A98BFF809D"},
       {"texts beyond 8 characters are cut", "ABCDEFGH", "12345678+", "abcdefgh-", 1, "05E347DB2B3BF318"},
-      {"a short key is zero-filled, an empty vector is the time", "ABCDEFGH", "key", "", 1, "E2CFC6E3E8936B9F"},
+      {"a short key is zero-filled", "ABCDEFGH", "key", "12345678", 1, "E2CFC6E3E8936B9F"},
       {"bytes after the last whole block are not used", "ABCDEFGHxyz", "12345678", "abcdefgh", 1, "05E347DB2B3BF318"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string data = dir.Write("data.bin", c.data);
     const std::string keyFile = dir.File("out.key");
-    ASSERT_EQ(CreateKeyFile(&sink, nullptr, keyFile, data, c.key, c.iv, c.count, 12345678), 1);
+    ASSERT_EQ(CreateKeyFile(&sink, nullptr, keyFile, data, c.key, c.iv, c.count), 1);
     EXPECT_EQ(LastErrorCode, 0u);
     EXPECT_EQ(FileHex(keyFile), c.expected);
   }
   EXPECT_TRUE(sink.errors.empty());
   EXPECT_EQ(std::filesystem::status(dir.File("out.key")).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// An empty key or vector text takes random bytes: two key files made at once from the same data differ
+// (the time they once stood for made them identical), while given texts still repeat their result.
+TEST_F(KeyFiles, EmptyTextsTakeRandomBytes) {
+  const std::string data = dir.Write("data.bin", "ABCDEFGHIJKLMNOP");
+  for (const auto& [key, iv] : {std::pair{"", "abcdefgh"}, std::pair{"12345678", ""}, std::pair{"", ""}}) {
+    ASSERT_EQ(CreateKeyFile(&sink, nullptr, dir.File("1.key"), data, key, iv, 4), 1);
+    ASSERT_EQ(CreateKeyFile(&sink, nullptr, dir.File("2.key"), data, key, iv, 4), 1);
+    EXPECT_NE(FileHex(dir.File("1.key")), FileHex(dir.File("2.key"))) << "key '" << key << "' iv '" << iv << "'";
+  }
+  ASSERT_EQ(CreateKeyFile(&sink, nullptr, dir.File("3.key"), data, "key", "iv", 4), 1);
+  ASSERT_EQ(CreateKeyFile(&sink, nullptr, dir.File("4.key"), data, "key", "iv", 4), 1);
+  EXPECT_EQ(FileHex(dir.File("3.key")), FileHex(dir.File("4.key")));
+  EXPECT_TRUE(sink.errors.empty());
 }
 
 TEST_F(KeyFiles, OnlyTheFirst32768BytesOfTheDataCount) {

@@ -206,6 +206,50 @@ TEST_F(WipeTest, MissingFileIsReportedAndTheCallStillSucceeds) {
   EXPECT_EQ(sink.errors[0].text, "WipeFile() : CreateFile(read) failed for " + path + " with errno 2");
 }
 
+// A link is never followed: named directly it is removed, and its target keeps content, size and times.
+TEST_F(WipeTest, LinkIsRemovedAndItsTargetLeftAlone) {
+  const std::string target = dir.Write("tgt/file", "secret");
+  const auto timeBefore = fs::last_write_time(target);
+  fs::create_directories(dir.File("links"));
+  fs::create_symlink("../tgt/file", dir.File("links/l"));
+  EXPECT_EQ(WipeFile(&sink, dir.File("links/l"), 3, true, 0, false), 1);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  EXPECT_EQ(ReadFile(target), "secret");
+  EXPECT_EQ(fs::last_write_time(target), timeBefore);
+  EXPECT_FALSE(fs::exists(dir.File("links")));  // the link is gone, and with it the emptied folder
+  EXPECT_EQ(sink.progress, std::vector<std::string>{"l: Symbolic link removed, its target was left alone"});
+  EXPECT_TRUE(sink.errors.empty());
+}
+
+// The data must go even when the file has other names; the line says that they lost it too.
+TEST_F(WipeTest, HardLinkedFileIsWipedAndTheLineSaysSo) {
+  const std::string path = dir.Write("h1", "secret data");
+  ASSERT_EQ(link(path.c_str(), dir.File("h2").c_str()), 0);
+  ASSERT_EQ(link(path.c_str(), dir.File("h3").c_str()), 0);
+  WipeFile(&sink, path, 2, true, 0, true);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(ReadFile(dir.File("h2")), "");
+  EXPECT_EQ(sink.progress, std::vector<std::string>{"h1: Wiped; 2 other name(s) of this file lost their content too"});
+}
+
+// A pipe without a writer, a device or a folder is left alone at once with a line that says why.
+TEST_F(WipeTest, WhatIsNoRegularFileIsSkippedWithoutBlocking) {
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  fs::create_directories(dir.File("folder"));
+  for (const auto& [path, line] :
+       {std::pair{dir.File("pipe"), "pipe: Not a regular file (named pipe), skipped"},
+        std::pair{std::string("/dev/null"), "null: Not a regular file (character device), skipped"},
+        std::pair{dir.File("folder"), "folder: Not a regular file (folder), skipped"}}) {
+    sink.progress.clear();
+    EXPECT_EQ(WipeFile(&sink, path, 3, true, 0, true), 1);
+    EXPECT_EQ(LastErrorCode.load(), 2604u);
+    EXPECT_EQ(sink.progress, std::vector<std::string>{line});
+    EXPECT_TRUE(fs::exists(path));
+  }
+  EXPECT_TRUE(sink.errors.empty());
+}
+
 TEST_F(WipeTest, FileLockedByAnotherProgramIsLeftUntouched) {
   const std::string path = dir.Write("locked", "secret");
   const int fd = open(path.c_str(), O_RDONLY);

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,27 @@ TEST(TempFile, UniqueFilesArePrivateAndDeletedByTheirOwner) {
   }
   EXPECT_EQ(access(kept.c_str(), F_OK), 0);
   EXPECT_FALSE(CreateUniqueFile(dir.File("missing"), "ksv98c"));
+}
+
+// A temporary file that held plaintext is overwritten before it goes: a second name of the file shows
+// what stayed in its blocks. One without the mark is only deleted.
+TEST(TempFiles, PlaintextIsOverwrittenBeforeDeletion) {
+  test::TempDir dir;
+  const std::string plain(100000, 'p');
+  for (const bool marked : {true, false}) {
+    const std::string path = dir.Write("ksvStage1", plain);
+    const std::string witness = dir.File("witness");
+    ASSERT_EQ(link(path.c_str(), witness.c_str()), 0);
+    {
+      TempFilePath temp;
+      temp = TempFilePath(path);
+      if (marked) temp.MarkPlaintext();
+      TempFilePath moved(std::move(temp));  // the mark goes with the file
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    EXPECT_TRUE(test::ReadFile(witness) == (marked ? std::string(plain.size(), '\0') : plain)) << marked;
+    unlink(witness.c_str());
+  }
 }
 
 TEST(Attributes, MapOntoPermissionsAndNames) {

@@ -250,6 +250,29 @@ TEST_F(RegistryExportTest, TheProgramExportsAndImportsByItsCommandLine) {
   EXPECT_EQ(run({}), 2);
   EXPECT_EQ(run({"/E", file}), 2);
   EXPECT_EQ(run({"/S"}), 2);
+  EXPECT_EQ(run({"--help"}), 0);
+}
+
+// A device, a huge file or a huge line: refused before reading, and the error stays short.
+TEST_F(RegistryExportTest, ImportRefusesWhatIsNoRegistryFile) {
+  ASSERT_EQ(StoreRegText(nullptr, kRootSettings, "General", "LogFile", "/old.log"), 1);
+  const std::string before = test::DumpStore();
+  std::string error;
+  EXPECT_EQ(ImportRegistryFile("/dev/null", &error), 0);
+  EXPECT_EQ(error, "/dev/null is a character device, not a registry file");
+
+  const std::string huge = home_.dir().Write("huge.reg", kValidStart);
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxRegFileSize) + 1), 0);
+  EXPECT_EQ(ImportRegistryFile(huge, &error), 0);
+  EXPECT_EQ(error, huge + " is larger than 64 MiB, too large for a registry file; nothing was imported");
+
+  const std::string longLine =
+      home_.dir().Write("line.reg", kValidStart + "[HKEY_X" + std::string(10 << 20, 'x') + "]\r\n");
+  EXPECT_EQ(ImportRegistryFile(longLine, &error), 0);
+  EXPECT_LT(error.size(), 400u);
+  EXPECT_NE(error.find("line 5: key \"HKEY_Xxxx"), std::string::npos) << error.substr(0, 400);
+  EXPECT_NE(error.find("(10485766 characters)"), std::string::npos) << error.substr(0, 400);
+  EXPECT_EQ(test::DumpStore(), before);
 }
 
 }  // namespace

@@ -8,17 +8,21 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "tests/shell/gui_test_support.h"
+#include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
 
 namespace tessaro::ui {
@@ -106,14 +110,18 @@ TEST_F(GuiOwnerTest, EveryConfirmationReachesItsDialogFromAWorker) {
   EXPECT_EQ(outAnswer.choice, OutputChoice::Add);
 }
 
-TEST_F(GuiOwnerTest, BoxesFromAWorkerCarryTheirCaption) {
+TEST_F(GuiOwnerTest, BoxesFromAWorkerCarryTheirCaptionAndText) {
   struct Case {
     std::function<void()> show;
     QMessageBox::Icon icon;
+    const char* caption;
+    const char* text;
   };
   const Case cases[] = {
-      {[&] { owner_.ShowError("encode()", "encode() : WriteFile() failed"); }, QMessageBox::Critical},
-      {[&] { owner_.ShowInfo("Info", "Please enter an output filename !"); }, QMessageBox::Information},
+      {[&] { owner_.ShowError("encode()", "encode() : WriteFile() failed"); }, QMessageBox::Critical, "encode()",
+       "encode() : WriteFile() failed"},
+      {[&] { owner_.ShowInfo("Info", "Please enter an output filename !"); }, QMessageBox::Information, "Info",
+       "Please enter an output filename !"},
   };
   for (const Case& c : cases) {
     QString caption, text;
@@ -128,9 +136,29 @@ TEST_F(GuiOwnerTest, BoxesFromAWorkerCarryTheirCaption) {
     });
     OnWorker(c.show);
     EXPECT_EQ(icon, c.icon);
-    EXPECT_FALSE(caption.isEmpty());
-    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(caption.toStdString(), c.caption);
+    EXPECT_EQ(text.toStdString(), c.text);
   }
+}
+
+// The About box names the product, its version with the build number and the build date.
+TEST_F(GuiOwnerTest, AboutBoxShowsNameVersionAndBuildDate) {
+  AboutBox box(&page_);
+  EXPECT_EQ(box.objectName(), "dlg205");
+  EXPECT_EQ(box.windowTitle().toStdString(), "About Tessaro for Windows 98");
+  std::vector<std::string> labels;
+  for (const QLabel* label : box.findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) labels.push_back(label->text().toStdString());
+  }
+  ASSERT_GE(labels.size(), 4u);
+  EXPECT_EQ(labels[0], "Tessaro for Windows 98");
+  EXPECT_EQ(labels[1], "Version: 1.0.0007");
+  EXPECT_EQ(labels[2], "Build Date: Sat Jun 20 15:31:23 1998");
+  EXPECT_EQ(box.findChild<QLabel*>("aboutVersion")->text().toStdString(), "Version: 1.0.0007");
+  EXPECT_EQ(box.findChild<QLabel*>("aboutBuildDate")->text().toStdString(), "Build Date: Sat Jun 20 15:31:23 1998");
+  std::vector<std::string> buttons;
+  for (const QPushButton* button : box.findChildren<QPushButton*>()) buttons.push_back(button->text().toStdString());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"&Web Page", "OK"}));
 }
 
 TEST_F(GuiOwnerTest, QuestionsWithThreeButtonsGiveCancelOnEscape) {

@@ -18,13 +18,26 @@ bool IsSwitch(std::string_view arg, char letter) {
   return arg.size() == 2 && (arg[0] == '/' || arg[0] == '-') && (arg[1] == letter || arg[1] == letter - 'A' + 'a');
 }
 
+constexpr const char* kUsage =
+    "usage: tessaro-regedit /E FILE \"KEY\"\n"
+    "       tessaro-regedit [/S] FILE\n";
+
+constexpr const char* kHelp =
+    "Export keys of the settings store to a REGEDIT4 file, or import such a file into the store.\n"
+    "\n"
+    "  /E FILE \"KEY\"   write KEY and every key below it to FILE\n"
+    "  [/S] FILE        merge FILE into the store (/S: no success message); FILE must be a\n"
+    "                   regular file of at most 64 MiB\n"
+    "  -h, --help       show this help and exit\n"
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 for a wrong command line.\n";
+
 int Usage() {
-  std::fputs(
-      "usage: tessaro-regedit /E FILE \"KEY\"\n"
-      "       tessaro-regedit [/S] FILE\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
+
+bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h" || arg == "/?" || arg == "-?"; }
 
 int Fail(const std::string& error) {
   std::fprintf(stderr, "tessaro-regedit: %s\n", error.c_str());
@@ -34,6 +47,11 @@ int Fail(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && IsHelp(argv[1])) {
+    std::fputs(kUsage, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
   std::string error;
   if (argc == 4 && IsSwitch(argv[1], 'E')) {
     if (!tessaro::ExportRegistryKey(argv[3], argv[2], &error)) return Fail(error);
