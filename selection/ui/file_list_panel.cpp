@@ -30,11 +30,6 @@ namespace {
 
 constexpr uint64_t kStatusEvery = 50;
 
-// Commands of the "Sort" menu: column and direction.
-constexpr std::pair<int, const char*> kSortColumns[] = {
-    {110, "by Name"}, {112, "by Date"}, {111, "by Size"}, {113, "by Type"}};
-constexpr int kColumnOfSortCommand[] = {kColumnName, kColumnSize, kColumnModified, kColumnType};  // 110..113
-
 }  // namespace
 
 FileListPanel::FileListPanel(FileList& list, FileListSetup setup, QWidget* parent)
@@ -135,26 +130,17 @@ void FileListPanel::RefreshStatus() {
 }
 
 void FileListPanel::SortByColumn(int column) {
-  if (column == sortColumn_) {
-    descending_ = !descending_;
-  }
-  sortColumn_ = column;
+  sort_.HeaderClicked(column);
   ApplySort();
 }
 
 void FileListPanel::SetSortDescending(bool descending) {
-  descending_ = descending;
-  if (sortColumn_ < 0) sortColumn_ = kColumnName;
+  sort_.descending = descending;
+  if (sort_.column < 0) sort_.column = kColumnName;
   ApplySort();
 }
 
-void FileListPanel::ApplySort() {
-  const Qt::SortOrder order = descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
-  model_->sort(sortColumn_, order);
-  QHeaderView* header = view_->details()->header();
-  header->setSortIndicatorShown(true);
-  header->setSortIndicator(sortColumn_, order);
-}
+void FileListPanel::ApplySort() { sort_.Apply(model_, view_->details()->header()); }
 
 void FileListPanel::RemoveRows(const std::vector<int>& rows) {
   if (rows.empty()) return;
@@ -305,29 +291,7 @@ void FileListPanel::FillDeleteMenu(QMenu* menu) {
 }
 
 void FileListPanel::FillSortMenu(QMenu* menu) {
-  auto* columns = new QActionGroup(menu);
-  for (const auto& [command, text] : kSortColumns) {
-    const int column = kColumnOfSortCommand[command - 110];
-    QAction* a = menu->addAction(QString::fromLatin1(text), this, [this, column] {
-      sortColumn_ = column;
-      ApplySort();
-    });
-    a->setObjectName(QStringLiteral("cmd%1").arg(command));
-    a->setCheckable(true);
-    a->setChecked(sortColumn_ == column);
-    a->setActionGroup(columns);
-  }
-  menu->addSeparator();
-  auto* directions = new QActionGroup(menu);
-  const std::pair<int, bool> orders[] = {{118, false}, {119, true}};
-  for (const auto& [command, descending] : orders) {
-    QAction* a = menu->addAction(descending ? QStringLiteral("Descending") : QStringLiteral("Ascending"), this,
-                                 [this, descending = descending] { SetSortDescending(descending); });
-    a->setObjectName(QStringLiteral("cmd%1").arg(command));
-    a->setCheckable(true);
-    a->setChecked(descending_ == descending);
-    a->setActionGroup(directions);
-  }
+  sort_.FillSortMenu(menu, [this] { ApplySort(); });
 }
 
 void FileListPanel::FillViewMenu(QMenu* menu) { view_->FillViewMenu(menu); }

@@ -12,6 +12,7 @@
 
 #include "selection/file_list.h"
 #include "selection/ui/file_list_model.h"
+#include "selection/ui/list_sort_state.h"
 
 class QLabel;
 class QMenu;
@@ -68,8 +69,7 @@ class FileListPanel : public QWidget, public FileListView {
   // direction when it was the column sorted last; the Sort menu picks the column and the direction.
   void SortByColumn(int column);
   void SetSortDescending(bool descending);
-  int sortColumn() const { return sortColumn_; }
-  bool sortDescending() const { return descending_; }
+  const ListSortState& sortState() const { return sort_; }
 
   // "Delete from List": removes rows and frees their nodes, lowering the counts.
   void RemoveSelected();
@@ -116,8 +116,7 @@ class FileListPanel : public QWidget, public FileListView {
   SelectionOwner* owner_;
   QString listFile_;
   bool busy_ = false;
-  int sortColumn_ = -1;
-  bool descending_ = false;
+  ListSortState sort_;
 };
 
 }  // namespace tessaro::ui

@@ -52,6 +52,11 @@ ItemViewStack::ItemViewStack(QAbstractItemModel* model, QWidget* parent) : QStac
   }
 }
 
+void ItemViewStack::UseFileColumnWidths() {
+  const int widths[] = {220, 110, 75, 150};
+  for (int column = 0; column < 4; ++column) details_->setColumnWidth(column, widths[column]);
+}
+
 void ItemViewStack::SetViewStyle(int style) {
   style_ = style;
   if (style == kViewDetails) {

@@ -22,6 +22,8 @@ class ItemViewStack : public QStackedWidget {
   ItemViewStack(QAbstractItemModel* model, QWidget* parent = nullptr);
 
   void SetViewStyle(int style);
+  // The widths of the file columns "Name", "Modified", "Size" and "Type".
+  void UseFileColumnWidths();
   int viewStyle() const { return style_; }
 
   QTreeView* details() const { return details_; }
