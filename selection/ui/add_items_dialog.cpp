@@ -76,7 +76,7 @@ AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& vie
       settings_(settings),
       filter_(settings.applyFilter),
       recurse_(settings.recurse) {
-  setObjectName(QStringLiteral("dialog297"));
+  setObjectName(QStringLiteral("dlg297"));
   setWindowTitle(Caption(settings.wizard));
   owner_ = std::make_unique<SelectionOwner>(this);
   WorkingFilter = CurrentFilter;
