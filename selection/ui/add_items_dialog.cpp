@@ -123,8 +123,9 @@ AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& vie
   contents_->setMinimumWidth(kSplitterMargin);
   contents_->UseFileColumnWidths();
   contents_->SetViewStyle(kViewList);
-  splitter_->setStretchFactor(0, 2);
-  splitter_->setStretchFactor(1, 5);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({DialogUnits(this, 110, 0).width(), DialogUnits(this, 300, 0).width()});
   contents_->details()->setContextMenuPolicy(Qt::NoContextMenu);
   contents_->icons()->setContextMenuPolicy(Qt::NoContextMenu);
   for (QWidget* w : {static_cast<QWidget*>(contents_->details()), static_cast<QWidget*>(contents_->icons()),
@@ -151,7 +152,7 @@ AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& vie
   layout->addWidget(folderLine_);
   layout->addWidget(splitter_, 1);
   layout->addLayout(bottom);
-  resize(DialogUnits(this, 420, 300).expandedTo(QSize(760, 560)));
+  resize(DialogUnits(this, 420, 300).expandedTo(QSize(820, 560)));
 
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ShowPage(index); });
   connect(filterBox_, &QCheckBox::clicked, this, [this](bool on) {

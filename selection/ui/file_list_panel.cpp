@@ -38,9 +38,8 @@ FileListPanel::FileListPanel(FileList& list, FileListSetup setup, QWidget* paren
   view_ = new ItemViewStack(model_, this);
   view_->setObjectName(ControlName(2061));
   QTreeView* details = view_->details();
-  const std::pair<int, int> widths[] = {
-      {kColumnName, 220}, {kColumnModified, 110}, {kColumnSize, 75}, {kColumnType, 150}};
-  for (const auto& [column, width] : widths) details->setColumnWidth(column, width);
+  view_->UseFileColumnWidths();
+  view_->details()->setTextElideMode(Qt::ElideMiddle);  // the file name stays readable
   connect(details->header(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
   connect(model_, &FileListModel::urlsDropped, this, [this](const QList<QUrl>& urls) { AddUrls(urls); });
   details->installEventFilter(this);

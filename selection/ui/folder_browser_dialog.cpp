@@ -108,6 +108,7 @@ FolderBrowserDialog::FolderBrowserDialog(QWidget* owner, FolderBrowserKind kind,
   layout->addLayout(buttons);
 
   if (tree_) {
+    resize(DialogUnits(this, 200, 190));
     connect(tree_, &FolderTree::folderSelected, this, [this](const QString& f) { FolderSelected(f); });
     const QString start = path;
     tree_->SelectPath(start);

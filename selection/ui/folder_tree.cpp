@@ -6,7 +6,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileIconProvider>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <dirent.h>
@@ -51,6 +53,9 @@ QString Join(const QString& folder, const QString& name) {
 FolderTree::FolderTree(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
+  // Long names scroll sideways instead of being cut.
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header()->setStretchLastSection(false);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   static QFileIconProvider icons;
@@ -115,6 +120,7 @@ QString FolderTree::SelectPath(const QString& wanted) {
   }
   setCurrentItem(item);
   scrollToItem(item);
+  horizontalScrollBar()->setValue(0);
   return PathOf(item);
 }
 

@@ -1,6 +1,7 @@
 #include "selection/ui/item_view_stack.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
@@ -53,7 +54,11 @@ ItemViewStack::ItemViewStack(QAbstractItemModel* model, QWidget* parent) : QStac
 }
 
 void ItemViewStack::UseFileColumnWidths() {
-  const int widths[] = {220, 110, 75, 150};
+  // At least wide enough for their texts at the font in use.
+  const QFontMetrics fm(details_->font());
+  const int pad = 2 * fm.averageCharWidth() + details_->style()->pixelMetric(QStyle::PM_HeaderMargin) * 2;
+  const int widths[] = {220, std::max(110, fm.horizontalAdvance(QStringLiteral("00/00/0000  00:00:00")) + pad),
+                        std::max(75, fm.horizontalAdvance(QStringLiteral("0000000000")) + pad), 150};
   for (int column = 0; column < 4; ++column) details_->setColumnWidth(column, widths[column]);
 }
 
