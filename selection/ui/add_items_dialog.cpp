@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +34,7 @@
 #include "selection/ui/folder_contents_model.h"
 #include "selection/ui/folder_tree.h"
 #include "selection/ui/item_view_stack.h"
+#include "selection/ui/list_file_dialogs.h"
 #include "selection/ui/selection_owner.h"
 #include "widgets/dialog_support.h"
 
@@ -351,14 +351,11 @@ void AddItemsDialog::closeEvent(QCloseEvent* event) {
 
 void AddItemsDialog::LoadFilter() {
   if (busy_) return;
-  QFileDialog dialog(this, QStringLiteral("Load Filter File"));
-  dialog.setObjectName(QStringLiteral("loadFilterDialog"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(FileDialogFilterList(kFilterFileFilter));
-  dialog.setDefaultSuffix(QStringLiteral("flt"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = AskFileName(this, false, QStringLiteral("Load Filter File"), kFilterFileFilter,
+                                   QStringLiteral("flt"), QStringLiteral("loadFilterDialog"));
+  if (path.isEmpty()) return;
   SetBusy(true);
-  const bool loaded = LoadFilterFromFile(owner_.get(), dialog.selectedFiles().first().toStdString(), WorkingFilter);
+  const bool loaded = LoadFilterFromFile(owner_.get(), path.toStdString(), WorkingFilter);
   busy_ = false;
   if (loaded) page_->Refresh();
   RefreshControls();
@@ -366,15 +363,12 @@ void AddItemsDialog::LoadFilter() {
 
 void AddItemsDialog::SaveFilterAs() {
   if (busy_) return;
-  QFileDialog dialog(this, QStringLiteral("Save Filter As"));
-  dialog.setObjectName(QStringLiteral("saveFilterDialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters(FileDialogFilterList(kFilterFileFilter));
-  dialog.setDefaultSuffix(QStringLiteral("flt"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = AskFileName(this, true, QStringLiteral("Save Filter As"), kFilterFileFilter,
+                                   QStringLiteral("flt"), QStringLiteral("saveFilterDialog"));
+  if (path.isEmpty()) return;
   page_->StoreControls();
   SetBusy(true);
-  SaveFilterToFile(owner_.get(), dialog.selectedFiles().first().toStdString(), WorkingFilter);
+  SaveFilterToFile(owner_.get(), path.toStdString(), WorkingFilter);
   SetBusy(false);
 }
 

@@ -2,7 +2,6 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -195,14 +194,9 @@ void FileListPanel::RemoveAll() {
 bool FileListPanel::OpenListFile() {
   if (busy_) return false;
   const ListFileDialogTexts texts = ListFileDialogTextsFor(setup_.wizard);
-  QFileDialog dialog(window(), texts.openTitle);
-  dialog.setObjectName(QStringLiteral("openListFileDialog"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(FileDialogFilterList(MessageText(texts.filterTextId)));
-  dialog.setDefaultSuffix(texts.defaultExtension);
-  dialog.setOption(QFileDialog::ReadOnly, true);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  return OpenListFile(dialog.selectedFiles().first());
+  const QString path = AskFileName(window(), false, texts.openTitle, MessageText(texts.filterTextId),
+                                   texts.defaultExtension, QStringLiteral("openListFileDialog"));
+  return !path.isEmpty() && OpenListFile(path);
 }
 
 bool FileListPanel::OpenListFile(const QString& path) {
@@ -219,13 +213,9 @@ bool FileListPanel::OpenListFile(const QString& path) {
 bool FileListPanel::SaveListFileAs() {
   if (busy_ || list_.empty()) return false;
   const ListFileDialogTexts texts = ListFileDialogTextsFor(setup_.wizard);
-  QFileDialog dialog(window(), texts.saveTitle, listFile_);
-  dialog.setObjectName(QStringLiteral("saveListFileDialog"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters(FileDialogFilterList(MessageText(texts.filterTextId)));
-  dialog.setDefaultSuffix(texts.defaultExtension);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  return SaveListFile(dialog.selectedFiles().first());
+  const QString path = AskFileName(window(), true, texts.saveTitle, MessageText(texts.filterTextId),
+                                   texts.defaultExtension, QStringLiteral("saveListFileDialog"), listFile_);
+  return !path.isEmpty() && SaveListFile(path);
 }
 
 bool FileListPanel::SaveListFile(const QString& path) {

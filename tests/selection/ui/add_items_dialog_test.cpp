@@ -81,27 +81,18 @@ class AddItemsDialogTest : public testing::Test {
   // What the engine's walk gives for `folder` with `filter`: its files, and with `recurse` every
   // file below it.
   std::vector<std::string> EngineWalk(const std::string& folder, const FilterSet* filter, bool recurse) {
-    FileList expected;
-    if (recurse) {
-      FolderWalk walk;
-      walk.list = &expected;
-      walk.folder = folder;
-      walk.sorted = true;
-      walk.filter = filter;
-      AddFolderToList(walk);
-    } else {
-      FileList all;
-      FolderWalk walk;
-      walk.list = &all;
-      walk.folder = folder;
-      walk.sorted = true;
-      walk.filter = filter;
-      AddFolderToList(walk);
-      for (const std::string& p : Paths(all)) {
-        if (p.rfind('/') == folder.size()) AddPathToList(p, expected, true);
-      }
+    FileList all;
+    FolderWalk walk;
+    walk.list = &all;
+    walk.folder = folder;
+    walk.sorted = true;
+    walk.filter = filter;
+    AddFolderToList(walk);
+    std::vector<std::string> paths;
+    for (const std::string& p : Paths(all)) {
+      if (recurse || p.rfind('/') == folder.size()) paths.push_back(p);
     }
-    return Paths(expected);
+    return paths;
   }
 
   test::TempDir dir_;
