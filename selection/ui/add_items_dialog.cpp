@@ -189,6 +189,7 @@ AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& vie
   auto* commit = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_X), this);
   connect(commit, &QShortcut::activated, this, [this] { OkOrAbort(); });
 
+  tabs_->tabBar()->installEventFilter(this);
   setTabOrder(tree_, contents_);
   setTabOrder(contents_, ok_);
 
@@ -439,6 +440,21 @@ QMenu* AddItemsDialog::BuildListMenu() {
 }
 
 bool AddItemsDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tabs_->tabBar() && event->type() == QEvent::KeyPress) {
+    // The tab strip: Right and Left wrap round, Down moves into the page.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Right || key == Qt::Key_Left) {
+      const int step = key == Qt::Key_Right ? 1 : kFilterPageCount - 1;
+      tabs_->setCurrentIndex((tabs_->currentIndex() + step) % kFilterPageCount);
+      return true;
+    }
+    if (key == Qt::Key_Down) {
+      page_->StoreControls();
+      page_->Refresh();  // the radio button that is on takes the focus
+      return true;
+    }
+    return false;
+  }
   const bool inList = watched != tree_;
   if (event->type() == QEvent::ContextMenu && inList) {
     QMenu* menu = BuildListMenu();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -213,6 +214,19 @@ TEST_F(AddItemsDialogTest, AddFolderReachesTheRegistryOnlyAfterALogin) {
     EXPECT_FALSE(dialog->isVisible());
   }
   EXPECT_EQ(written, std::vector<std::string>{dir_.path()});
+}
+
+TEST_F(AddItemsDialogTest, TabStripKeysWrapRoundAndDownEntersThePage) {
+  auto dialog = Open();
+  auto* tabs = test::Find<QTabWidget>(dialog.get(), QStringLiteral("ctl2010"));
+  QWidget* strip = tabs->tabBar();
+  strip->setFocus();
+  QTest::keyClick(strip, Qt::Key_Left);
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  QTest::keyClick(strip, Qt::Key_Right);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  QTest::keyClick(strip, Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), test::Find<QRadioButton>(dialog->page(), QStringLiteral("ctl2539")));
 }
 
 }  // namespace
