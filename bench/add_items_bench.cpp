@@ -2,7 +2,8 @@
 // view, sorted, and compares it with a plain recursive listing of the same tree by find and sort, run
 // in the same process. Also prints the memory per listed file, the longest time the event loop went
 // without running a timer while adding, and the time to sort the rows by other columns.
-// Usage: add_items_bench [files]   (default 200000; the tree is made in a temporary folder)
+// Usage: add_items_bench [files [folder]]   (default 200000 files in a temporary folder; with a folder,
+// its tree is made there once and kept for the next run)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,11 +70,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int files = argc > 1 ? std::atoi(argv[1]) : 200000;
   char pattern[] = "/tmp/tessaro-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  const std::string parent = pattern;
+  const bool kept = argc > 2;
+  if (!kept && !mkdtemp(pattern)) return 1;
+  const std::string parent = kept ? std::string(argv[2]) : std::string(pattern);
   const std::string root = parent + "/tree";
-  std::printf("making %d files under %s ...\n", files, root.c_str());
-  MakeTree(root, files);
+  if (!std::filesystem::exists(root)) {
+    std::printf("making %d files under %s ...\n", files, root.c_str());
+    MakeTree(root, files);
+  }
+  std::fflush(stdout);
   InstallDesktopTypeNames();
 
   // The peer: a plain recursive listing with sizes and times, sorted. Run once to warm the caches.
@@ -136,6 +141,6 @@ int main(int argc, char** argv) {
     std::printf("sort by %-4s        : %.3f s (target < 1 s)\n", name, wall.elapsed() / 1000.0);
   }
   dialog.done(0);
-  std::filesystem::remove_all(parent);
+  if (!kept) std::filesystem::remove_all(parent);
   return 0;
 }

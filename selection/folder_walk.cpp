@@ -49,14 +49,22 @@ Entries ReadEntries(const DirHandle& dir) {
   while (dirent* e = ::readdir(dir.get())) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    struct stat st {};
-    if (::fstatat(dir.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
+    // The entry's type from the folder itself where the file system gives it: one stat less per file.
+    bool folder = e->d_type == DT_DIR;
+    bool regular = e->d_type == DT_REG;
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      struct stat st {};
+      if (::fstatat(dir.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      const bool link = S_ISLNK(st.st_mode);
+      if (link && ::fstatat(dir.fd(), e->d_name, &st, 0) != 0) continue;
+      folder = !link && S_ISDIR(st.st_mode);  // a link to a folder is never walked
+      regular = S_ISREG(st.st_mode);
+    }
+    if (folder) {
       entries.folders.emplace_back(name);
       continue;
     }
-    if (S_ISLNK(st.st_mode) && ::fstatat(dir.fd(), e->d_name, &st, 0) != 0) continue;
-    if (S_ISREG(st.st_mode) && !IsProgramTempFileName(name)) entries.files.emplace_back(name);
+    if (regular && !IsProgramTempFileName(name)) entries.files.emplace_back(name);
   }
   std::sort(entries.files.begin(), entries.files.end());
   std::sort(entries.folders.begin(), entries.folders.end());

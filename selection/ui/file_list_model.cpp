@@ -13,6 +13,9 @@
 namespace tessaro::ui {
 namespace {
 
+constexpr size_t kImmediateRows = 20000;
+constexpr int kBatchMilliseconds = 200;
+
 QString ToQString(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -135,7 +138,9 @@ void FileListModel::PrependNode(FileListNode* node) {
   pending_.push_back(node);
   if (flushQueued_) return;
   flushQueued_ = true;
-  QTimer::singleShot(0, this, [this] { Flush(); });
+  // A view lays out all its rows again after each insertion, so large lists take new rows in batches.
+  const int delay = rows_.size() < kImmediateRows ? 0 : kBatchMilliseconds;
+  QTimer::singleShot(delay, this, [this] { Flush(); });
 }
 
 void FileListModel::Flush() {

@@ -4,8 +4,8 @@
 // per row and no widget item at all.
 //
 // New rows go to the top (AddNodeToListView). They are collected and announced to the views in one
-// insertion when the event loop next runs (or at Flush), so that a long add does not pay a view update
-// per file.
+// insertion when the event loop next runs, at most every 200 ms once the list is large (or at Flush),
+// so that a long add does not pay a view update per file.
 
 #include <QAbstractTableModel>
 #include <QUrl>

@@ -5,7 +5,7 @@
 namespace tessaro::ui {
 namespace {
 
-constexpr qint64 kPumpIntervalMs = 15;
+constexpr qint64 kPumpIntervalMs = 25;
 
 CancelQuestionDialog& InstalledCancelDialog() {
   static CancelQuestionDialog dialog;

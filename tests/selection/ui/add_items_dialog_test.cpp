@@ -7,9 +7,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
@@ -159,7 +160,18 @@ TEST_F(AddItemsDialogTest, AbortStopsALongAddAndKeepsWhatWasShown) {
   settings_.addFolder = dir_.File("many");
   settings_.applyFilter = false;
   settings_.confirmCancel = true;
-  auto dialog = Open();
+  // A wizard's view that takes its time per row, so that the add spans many event-loop passes on any
+  // machine.
+  struct SlowView : test::RecordingListView {
+    using RecordingListView::RecordingListView;
+    void AddNodeToListView(FileListNode* node) override {
+      QThread::usleep(50);
+      RecordingListView::AddNodeToListView(node);
+    }
+  } view(&list_);
+  auto dialog = std::make_unique<AddItemsDialog>(nullptr, list_, view, settings_);
+  dialog->show();
+  test::Settle();
   auto* ok = test::Find<QPushButton>(dialog.get(), QStringLiteral("ctl2999"));
 
   // The first press is answered "No" (the add goes on), the second "Yes".
@@ -187,8 +199,7 @@ TEST_F(AddItemsDialogTest, AbortStopsALongAddAndKeepsWhatWasShown) {
   EXPECT_FALSE(AbortRequested);
   EXPECT_EQ(test::Find<QLabel>(dialog.get(), QStringLiteral("ctl2188"))->text(),
             QStringLiteral("Aborted, %1 file(s) ").arg(list_.size()));
-  test::Settle();
-  EXPECT_EQ(panel_->model()->rowCount(), static_cast<int>(list_.size()));
+  EXPECT_EQ(view.rows.size(), list_.size());
   EXPECT_EQ(SelectedFileCount, list_.size());
 }
 
