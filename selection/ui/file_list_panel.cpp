@@ -64,13 +64,13 @@ FileListPanel::FileListPanel(FileList& list, FileListSetup setup, QWidget* paren
   layout->setRowStretch(0, 1);
   setFocusProxy(view_);
 
-  owner_ = new SelectionOwner(this);
+  owner_ = std::make_unique<SelectionOwner>(this);
   RefreshStatus();
 }
 
 FileListPanel::~FileListPanel() = default;
 
-UiSink* FileListPanel::owner() const { return owner_; }
+UiSink* FileListPanel::owner() const { return owner_.get(); }
 
 void FileListPanel::AddNodeToListView(FileListNode* node) {
   if (setup_.accept && !setup_.accept(*node)) {
@@ -202,7 +202,7 @@ bool FileListPanel::OpenListFile() {
 bool FileListPanel::OpenListFile(const QString& path) {
   if (busy_) return false;
   SetBusy(true);
-  const int ok = GetListFromFile(owner_, this, path.toStdString(), list_, setup_.sorted, setup_.confirmCancel);
+  const int ok = GetListFromFile(owner_.get(), this, path.toStdString(), list_, setup_.sorted, setup_.confirmCancel);
   model_->Flush();
   if (ok) listFile_ = path;
   SetBusy(false);
@@ -222,7 +222,7 @@ bool FileListPanel::SaveListFile(const QString& path) {
   if (busy_ || list_.empty()) return false;
   SetBusy(true);
   listFile_ = path;
-  const int ok = SaveListToFile(owner_, path.toStdString(), list_);
+  const int ok = SaveListToFile(owner_.get(), path.toStdString(), list_);
   SetBusy(false);
   return ok != 0;
 }
@@ -239,22 +239,22 @@ void FileListPanel::AddUrls(const QList<QUrl>& urls) {
         FolderWalk walk;
         walk.list = &list_;
         walk.view = this;
-        walk.window = owner_;
+        walk.window = owner_.get();
         walk.folder = path;
         walk.sorted = setup_.sorted;
         walk.filter = setup_.dropFilter;
         AddFolderToList(walk);
       } else {
         FilterSet candidate;
-        const bool passes = !setup_.dropFilter ||
-                            (GetFilterFromFile(owner_, path, candidate) && MatchFilter(setup_.dropFilter, &candidate));
+        const bool passes = !setup_.dropFilter || (GetFilterFromFile(owner_.get(), path, candidate) &&
+                                                   MatchFilter(setup_.dropFilter, &candidate));
         if (passes && !FindPathInList(path, list_, setup_.sorted)) {
           if (FileListNode* node = AddPathToList(path, list_, setup_.sorted)) AddNodeToListView(node);
         }
       }
     }
     progress_->setValue(static_cast<int>(i));
-    tessaro::PumpMessages(owner_);
+    tessaro::PumpMessages(owner_.get());
     if (AbortRequested) break;
   }
   AbortRequested = false;

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "selection/file_list.h"
 #include "selection/ui/file_list_model.h"
@@ -113,7 +114,7 @@ class FileListPanel : public QWidget, public FileListView {
   QLabel* files_;
   QLabel* bytes_;
   QProgressBar* progress_;
-  SelectionOwner* owner_;
+  std::unique_ptr<SelectionOwner> owner_;
   QString listFile_;
   bool busy_ = false;
   ListSortState sort_;
