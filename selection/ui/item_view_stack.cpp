@@ -49,7 +49,8 @@ ItemViewStack::ItemViewStack(QAbstractItemModel* model, QWidget* parent) : QStac
   addWidget(icons_);
   setFocusProxy(details_);
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(details_), static_cast<QAbstractItemView*>(icons_)}) {
-    connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { emit rowActivated(i.row()); });
+    connect(view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit rowActivated(i.row()); });
   }
 }
 

@@ -40,7 +40,7 @@ class ItemViewStack : public QStackedWidget {
   void FillViewMenu(class QMenu* menu);
 
  signals:
-  // A row was activated (double click or Enter).
+  // A row was double-clicked (whatever the style says about single clicks).
   void rowActivated(int row);
 
  private:
