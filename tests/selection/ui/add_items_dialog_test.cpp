@@ -240,5 +240,24 @@ TEST_F(AddItemsDialogTest, TabStripKeysWrapRoundAndDownEntersThePage) {
   EXPECT_EQ(QApplication::focusWidget(), test::Find<QRadioButton>(dialog->page(), QStringLiteral("ctl2539")));
 }
 
+TEST_F(AddItemsDialogTest, TabMovesFromTheTreeToTheListToOkAndCtrlSAddsTheMarkedRows) {
+  settings_.addFolder = dir_.File("src");
+  settings_.applyFilter = false;
+  auto dialog = Open();
+  dialog->tree()->setFocus();
+  QTest::keyClick(dialog->tree(), Qt::Key_Tab);
+  QWidget* list = dialog->contents()->current();
+  EXPECT_EQ(QApplication::focusWidget(), list);
+
+  // "a.txt" is the second row (folders first); mark it alone and press Ctrl+S.
+  dialog->contents()->SelectRow(1);
+  QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Paths(list_), std::vector<std::string>{dir_.File("src/a.txt")});
+
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), test::Find<QPushButton>(dialog.get(), QStringLiteral("ctl2999")));
+}
+
 }  // namespace
 }  // namespace tessaro::ui
