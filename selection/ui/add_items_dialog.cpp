@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -98,7 +99,13 @@ AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& vie
   load_ = Numbered(new QPushButton(QStringLiteral("&Load"), group), 2976);
   saveAs_ = Numbered(new QPushButton(QStringLiteral("Sa&ve As"), group), 2983);
   recursiveBox_ = Numbered(new QCheckBox(QStringLiteral("&Recursive"), group), 2566);
-  for (QPushButton* b : {defaults_, save_, apply_, load_, saveAs_}) b->setAutoDefault(false);
+  // One group, so that the arrow keys move between the enabled buttons.
+  auto* buttons = new QButtonGroup(group);
+  buttons->setExclusive(false);
+  for (QPushButton* b : {defaults_, save_, apply_, load_, saveAs_}) {
+    b->setAutoDefault(false);
+    buttons->addButton(b);
+  }
   auto* commands = new QVBoxLayout;
   commands->addWidget(filterBox_);
   for (QPushButton* b : {defaults_, save_, apply_, load_, saveAs_}) commands->addWidget(b);

@@ -257,6 +257,13 @@ TEST_F(AddItemsDialogTest, TabMovesFromTheTreeToTheListToOkAndCtrlSAddsTheMarked
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), test::Find<QPushButton>(dialog.get(), QStringLiteral("ctl2999")));
+
+  // The arrow keys move between the enabled filter buttons: "Save" is disabled without a login,
+  // "Apply" with the Filter switch off.
+  auto* defaults = test::Find<QPushButton>(dialog.get(), QStringLiteral("ctl2979"));
+  defaults->setFocus();
+  QTest::keyClick(defaults, Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("ctl2976"));
 }
 
 }  // namespace
