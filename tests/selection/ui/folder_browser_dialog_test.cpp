@@ -67,7 +67,7 @@ TEST_F(FolderBrowserTest, BrowseForFolderShowsTheFreeSpaceAndItsLight) {
   const uint64_t free = FreeSpaceOfFolder(dir_.path());
   ASSERT_GT(free, 0u);
   for (const bool enough : {true, false}) {
-    SelectedByteCount = enough ? 0 : free + 1000000;
+    SelectedByteCount = enough ? 0 : uint64_t{1} << 62;  // more than any disk, whatever others write meanwhile
     FolderBrowserDialog dialog(nullptr, FolderBrowserKind::BrowseForFolder, QString::fromStdString(dir_.File("one")),
                                kNoWizard, QStringLiteral("Select your Decryption output folder"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select your Decryption output folder"));
