@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a build folder: the cipher primitives against OpenSSL and the file passes,
-# the login, and the command line against common tools.
+# the login, the command line against common tools, and Add Items against find and sort.
 # Extra arguments go to cipher_bench (for example --samples 9 or --only des).
 set -euo pipefail
 build=${1:-build}
@@ -10,3 +10,7 @@ shift || true
 "$build/bench/login_bench"
 # tessaro-cli against tar, gzip, openssl and shred on one corpus, and its peak memory.
 "$(dirname "$0")/../bench/engine_bench.sh" "$build"
+# Adding 200,000 files through Add Items into a list view, against find and sort.
+if [ -x "$build/bench/add_items_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/add_items_bench"
+fi

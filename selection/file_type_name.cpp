@@ -17,8 +17,10 @@ FileTypeNameProvider& Provider() {
   return p;
 }
 
+}  // namespace
+
 // "TXT File" for "notes.txt", "File" for a name without an extension.
-std::string BuiltInTypeName(const std::string& path) {
+std::string BuiltInFileTypeName(const std::string& path) {
   std::string_view ext = FindExtension(path);
   if (ext.size() <= 1) return "File";
   std::string name(ext.substr(1));
@@ -27,8 +29,6 @@ std::string BuiltInTypeName(const std::string& path) {
   }
   return name + " File";
 }
-
-}  // namespace
 
 void SetFileTypeNameProvider(FileTypeNameProvider provider) {
   std::lock_guard lock(ProviderMutex());
@@ -41,7 +41,7 @@ std::string FileTypeName(const std::string& path) {
     std::lock_guard lock(ProviderMutex());
     provider = Provider();
   }
-  return provider ? provider(path) : BuiltInTypeName(path);
+  return provider ? provider(path) : BuiltInFileTypeName(path);
 }
 
 }  // namespace tessaro

@@ -15,4 +15,7 @@ void SetFileTypeNameProvider(FileTypeNameProvider provider);
 
 std::string FileTypeName(const std::string& path);
 
+// The name built from the extension alone, for providers that know no better one.
+std::string BuiltInFileTypeName(const std::string& path);
+
 }  // namespace tessaro

@@ -62,6 +62,16 @@ Entries ReadEntries(const DirHandle& dir) {
   while (dirent* e = ::readdir(dir.get())) {
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
+    // Folders and regular files are told by the folder listing itself where the file system gives
+    // the type: one stat less per file. Everything else is looked at without following links.
+    if (e->d_type == DT_DIR) {
+      entries.folders.emplace_back(name);
+      continue;
+    }
+    if (e->d_type == DT_REG) {
+      if (!IsProgramTempFileName(name)) entries.files.emplace_back(name);
+      continue;
+    }
     struct stat st {};
     if (::fstatat(dir.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {

@@ -8,7 +8,10 @@
 #include "keys/key_hooks.h"
 #include "keys/stored_key_store.h"
 #include "log/program_log.h"
+#include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/job_owner.h"
+#include "selection/ui/file_icons.h"
+#include "selection/ui/selection_owner.h"
 #include "settings/settings_log_path.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
@@ -34,6 +37,9 @@ bool Program::Start(const std::string& line) {
   // 1-4: the main window with its tab control and its About, Exit and Help buttons, shown at once so
   // that it owns the boxes and dialogs of start-up.
   QApplication::setWindowIcon(ProgramIcon());
+  // File lists show the desktop's type names; their long loops ask Confirm Cancel like the jobs do.
+  InstallDesktopTypeNames();
+  SetCancelQuestionDialog(RunConfirmCancelDialog);
   window_ = std::make_unique<MainWindow>(handlers_);
   owner_ = std::make_unique<JobOwner>(window_.get());
   window_->show();

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,7 +22,14 @@
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/output_exists_dialog.h"
+#include "platform/job_state.h"
 #include "resources/messages.h"
+#include "selection/filter.h"
+#include "selection/ui/add_items_dialog.h"
+#include "selection/ui/file_icons.h"
+#include "selection/ui/file_list_panel.h"
+#include "selection/ui/folder_browser_dialog.h"
+#include "selection/ui/item_view_stack.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
 #include "widgets/about_box.h"
@@ -43,10 +53,68 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
 
 std::string DateSize(const char* date, const char* size) { return FormatMessage(kMsgDateSize, {Arg(date), Arg(size)}); }
 
+// A small folder tree of sample documents for the file-selection dialogs.
+void WriteSampleFiles(const QString& root) {
+  const char* const files[] = {"Documents/Budget 2026.ods",         "Documents/letter to the bank.txt",
+                               "Documents/Quarterly report.pdf",    "Documents/notes.md",
+                               "Documents/holiday photo.jpg",       "Documents/Contracts/lease agreement.pdf",
+                               "Documents/Contracts/insurance.pdf", "Documents/Taxes/2025 return.pdf",
+                               "Documents/Taxes/receipts.zip"};
+  int n = 0;
+  for (const char* name : files) {
+    const QString path = QDir(root).filePath(QString::fromLatin1(name));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1000 * ++n * n, 'x'));
+  }
+}
+
+// The file-selection dialogs over the sample folder: a wizard's list, Add Items with each filter page,
+// and the two folder browsers.
+bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
+  QTemporaryDir samples;
+  if (!samples.isValid()) return false;
+  WriteSampleFiles(samples.path());
+  const QString documents = QDir(samples.path()).filePath(QStringLiteral("Documents"));
+  bool ok = true;
+  FileList list;
+  FileListPanel panel(list, FileListSetup{});
+  panel.resize(680, 300);
+  panel.AddUrls({QUrl::fromLocalFile(documents)});
+  panel.SortByColumn(kColumnName);
+  ok &= Save(&panel, folder, QStringLiteral("file_list_view"));
+  panel.hide();
+
+  AllocateFilterMember(nullptr, CurrentFilter);
+  CurrentFilter.name = NameFilter{0, "*.pdf", 0, 0};
+  AddItemsSettings settings;
+  settings.addFolder = documents.toStdString();
+  {
+    AddItemsDialog dialog(owner, list, panel, settings);
+    dialog.contents()->SetViewStyle(kViewDetails);
+    const char* const pages[] = {"add_items_name", "add_items_date", "add_items_size", "add_items_attributes"};
+    auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("ctl2010"));
+    for (int i = 0; i < 4; ++i) {
+      tabs->setCurrentIndex(i);
+      ok &= Save(&dialog, folder, QString::fromLatin1(pages[i]));
+    }
+    dialog.hide();
+  }
+  FolderBrowserDialog picker(owner, FolderBrowserKind::AddFolder, documents, kEncryptionWizard);
+  ok &= Save(&picker, folder, QStringLiteral("folder_add_picker"));
+  picker.hide();
+  FolderBrowserDialog browse(owner, FolderBrowserKind::BrowseForFolder, documents, kNoWizard,
+                             QString::fromStdString(std::string(MessageText(kMsgDecryptionFolder))));
+  ok &= Save(&browse, folder, QStringLiteral("folder_browse"));
+  browse.hide();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallDesktopTypeNames();
   if (argc != 2) {
     std::fprintf(stderr, "usage: tessaro-capture <folder>\n");
     return 2;
@@ -122,5 +190,6 @@ int main(int argc, char** argv) {
     ok &= Save(dialog.get(), folder, QString::fromLatin1(name));
     dialog->hide();
   }
+  ok &= SaveSelectionDialogs(&window, folder);
   return ok ? 0 : 1;
 }
