@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,7 +19,9 @@
 #include "operations/ui/file_overwrite_dialog.h"
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
+#include "operations/ui/job_page.h"
 #include "operations/ui/output_exists_dialog.h"
+#include "platform/job_state.h"
 #include "resources/messages.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
@@ -39,6 +42,39 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
   const bool saved = window->grab().save(path);
   std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
   return saved;
+}
+
+// Lets a window's timers run for `ms` before it is saved.
+void RunEvents(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A wipe job page that has run a short sample job.
+std::unique_ptr<JobPage> SampleWipeJobPage(QWidget* owner) {
+  JobPageSpec spec;
+  spec.dialogId = 217;
+  spec.title = QStringLiteral("Wipe Wizard (Step 3 of 3)");
+  spec.helpTopic = 42;
+  spec.abortText = QStringLiteral("Abort");
+  spec.threadLevel = 1;
+  spec.totalBytes = 5342208;
+  spec.summary = {{"Wiping of 3 files, 5342208 bytes ..."},
+                  {"Wipe passes: 5, last zeros: Yes "},
+                  {"Logfile: /home/alice/.local/state/tessaro/KSV98.LOG, Loglevel: 1"},
+                  {" Logfile: /home/alice/.local/state/tessaro/KSV98.LOG ", 2201, false, false},
+                  {" Wipe Zeros: Yes ", 2203, false, true}};
+  spec.worker = [](const JobRun& run) {
+    for (const char* name : {"old-bank-statements.pdf", "tax-2019.ods", "letters.zip"}) {
+      run.owner->SetControlText(2186, std::string(" Input file: /home/alice/Documents/") + name + " ");
+      run.owner->SetControlText(2202, " Wipe Pass: Zeros");
+      run.owner->AppendProgressLine(std::string("Wiping ") + name);
+    }
+    ProcessedByteCount = 5342208;
+    return 1;
+  };
+  return std::make_unique<JobPage>(owner, std::move(spec));
 }
 
 std::string DateSize(const char* date, const char* size) { return FormatMessage(kMsgDateSize, {Arg(date), Arg(size)}); }
@@ -117,6 +153,13 @@ int main(int argc, char** argv) {
       {"login_enter", [&] { return std::make_unique<EnterLoginDialog>(&window, nullptr); }},
       {"login_choose", [&] { return std::make_unique<ChooseLoginDialog>(&window, nullptr); }},
   };
+  {
+    std::unique_ptr<JobPage> page = SampleWipeJobPage(&window);
+    page->show();
+    RunEvents(400);
+    ok &= Save(page.get(), folder, QStringLiteral("job_page_wipe"));
+    page->hide();
+  }
   for (const auto& [name, make] : dialogs) {
     std::unique_ptr<QWidget> dialog = make();
     ok &= Save(dialog.get(), folder, QString::fromLatin1(name));
