@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,8 +15,12 @@
 #include <functional>
 #include <memory>
 
+#include "keys/key_file.h"
 #include "keys/ui/choose_login_dialog.h"
 #include "keys/ui/enter_login_dialog.h"
+#include "keys/ui/hex_code_dialog.h"
+#include "keys/ui/key_file_creation_dialog.h"
+#include "keys/ui/key_file_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/file_overwrite_dialog.h"
@@ -153,6 +160,40 @@ int main(int argc, char** argv) {
       {"login_enter", [&] { return std::make_unique<EnterLoginDialog>(&window, nullptr); }},
       {"login_choose", [&] { return std::make_unique<ChooseLoginDialog>(&window, nullptr); }},
   };
+  // A key file being created (caught half-way, then aborted), and a sample key file of 800 8-byte keys.
+  const QString keyFile = folder.filePath(QStringLiteral("sample.key"));
+  {
+    KeyFileCreationRequest request;
+    request.keyFilePath = folder.filePath(QStringLiteral("large-sample.key")).toStdString();
+    request.keyText = SecretBuffer(std::string_view("sample"));
+    request.count = kMaxKeyFileKeys;
+    KeyFileCreationDialog creation(&window, std::move(request));
+    creation.show();
+    RunEvents(600);
+    ok &= Save(&creation, folder, QStringLiteral("key_file_creation"));
+    creation.reject();
+    while (creation.running()) RunEvents(50);
+    QFile::remove(folder.filePath(QStringLiteral("large-sample.key")));
+  }
+  CreateKeyFile(nullptr, nullptr, keyFile.toStdString(), QCoreApplication::applicationFilePath().toStdString(),
+                "sample", "", 800);
+  {
+    KeyFileDialog keys(&window, 5, keyFile.toStdString());
+    keys.show();
+    if (auto* number = keys.findChild<QLineEdit*>(QStringLiteral("keyNumber"))) {
+      number->setText(QStringLiteral("7"));
+      emit number->textEdited(number->text());
+    }
+    if (auto* compute = keys.findChild<QPushButton*>(QStringLiteral("btnCompute"))) compute->click();
+    ok &= Save(&keys, folder, QStringLiteral("key_file"));
+  }
+  std::string keyFileSetting = keyFile.toStdString();
+  for (const auto& [name, keyId] : {std::pair{"hex_code_des", 2}, std::pair{"hex_code_blowfish", 9}}) {
+    HexCodeDialog hex(&window, "53616D706C65206B657920666F722074686520706963747572652E",
+                      {keyId, true, &keyFileSetting});
+    ok &= Save(&hex, folder, QString::fromLatin1(name));
+  }
+  QFile::remove(keyFile);
   {
     std::unique_ptr<JobPage> page = SampleWipeJobPage(&window);
     page->show();

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -59,14 +58,9 @@ class JobPageTest : public ::testing::Test {
     CountShownNode(*AddPathToList(path, files, true));
     return path;
   }
-  // Waits until `done` holds, letting the page work; false after `ms`.
-  static bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-      if (clock.elapsed() > ms) return false;
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+  // Waits until `done` holds, letting the page work, and lets the last queued events run.
+  static bool WaitFor(const std::function<bool()>& done) {
+    if (!test::WaitUntil(done)) return false;
     test::Settle();
     return true;
   }
