@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,8 +169,14 @@ TEST_F(JobPageTest, AbortHalfWayLeavesTheRestAndNeedsConfirming) {
   wipe.loggingLevel = 1;
   JobPage page(nullptr, WipeJobPageSpec(files, wipe, log.get(), logPath));
   page.show();
-  ASSERT_TRUE(WaitFor([&] { return ControlText(page, 2202) == " Wipe Pass: 2 "; }));
+  // The first tick of the progress timer: nothing is done before the large file is (the wipe counts
+  // whole files), so no throughput yet.
+  ASSERT_TRUE(WaitFor([&] { return ControlText(page, 2193) == "Time: 00:00:01 elapsed "; }));
   EXPECT_TRUE(page.running());
+  EXPECT_EQ(ControlText(page, 2189), "33554532 byte(s) left ");
+  EXPECT_EQ(ControlText(page, 2191), "0 byte(s) done ");
+  EXPECT_EQ(ControlText(page, 2195), "");
+  EXPECT_TRUE(ControlText(page, 2202).startsWith(" Wipe Pass: "));
   test::WhenModal("dlg252", [](QWidget* question) { Click(question, "btnYes"); });
   Click(&page, ControlName(2998));
   ASSERT_TRUE(WaitFor([&] { return Ended(page); }));
@@ -185,6 +193,31 @@ TEST_F(JobPageTest, AbortHalfWayLeavesTheRestAndNeedsConfirming) {
   EXPECT_FALSE(page.isVisible());
   EXPECT_EQ(page.result(), 0);
   EXPECT_FALSE(AbortRequested);
+}
+
+TEST_F(JobPageTest, WithoutAWorkerThePageIdlesAndAbortCloses) {
+  JobPageSpec spec;
+  spec.title = QStringLiteral("Encryption Wizard (Step 4 of 4)");
+  spec.helpTopic = 23;
+  spec.mailButton = true;
+  spec.summary = {{"Encryption of 0 files, 0 bytes ..."}};
+  JobPage page(nullptr, std::move(spec));
+  page.show();
+  test::Settle();
+  EXPECT_EQ(Lines(page), QStringList({"Encryption of 0 files, 0 bytes ..."}));
+  EXPECT_FALSE(page.running());
+  auto* mail = Find<QPushButton>(&page, ControlName(2947));
+  ASSERT_NE(mail, nullptr);
+  EXPECT_FALSE(mail->isEnabled());
+  QMenu* menu = page.BuildContextMenu();
+  QStringList entries;
+  for (QAction* a : menu->actions()) entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(entries, QStringList({"&Abort", "&Mail", "-", "About", "Help"}));
+  EXPECT_FALSE(menu->actions()[1]->isEnabled());
+  delete menu;
+  QTest::keyClick(&page, Qt::Key_Escape);
+  EXPECT_FALSE(page.isVisible());
+  EXPECT_EQ(page.result(), 0);
 }
 
 TEST(JobPageScale, ProgressDivisorKeepsTheBarWithin16Bits) {
