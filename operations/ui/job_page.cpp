@@ -1,6 +1,7 @@
 #include "operations/ui/job_page.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,6 +152,15 @@ void JobPage::showEvent(QShowEvent* event) {
   if (opened_) return;
   opened_ = true;
   QTimer::singleShot(0, this, &JobPage::Open);
+}
+
+void JobPage::changeEvent(QEvent* event) {
+  TessaroDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!owner) return;
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  owner->showMinimized();
 }
 
 void JobPage::Open() {

@@ -92,6 +92,8 @@ class JobPage : public TessaroDialog {
  protected:
   void FillContextMenu(QMenu* menu) override;
   void showEvent(QShowEvent* event) override;
+  // Minimizing the page minimizes the main window instead.
+  void changeEvent(QEvent* event) override;
 
  private:
   void Open();

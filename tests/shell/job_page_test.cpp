@@ -220,6 +220,20 @@ TEST_F(JobPageTest, WithoutAWorkerThePageIdlesAndAbortCloses) {
   EXPECT_EQ(page.result(), 0);
 }
 
+TEST_F(JobPageTest, MinimizingThePageMinimizesTheMainWindow) {
+  QWidget mainWindow;
+  mainWindow.show();
+  JobPageSpec spec;
+  JobPage page(&mainWindow, std::move(spec));
+  page.show();
+  test::Settle();
+  page.setWindowState(Qt::WindowMinimized);
+  test::Settle();
+  EXPECT_TRUE(mainWindow.isMinimized());
+  EXPECT_FALSE(page.isMinimized());
+  page.reject();
+}
+
 TEST(JobPageScale, ProgressDivisorKeepsTheBarWithin16Bits) {
   EXPECT_EQ(ProgressDivisorOf(0), 1u);
   EXPECT_EQ(ProgressDivisorOf(65535), 1u);
