@@ -112,6 +112,7 @@ void KeyFileCreationDialog::showEvent(QShowEvent* event) {
 }
 
 void KeyFileCreationDialog::Start() {
+  if (!isVisible()) return;  // closed before the work began
   thread_ = std::make_unique<JobThread>();
   const bool created = thread_->Create([this] {
     return CreateKeyFile(guiOwner_.get(), progress_.get(), request_.keyFilePath, request_.dataFilePath,

@@ -161,6 +161,8 @@ TEST_F(KeyDialogTest, KeyFileDialogPicksKeysByNumber) {
   Replace(number, "50");
   EXPECT_TRUE(ok->isEnabled());
 
+  EXPECT_EQ(MenuTexts(dialog),
+            QStringList({"&Hexadecimal", "&Ascii", "-", "&Browse", "C&ompute", "&Cancel", "OK", "-", "About", "Help"}));
   Click(&dialog, "btnCompute");
   EXPECT_EQ(Find<QLineEdit>(&dialog, "hashField")->text().toStdString(), *KeyFileFingerprint(keyFile));
   Click(&dialog, ControlName(2999));
@@ -217,6 +219,19 @@ TEST_F(KeyFileCreationTest, AbortKeepsAnExistingKeyFileAndTheWindowStaysLive) {
   Click(&dialog, ControlName(2998));
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(KeyFileCreationTest, ClosedBeforeTheWorkBeginsCreatesNothing) {
+  const std::string path = dir.File("never.key");
+  {
+    KeyFileCreationDialog dialog(nullptr, Request(path, 100));
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);  // within the 50 ms before the work starts
+    EXPECT_FALSE(dialog.isVisible());
+    QTest::qWait(150);
+    EXPECT_FALSE(dialog.running());
+  }
+  EXPECT_EQ(test::ReadFile(path), "");
 }
 
 }  // namespace
