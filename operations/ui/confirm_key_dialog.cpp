@@ -51,7 +51,7 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretBuffer& workingKeyHex, 
   hex_->setEnabled(options.hexEntry != nullptr);
   connect(default_, &QPushButton::clicked, this, [this] { FillFromHex(options_.defaultKeyHex(options_.keyId)); });
   connect(hex_, &QPushButton::clicked, this, [this] {
-    if (std::optional<SecretBuffer> hex = options_.hexEntry(this, length_)) FillFromHex(*hex);
+    if (std::optional<SecretBuffer> hex = options_.hexEntry(this, options_.keyId)) FillFromHex(*hex);
   });
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok_, &QPushButton::clicked, this, &ConfirmKeyDialog::Verify);

@@ -21,8 +21,8 @@ struct KeyConfirmation {
   bool loggedIn = false;  // "&Default" is offered only when logged in
   // The stored default key of a slot as hexadecimal text; "&Default" is disabled without it.
   std::function<SecretBuffer(int keyId)> defaultKeyHex;
-  // The hexadecimal key entry for a key of `length` bytes; "&Hex" is disabled without it.
-  std::function<std::optional<SecretBuffer>(QWidget* parent, int length)> hexEntry;
+  // The hexadecimal key entry (Hex Code) for the key of slot `keyId`; "&Hex" is disabled without it.
+  std::function<std::optional<SecretBuffer>(QWidget* parent, int keyId)> hexEntry;
 };
 
 class ConfirmKeyDialog : public ConfirmDialog {

@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,13 +18,18 @@
 #include <functional>
 #include <memory>
 
+#include "keys/key_file.h"
 #include "keys/ui/choose_login_dialog.h"
 #include "keys/ui/enter_login_dialog.h"
+#include "keys/ui/hex_code_dialog.h"
+#include "keys/ui/key_file_creation_dialog.h"
+#include "keys/ui/key_file_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/file_overwrite_dialog.h"
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
+#include "operations/ui/job_page.h"
 #include "operations/ui/output_exists_dialog.h"
 #include "platform/job_state.h"
 #include "resources/messages.h"
@@ -49,6 +58,39 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
   const bool saved = window->grab().save(path);
   std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
   return saved;
+}
+
+// Lets a window's timers run for `ms` before it is saved.
+void RunEvents(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A wipe job page that has run a short sample job.
+std::unique_ptr<JobPage> SampleWipeJobPage(QWidget* owner) {
+  JobPageSpec spec;
+  spec.dialogId = 217;
+  spec.title = QStringLiteral("Wipe Wizard (Step 3 of 3)");
+  spec.helpTopic = 42;
+  spec.abortText = QStringLiteral("Abort");
+  spec.threadLevel = 1;
+  spec.totalBytes = 5342208;
+  spec.summary = {{"Wiping of 3 files, 5342208 bytes ..."},
+                  {"Wipe passes: 5, last zeros: Yes "},
+                  {"Logfile: /home/alice/.local/state/tessaro/KSV98.LOG, Loglevel: 1"},
+                  {" Logfile: /home/alice/.local/state/tessaro/KSV98.LOG ", 2201, false, false},
+                  {" Wipe Zeros: Yes ", 2203, false, true}};
+  spec.worker = [](const JobRun& run) {
+    for (const char* name : {"old-bank-statements.pdf", "tax-2019.ods", "letters.zip"}) {
+      run.owner->SetControlText(2186, std::string(" Input file: /home/alice/Documents/") + name + " ");
+      run.owner->SetControlText(2202, " Wipe Pass: Zeros");
+      run.owner->AppendProgressLine(std::string("Wiping ") + name);
+    }
+    ProcessedByteCount = 5342208;
+    return 1;
+  };
+  return std::make_unique<JobPage>(owner, std::move(spec));
 }
 
 std::string DateSize(const char* date, const char* size) { return FormatMessage(kMsgDateSize, {Arg(date), Arg(size)}); }
@@ -185,6 +227,47 @@ int main(int argc, char** argv) {
       {"login_enter", [&] { return std::make_unique<EnterLoginDialog>(&window, nullptr); }},
       {"login_choose", [&] { return std::make_unique<ChooseLoginDialog>(&window, nullptr); }},
   };
+  // A key file being created (caught half-way, then aborted), and a sample key file of 800 8-byte keys.
+  const QString keyFile = folder.filePath(QStringLiteral("sample.key"));
+  {
+    KeyFileCreationRequest request;
+    request.keyFilePath = folder.filePath(QStringLiteral("large-sample.key")).toStdString();
+    request.keyText = SecretBuffer(std::string_view("sample"));
+    request.count = kMaxKeyFileKeys;
+    KeyFileCreationDialog creation(&window, std::move(request));
+    creation.show();
+    RunEvents(600);
+    ok &= Save(&creation, folder, QStringLiteral("key_file_creation"));
+    creation.reject();
+    while (creation.running()) RunEvents(50);
+    QFile::remove(folder.filePath(QStringLiteral("large-sample.key")));
+  }
+  CreateKeyFile(nullptr, nullptr, keyFile.toStdString(), QCoreApplication::applicationFilePath().toStdString(),
+                "sample", "", 800);
+  {
+    KeyFileDialog keys(&window, 5, keyFile.toStdString());
+    keys.show();
+    if (auto* number = keys.findChild<QLineEdit*>(QStringLiteral("keyNumber"))) {
+      number->setText(QStringLiteral("7"));
+      emit number->textEdited(number->text());
+    }
+    if (auto* compute = keys.findChild<QPushButton*>(QStringLiteral("btnCompute"))) compute->click();
+    ok &= Save(&keys, folder, QStringLiteral("key_file"));
+  }
+  std::string keyFileSetting = keyFile.toStdString();
+  for (const auto& [name, keyId] : {std::pair{"hex_code_des", 2}, std::pair{"hex_code_blowfish", 9}}) {
+    HexCodeDialog hex(&window, "53616D706C65206B657920666F722074686520706963747572652E",
+                      {keyId, true, &keyFileSetting});
+    ok &= Save(&hex, folder, QString::fromLatin1(name));
+  }
+  QFile::remove(keyFile);
+  {
+    std::unique_ptr<JobPage> page = SampleWipeJobPage(&window);
+    page->show();
+    RunEvents(400);
+    ok &= Save(page.get(), folder, QStringLiteral("job_page_wipe"));
+    page->hide();
+  }
   for (const auto& [name, make] : dialogs) {
     std::unique_ptr<QWidget> dialog = make();
     ok &= Save(dialog.get(), folder, QString::fromLatin1(name));

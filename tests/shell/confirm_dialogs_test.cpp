@@ -8,12 +8,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "crypto/typed_key.h"
+#include "keys/ui/hex_code_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/file_overwrite_dialog.h"
@@ -21,6 +23,7 @@
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/output_exists_dialog.h"
 #include "tests/shell/gui_test_support.h"
+#include "widgets/dialog_support.h"
 #include "widgets/question_dialog.h"
 
 namespace tessaro::ui {
@@ -229,11 +232,18 @@ TEST_F(ConfirmKeyTest, DefaultNeedsALoginAndConfirmsTheStoredKey) {
 }
 
 TEST_F(ConfirmKeyTest, HexEntryConfirmsWhatItReturns) {
-  options.hexEntry = [](QWidget*, int length) -> std::optional<SecretBuffer> {
-    EXPECT_EQ(length, 8);
-    return SecretBuffer("5365637265743132");
-  };
+  // The Hex Code dialog of the slot, over this one: the key typed there in hexadecimal is confirmed.
+  options.hexEntry = [](QWidget* parent, int keyId) { return RunHexCodeDialog(parent, "", {keyId, true, nullptr}); };
   ConfirmKeyDialog dialog(nullptr, key, options);
+  test::WhenModal("dlg370", [&](QWidget* hex) {
+    EXPECT_EQ(hex->parentWidget(), &dialog);
+    EXPECT_EQ(hex->windowTitle(), "DES CBC ( 8 Byte Key)");
+    Find<QRadioButton>(hex, "hexView")->click();
+    auto* field = Find<QLineEdit>(hex, "keyField");
+    field->selectAll();
+    QTest::keyClicks(field, "5365637265743132");
+    Click(hex, ControlName(2999));
+  });
   EXPECT_EQ(Run(dialog,
                 [](QDialog& d) {
                   Click(&d, "btnHex");

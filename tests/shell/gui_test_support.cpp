@@ -69,6 +69,16 @@ void Click(QWidget* window, const QString& name) {
   button->click();
 }
 
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
 void Settle() {
   for (int i = 0; i < 3; ++i) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

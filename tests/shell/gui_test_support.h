@@ -27,6 +27,9 @@ T* Find(QWidget* window, const QString& name) {
   return window->findChild<T*>(name);
 }
 
+// Lets the event loop run until `done` holds; false when `ms` pass first.
+bool WaitUntil(const std::function<bool()>& done, int ms = 20000);
+
 // Lets queued events run (deferred deletes included).
 void Settle();
 

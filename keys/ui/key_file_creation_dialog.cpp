@@ -1,0 +1,163 @@
+#include "keys/ui/key_file_creation_dialog.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "keys/key_file.h"
+#include "platform/errors.h"
+#include "platform/job_thread.h"
+#include "platform/paths.h"
+#include "widgets/dialog_support.h"
+#include "widgets/gui_owner.h"
+
+namespace tessaro::ui {
+namespace {
+
+constexpr int kKeyFileHelpTopic = 100;
+constexpr int kStartDelay = 50;    // ms after the dialog shows
+constexpr int kPollInterval = 50;  // ms
+
+}  // namespace
+
+// Carries the worker's progress to the dialog's controls on the user-interface thread.
+class KeyFileCreationDialog::Progress : public KeyFileProgress {
+ public:
+  Progress(QLabel* created, QProgressBar* bar) : created_(created), bar_(bar) {}
+  void SetRange(uint32_t upper, uint32_t /*step*/) override {
+    QMetaObject::invokeMethod(bar_, [bar = bar_, upper] {
+      if (bar) bar->setRange(0, static_cast<int>(upper));
+    });
+  }
+  void Update(uint32_t written, uint32_t position) override {
+    QMetaObject::invokeMethod(created_, [created = created_, bar = bar_, written, position] {
+      if (created) created->setText(QString::number(written));
+      if (bar) bar->setValue(static_cast<int>(position));
+    });
+  }
+
+ private:
+  QPointer<QLabel> created_;
+  QPointer<QProgressBar> bar_;
+};
+
+KeyFileCreationDialog::KeyFileCreationDialog(QWidget* owner, KeyFileCreationRequest request)
+    : TessaroDialog(owner, kKeyFileHelpTopic),
+      request_(std::move(request)),
+      guiOwner_(std::make_unique<GuiOwner>(this)) {
+  setObjectName(QStringLiteral("keyFileCreationDialog"));
+  setWindowTitle(QStringLiteral("Key File Creation"));
+  if (request_.dataFilePath.empty()) request_.dataFilePath = QCoreApplication::applicationFilePath().toStdString();
+
+  auto* path = new QLabel(QString::fromStdString(ShortenPathForDisplay(request_.keyFilePath)), this);
+  path->setObjectName(QStringLiteral("keyFilePath"));
+  path->setTextFormat(Qt::PlainText);
+  path->setToolTip(QString::fromStdString(request_.keyFilePath));
+  created_ = new QLabel(QStringLiteral("0"), this);
+  created_->setObjectName(QStringLiteral("keysCreated"));
+  auto* total = new QLabel(QString::number(request_.count), this);
+  total->setObjectName(QStringLiteral("keysTotal"));
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName(QStringLiteral("progressBar"));
+  bar_->setTextVisible(false);
+  bar_->setMinimumWidth(DialogUnits(this, 200, 0).width());
+  button_ = new QPushButton(QStringLiteral("&Abort"), this);
+  button_->setObjectName(ControlName(2998));
+  button_->setDefault(true);
+  button_->setMinimumWidth(DialogUnits(this, 50, 0).width());
+  connect(button_, &QPushButton::clicked, this, &KeyFileCreationDialog::AbortOrClose);
+
+  auto* counts = new QHBoxLayout;
+  counts->addWidget(new QLabel(QStringLiteral("Keys created:"), this));
+  counts->addWidget(created_);
+  counts->addWidget(new QLabel(QStringLiteral("of"), this));
+  counts->addWidget(total);
+  counts->addStretch();
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(button_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(path);
+  layout->addLayout(counts);
+  layout->addWidget(bar_);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  progress_ = std::make_unique<Progress>(created_, bar_);
+  poll_ = new QTimer(this);
+  poll_->setInterval(kPollInterval);
+  connect(poll_, &QTimer::timeout, this, &KeyFileCreationDialog::Poll);
+}
+
+KeyFileCreationDialog::~KeyFileCreationDialog() {
+  // Closed only once the work has ended; destroyed earlier, it stops the work and answers its calls.
+  if (running_) {
+    AbortRequested = true;
+    while (!thread_->Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+}
+
+void KeyFileCreationDialog::showEvent(QShowEvent* event) {
+  TessaroDialog::showEvent(event);
+  if (started_) return;
+  started_ = true;
+  QTimer::singleShot(kStartDelay, this, &KeyFileCreationDialog::Start);
+}
+
+void KeyFileCreationDialog::Start() {
+  if (!isVisible()) return;  // closed before the work began
+  thread_ = std::make_unique<JobThread>();
+  const bool created = thread_->Create([this] {
+    return CreateKeyFile(guiOwner_.get(), progress_.get(), request_.keyFilePath, request_.dataFilePath,
+                         request_.keyText.view(), request_.ivText.view(), request_.count);
+  });
+  if (!created) {
+    thread_.reset();
+    button_->setText(QStringLiteral("OK"));
+    return;
+  }
+  running_ = true;
+  thread_->Release();
+  poll_->start();
+}
+
+void KeyFileCreationDialog::Poll() {
+  if (!running_ || !thread_->Ended()) return;
+  poll_->stop();
+  running_ = false;
+  // The last progress the worker queued comes first.
+  QCoreApplication::sendPostedEvents(created_);
+  QCoreApplication::sendPostedEvents(bar_);
+  if (thread_->ExitCode() == 1) {
+    accept();
+    return;
+  }
+  AbortRequested = false;
+  button_->setText(QStringLiteral("OK"));
+}
+
+void KeyFileCreationDialog::AbortOrClose() {
+  if (running_) {
+    AbortRequested = true;
+    return;
+  }
+  if (started_) done(0);
+}
+
+void KeyFileCreationDialog::FillContextMenu(QMenu* menu) {
+  menu->addAction(button_->text(), button_, &QPushButton::click);
+}
+
+int RunKeyFileCreationDialog(QWidget* owner, KeyFileCreationRequest request) {
+  KeyFileCreationDialog dialog(owner, std::move(request));
+  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+}  // namespace tessaro::ui

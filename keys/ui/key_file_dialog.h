@@ -1,0 +1,67 @@
+#pragma once
+// The key-file dialog, titled with the caption of the key's KeyId: picks key number n of a key file
+// for the cipher at hand. Shows the key file (shortened to 40 characters), its number of keys of this
+// size, its RIPEMD-160 fingerprint on "C&ompute", and the chosen key as "&Hexadecimal" or "&Ascii";
+// "&Browse" chooses another key file.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/secure_wipe.h"
+#include "widgets/tessaro_dialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tessaro::ui {
+
+class GuiOwner;
+class KeyViewField;
+
+class KeyFileDialog : public TessaroDialog {
+  Q_OBJECT
+ public:
+  // `keyFile`: the default key file, shown on opening.
+  KeyFileDialog(QWidget* owner, int keyId, std::string keyFile);
+  ~KeyFileDialog() override;
+
+  // After OK: the chosen key file (the new default key file) and key (2 x K uppercase digits).
+  const std::string& keyFile() const { return keyFile_; }
+  SecretBuffer TakeKeyHex() { return std::move(keyHex_); }
+  uint64_t keyCount() const { return keyCount_; }
+
+  void accept() override;
+
+ protected:
+  void FillContextMenu(QMenu* menu) override;
+
+ private:
+  void UseKeyFile(std::string path);
+  void Browse();
+  void Compute();
+  void NumberEdited(const QString& text);
+  void ShowNumber(uint32_t number);
+
+  std::unique_ptr<GuiOwner> guiOwner_;
+  int keyId_;
+  uint32_t keyLength_;
+  std::string keyFile_;
+  uint64_t keyCount_ = 0;
+  uint32_t shownNumber_ = 0;
+  SecretBuffer keyHex_;
+  QLabel* path_;
+  QLineEdit* hash_;
+  QLabel* count_;
+  QLineEdit* number_;
+  KeyViewField* key_;
+  QPushButton* browse_;
+  QPushButton* compute_;
+  QPushButton* cancel_;
+  QPushButton* ok_;
+};
+
+}  // namespace tessaro::ui
