@@ -62,6 +62,23 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
   }
 }
 
+// Whether an entry may go to `outputPath`: never over an archive the job reads, nor over a file the
+// same run wrote already (two entries that come to one name). A refusal is reported like a refused
+// name and the entry skipped; the failure code stays as it was.
+bool MayWrite(const ArchiveJob& job, const std::string& outputPath) {
+  int refusal = 0;
+  if (job.files.IsInput(outputPath, false)) {
+    refusal = kMsgOutputIsInput;
+  } else if (job.files.IsOutput(outputPath, false)) {
+    refusal = kMsgWrittenEarlier;
+  }
+  if (!refusal) return true;
+  const uint32_t saved = LastErrorCode;
+  ReportFailure(job.window, refusal, "decode()", {Arg(outputPath)});
+  LastErrorCode = saved;
+  return false;
+}
+
 // Puts the finished file `stage` (a temporary file the caller owns) in place of `outputPath`: renamed
 // when both lie on one file system, else copied. A replaced file is flushed first; a new one is
 // flushed with the others when the archive is done.
@@ -206,12 +223,14 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
   UiSink* window = job.window;
   OpenArchive archive;
   if (OpenArchiveAtFirstEntry(window, "decode()", group.szPath, &archive) != OpenArchiveResult::Opened) return 0;
+  job.files.AddInput(group.szPath);
   ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
 
   PendingFlush flush;
   std::unordered_map<std::string, uint32_t> selected;
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
+  uint32_t entryFailure = 0;  // the code of the last entry that could not be written
   ArchiveEntryHeader header;
   while (read_header(window, archive.file, &header, nullptr, archive.kind)) {
     if (StopIfAborted()) return 0;
@@ -220,21 +239,30 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
       if (!skip(window, archive.file, header.storedSize)) break;
       continue;
     }
+    const auto dataStart = archive.file.Tell();
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath =
         EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
-    if (outputPath && (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
+    if (outputPath && MayWrite(job, *outputPath) &&
+        (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
       if (StopIfAborted()) return 0;
-      if (!extract(job, archive.file, header, *outputPath)) return 0;
-      flush.Add(*outputPath);
+      if (extract(job, archive.file, header, *outputPath)) {
+        flush.Add(*outputPath);
+        job.files.AddOutput(*outputPath);
+      } else {
+        if (StopIfAborted() || LastErrorCode == kAbortedByUser) return 0;
+        // The entry was reported; the job goes on with the next one, after this one's data.
+        entryFailure = LastErrorCode;
+        if (!dataStart || !archive.file.Seek(*dataStart + header.storedSize)) break;
+      }
       moved = true;
     }
     if (!moved && !skip(window, archive.file, header.storedSize)) break;
     CountHandledItem(window, header.sourceSize);
   }
   if (!flush.FlushAll(window)) return 0;
-  LastErrorCode = 0;
-  return 1;
+  LastErrorCode = entryFailure;
+  return entryFailure == 0 ? 1 : 0;
 }
 
 }  // namespace tessaro

@@ -30,10 +30,12 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
 int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
-// Non-zero when the archive was read to its end (or to a damaged header, which is reported); 0 with
-// LastErrorCode 0 for a file of no known kind; 0 with LastErrorCode set when an entry failed, which
-// ends the job. An Ask answer that changes "Mode OverWrite" for the rest of the run is stored back
-// into `job`.
+// An entry that cannot be written is reported and the archive read on; so is one whose output path is
+// an archive of the job (`job.files`: the caller adds every archive of the run before the first call)
+// or a file the same run wrote already. Non-zero when the archive was read to its end (or to a damaged
+// header, which is reported) and every entry that was to be written was; 0 with LastErrorCode 0 for a
+// file of no known kind; 0 with LastErrorCode set (2581 for an abort, which ends the job) otherwise.
+// An Ask answer that changes "Mode OverWrite" for the rest of the run is stored back into `job`.
 int decode(ArchiveJob& job, const OutputGroup& group);
 
 }  // namespace tessaro

@@ -338,6 +338,48 @@ TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
   EXPECT_FALSE(fs::exists(dir.File("out") + dir.path() + "/src/b.bin"));
 }
 
+// An entry that cannot be written (a folder stands at its name) is reported; the later entries and
+// the later archives are restored, and only the archive that came out whole is wiped.
+TEST_F(CliTest, AnEntryThatCannotBeWrittenDoesNotStopTheRest) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "one.ksv98", "--key", "k", "-q", "src"}).status, 0);
+  const std::string c = dir.Write("more/c.txt", "c");
+  ASSERT_EQ(Run({"encrypt", "--archive", "two.ksv98", "--key", "k", "-q", c}).status, 0);
+  fs::create_directories(dir.File("out/b.bin/inside"));
+  const CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--overwrite", "always", "--key", "k",
+                        "--wipe", "--passes", "1", "-q", "one.ksv98", "two.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("b.bin"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out/a.txt")), ReadFile(a));
+  EXPECT_TRUE(fs::exists(dir.File("out/empty")));
+  EXPECT_EQ(ReadFile(dir.File("out/c.txt")), "c");
+  EXPECT_TRUE(fs::is_directory(dir.File("out/b.bin/inside")));
+  EXPECT_TRUE(fs::exists(dir.File("one.ksv98")));
+  EXPECT_FALSE(fs::exists(dir.File("two.ksv98")));
+}
+
+// Two entries that come to one output path, or an entry that would land on the archive itself: the
+// first output stays, the clash is reported, and the archive is not wiped.
+TEST_F(CliTest, OneRunNeverWritesAPathTwiceNorOverItsArchive) {
+  dir.Write("src/sub/a.txt", "the other a");
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src/a.txt", "src/sub/a.txt"}).status, 0);
+  CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--overwrite", "always", "--key", "k", "--wipe",
+                  "-q", "a.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(dir.File("out/a.txt") + " was already written by this job"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out/a.txt")), ReadFile(a));
+  EXPECT_TRUE(fs::exists(dir.File("a.ksv98")));
+
+  const std::string named = dir.Write("other/self.ksv98", "an entry named like its archive");
+  fs::create_directories(dir.File("box"));
+  ASSERT_EQ(Run({"encrypt", "--archive", "box/self.ksv98", "--key", "k", "-q", named}).status, 0);
+  const std::string archive = ReadFile(dir.File("box/self.ksv98"));
+  r = Run({"decrypt", "--output", "box", "--restore", "none", "--overwrite", "always", "--key", "k", "--wipe", "-q",
+           "box/self.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(dir.File("box/self.ksv98") + " is an archive this job reads"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("box/self.ksv98")), archive);
+}
+
 TEST_F(CliTest, WipeOnSuccessAndTheWipeCommand) {
   ASSERT_EQ(Run({"encrypt", "--extension", "enc", "--key", "k", "--wipe", "--passes", "2", "-q", "src/sub"}).status, 0);
   EXPECT_FALSE(fs::exists(b));
