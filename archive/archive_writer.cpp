@@ -104,6 +104,23 @@ bool ShouldReplace(ArchiveJob& job, const ArchiveEntryRecord& kept, const FileSi
   }
 }
 
+// Takes the output's lock for the rest of the job: a second job on the same output fails here, before
+// it reads or writes anything.
+int LockOutput(ArchiveJob& job, const std::string& output) {
+  if (job.files.LockOutput(output)) return 1;
+  if (errno == EWOULDBLOCK) return ReportFailure(job.window, kMsgOutputInUse, "encode()", {Arg(output)});
+  return ReportFailure(job.window, kMsgCreateFileWrite, "encode()", {Arg(output), Arg(SystemErrorNumber())});
+}
+
+// Whether `source` is this job's own: the output being written (an old archive that lies among the
+// inputs), its file under construction, or an output an earlier group of the run wrote.
+bool IsJobOutput(const ArchiveJob& job, const std::string& source, const std::string& output,
+                 const std::string& building) {
+  const auto id = IdentityOf(source, true);
+  if (!id) return false;
+  return id == IdentityOf(output, true) || id == IdentityOf(building, true) || job.files.IsOutput(source, true);
+}
+
 }  // namespace
 
 int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntryHeader* header) {
@@ -260,7 +277,8 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   constexpr std::string_view kOp = "encode()";
   UiSink* window = job.window;
 
-  // 1. An existing output: written anew, or its entries kept.
+  // 1. The output is this job's alone; an existing one is written anew, or its entries kept.
+  if (!LockOutput(job, group->szPath)) return 0;
   bool keep = false;
   ArchiveKind oldKind = ArchiveKind::NotAnArchive;
   if (OutputExists(group->szPath) && job.overwritePolicy != kOutputOverwrite) {
@@ -276,7 +294,10 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       const int chosen = AskOutputExists(window, q, &answer);
       job.overwritePolicy = q.modeOverwrite;
       if (!chosen) return Cancelled(job);
-      if (!answer.newPath.empty()) group->szPath = answer.newPath;
+      if (!answer.newPath.empty()) {
+        group->szPath = answer.newPath;
+        if (!LockOutput(job, group->szPath)) return 0;
+      }
       keep = answer.choice == OutputChoice::Add;
       if (keep) oldKind = GetArchiveKind(group->szPath);
       if (keep && !IsArchiveKind(oldKind)) keep = false;
@@ -305,6 +326,11 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   for (OutputInput& input : group->inputs) {
     if (StopIfAborted()) return 0;
     const std::string& source = input.szPath;
+    if (IsJobOutput(job, source, output, out.temporaryPath())) {
+      AddJobLine(job, FormatText("Leaving out %s: it is an output of this job", {Arg(source)}), kLogAll);
+      CountHandledItem(window, 0);
+      continue;
+    }
     ArchiveEntryHeader header;
     if (!GetHeader(job, source, &header)) return 0;
     FileSizeTimeInfo info;
@@ -373,6 +399,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   const std::string built = out.temporaryPath();
   if (!out.Commit())
     return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(output), Arg(SystemErrorNumber())});
+  job.files.AddOutput(output);
   LastErrorCode = 0;
   return 1;
 }

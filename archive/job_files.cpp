@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "archive/output_lock.h"
+
 namespace tessaro {
 namespace {
 
@@ -30,5 +32,14 @@ void JobFiles::AddOutput(const std::string& path) {
 bool JobFiles::IsInput(const std::string& path, bool followLink) const { return Holds(inputs_, path, followLink); }
 
 bool JobFiles::IsOutput(const std::string& path, bool followLink) const { return Holds(outputs_, path, followLink); }
+
+bool JobFiles::LockOutput(const std::string& path) {
+  const std::string key = OutputLockPath(path);
+  if (locks_.count(key) != 0) return true;
+  auto lock = std::make_shared<OutputLock>();
+  if (!lock->Acquire(path)) return false;
+  locks_.emplace(key, std::move(lock));
+  return true;
+}
 
 }  // namespace tessaro

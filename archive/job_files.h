@@ -5,12 +5,16 @@
 
 #include <sys/types.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
 namespace tessaro {
+
+class OutputLock;
 
 using FileIdentity = std::pair<dev_t, ino_t>;
 
@@ -28,10 +32,15 @@ class JobFiles {
   bool IsInput(const std::string& path, bool followLink) const;
   // Whether the file at `path` is an output the job wrote; `followLink` as for IdentityOf.
   bool IsOutput(const std::string& path, bool followLink) const;
+  // Takes the lock of the output `path` (archive/output_lock.h) and holds it for as long as the job
+  // lives, so that no other job writes the output while this one reads, writes or wipes. True at once
+  // when the job holds it already; false with errno set (EWOULDBLOCK: another job holds it).
+  bool LockOutput(const std::string& path);
 
  private:
   std::set<FileIdentity> inputs_;
   std::set<FileIdentity> outputs_;
+  std::map<std::string, std::shared_ptr<OutputLock>> locks_;  // shared by copies of the job
 };
 
 }  // namespace tessaro

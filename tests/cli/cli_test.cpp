@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/output_lock.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
@@ -336,6 +337,63 @@ TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
   EXPECT_NE(r.err.find("contains a '..' folder, trying to skip"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(dir.File("out") + a), ReadFile(a));
   EXPECT_FALSE(fs::exists(dir.File("out") + dir.path() + "/src/b.bin"));
+}
+
+// An archive inside the folder it encrypts is not stored in itself and not wiped; an output written
+// earlier in a per-file run is not encrypted again nor wiped.
+TEST_F(CliTest, AJobNeverTakesOrWipesItsOwnOutput) {
+  const std::string one = dir.Write("d/in/1.txt", "one");
+  const std::string archive = dir.File("d/in/a.ksv98");
+  ASSERT_EQ(Run({"encrypt", "-q", "--archive", archive, "--wipe", "--passes", "1", "--key", "k", one}).status, 0);
+  const std::string three = dir.Write("d/in/3.txt", "three");
+  CliRun r = Run({"encrypt", "--archive", archive, "--on-existence", "add", "--wipe", "--passes", "1", "--key", "k",
+                  dir.File("d/in")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Leaving out " + archive + ": it is an output of this job"), std::string::npos) << r.err;
+  std::vector<std::string> names = Listed(archive);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{one, three}));
+  EXPECT_FALSE(fs::exists(three));
+  r = Run({"decrypt", "--output", "out", "--restore", "none", "--key", "k", "-q", archive});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out/1.txt")), "one");
+  EXPECT_EQ(ReadFile(dir.File("out/3.txt")), "three");
+
+  const std::string x = dir.Write("e/x", "x");
+  dir.Write("e/x.enc", "stale");
+  r = Run({"encrypt", "--extension", "enc", "--on-existence", "overwrite", "--wipe", "--passes", "1", "--key", "k",
+           "-q", dir.File("e")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(x));
+  EXPECT_FALSE(fs::exists(x + ".enc.enc"));
+  EXPECT_EQ(Listed(x + ".enc"), std::vector<std::string>{x});
+}
+
+// While another job holds an output, a second one fails at once and touches nothing; a lock file left
+// by a killed job holds nothing.
+TEST_F(CliTest, AnOutputInUseByAnotherJobIsLeftAlone) {
+  const std::string archive = dir.File("a.ksv98");
+  ASSERT_EQ(Run({"encrypt", "--archive", archive, "--key", "k", "-q", a}).status, 0);
+  const std::string before = ReadFile(archive);
+  {
+    OutputLock other;
+    ASSERT_TRUE(other.Acquire(archive));
+    CliRun r = Run({"encrypt", "--archive", archive, "--on-existence", "add", "--key", "k", "--wipe", "-q", b});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("encode() : " + archive + " is in use by another job"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_TRUE(fs::exists(b));
+    OutputLock another;
+    ASSERT_TRUE(another.Acquire(dir.File("new.ksv98")));
+    r = Run({"encrypt", "--archive", "new.ksv98", "--key", "k", "-q", b});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir.File("new.ksv98")));
+  }
+  dir.Write(fs::path(OutputLockPath(archive)).filename().string(), "");  // left by a killed job
+  const CliRun r = Run({"encrypt", "--archive", archive, "--on-existence", "add", "--key", "k", "-q", b});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Listed(archive), (std::vector<std::string>{b, a}));
+  EXPECT_FALSE(fs::exists(OutputLockPath(archive)));
 }
 
 // An entry that cannot be written (a folder stands at its name) is reported; the later entries and
