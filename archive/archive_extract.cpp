@@ -62,6 +62,13 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
   }
 }
 
+// A check value that does not match: a wrong key or damaged data; nothing is written.
+int CrcFailure(UiSink* window, uint32_t computed, const ArchiveEntryHeader& header, const std::string& outputPath) {
+  return ReportFailure(
+      window, kMsgCrcError, "extract()",
+      {Arg(static_cast<unsigned>(computed)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
+}
+
 // Whether an entry may go to `outputPath`: never over an archive the job reads, nor over a file the
 // same run wrote already (two entries that come to one name). A refusal is reported like a refused
 // name and the entry skipped; the failure code stays as it was.
@@ -130,7 +137,7 @@ class PendingFlush {
 
 }  // namespace
 
-int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp) {
+int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp, uint32_t* crc) {
   constexpr std::string_view kOp = "CopyArcFile2TmpFile()";
   *temp = GetFileNameTemp(job.window, job.temporaryFolder);
   if (temp->empty()) return 0;
@@ -139,7 +146,7 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
     return ReportFailure(job.window, kMsgCreateFileWrite, kOp, {Arg(temp->path()), Arg(SystemErrorNumber())});
   }
   if (StopIfAborted()) return 0;
-  const TransferResult r = TransferBytes(archive, out, count, kCopyChunk);
+  const TransferResult r = TransferBytes(archive, out, count, kCopyChunk, crc);
   if (r.readFailed) {
     return ReportFailure(job.window, kMsgRead, kOp,
                          {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
@@ -172,8 +179,16 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
 
   const std::string fileName(FindFileName(shownName));
   TempFilePath copied, decrypted, expanded;
-  if (!CopyArcFile2TmpFile(job, archive, header.storedSize, &copied)) return 0;
+  // Without encryption the check value covers the source bytes: the stored ones, or the expanded ones.
+  const bool plainEntry = header.encryptionType == 0;
+  uint32_t storedCrc = 0;
+  if (!CopyArcFile2TmpFile(job, archive, header.storedSize, &copied,
+                           plainEntry && header.compressionType == 0 ? &storedCrc : nullptr)) {
+    return 0;
+  }
   TempFilePath* current = &copied;  // the last stage's output
+  if (plainEntry && header.compressionType == 0 && storedCrc != header.crc32)
+    return CrcFailure(window, storedCrc, header, outputPath);
 
   StageCounts plain;
   const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
@@ -188,17 +203,19 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     current = &decrypted;
   }
   // A wrong key or damaged data: nothing is written.
-  if (checked && plain.crc32 != header.crc32) {
-    return ReportFailure(
-        window, kMsgCrcError, "extract()",
-        {Arg(static_cast<unsigned>(plain.crc32)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
-  }
+  if (checked && plain.crc32 != header.crc32) return CrcFailure(window, plain.crc32, header, outputPath);
   if (header.compressionType == 1) {
     AddJobLine(job, FormatText("Decompressing %s using ZIP", {Arg(fileName)}), kLogAll);
     if (header.encryptionType != 0) copied.Remove();
     expanded = GetFileNameTemp(window, job.temporaryFolder);
     if (expanded.empty()) return 0;
-    if (!unzip(window, current->path(), expanded.path(), nullptr)) return 0;
+    StageCounts source;
+    if (!unzip(window, current->path(), expanded.path(), nullptr, &source, header.sourceSize)) {
+      if (LastErrorCode != kMsgLargerThanStated) return 0;
+      return ReportFailure(window, kMsgLargerThanStated, "extract()",
+                           {Arg(shownName), Arg(static_cast<unsigned>(header.sourceSize))});
+    }
+    if (plainEntry && source.crc32 != header.crc32) return CrcFailure(window, source.crc32, header, outputPath);
     current = &expanded;
   }
 

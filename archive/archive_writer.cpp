@@ -158,35 +158,15 @@ int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, 
   File in;
   if (!in.Open(path, File::Mode::Read))
     return ReportFailure(window, kMsgOpenRead, kOp, {Arg(path), Arg(SystemErrorNumber())});
-  if (!counts) {
-    const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk);
-    if (r.readFailed)
-      return ReportFailure(window, kMsgRead, kOp,
-                           {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
-    if (r.writeFailed)
-      return ReportFailure(window, kMsgWrite, kOp,
-                           {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
-    return 1;
-  }
-  // The bytes are checked on their way: they pass through the buffer.
-  std::vector<uint8_t> buffer(kCopyChunk);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  uint64_t total = 0;
-  for (;;) {
-    const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
-    if (n < 0)
-      return ReportFailure(window, kMsgRead, kOp,
-                           {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(SystemErrorNumber())});
-    if (n == 0) break;
-    crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
-    if (!archive.Write(buffer.data(), static_cast<size_t>(n))) {
-      return ReportFailure(window, kMsgWrite, kOp,
-                           {Arg(static_cast<unsigned long>(n)), Arg(static_cast<long>(archive.error()))});
-    }
-    total += static_cast<uint64_t>(n);
-  }
-  counts->crc32 = static_cast<uint32_t>(crc);
-  counts->bytes = total;
+  // With counts the bytes are checked on their way: they pass through the buffer.
+  const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk, counts ? &counts->crc32 : nullptr);
+  if (r.readFailed)
+    return ReportFailure(window, kMsgRead, kOp,
+                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
+  if (r.writeFailed)
+    return ReportFailure(window, kMsgWrite, kOp,
+                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
+  if (counts) counts->bytes = r.moved;
   return 1;
 }
 

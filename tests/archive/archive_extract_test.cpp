@@ -11,6 +11,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
+#include "archive/compression.h"
 #include "crypto/file_cipher.h"
 #include "resources/messages.h"
 #include "tests/archive/archive_bytes.h"
@@ -213,6 +214,42 @@ TEST_F(ExtractTest, UnknownTypesAreSkipped) {
             "ValidCompressionType() : Unknown compression type for file C:\\lha.txt, trying to skip");
   EXPECT_EQ(owner.errors[1].text,
             "ValidEncryptionType() : Unknown encryption type for file C:\\mode.txt, trying to skip");
+}
+
+// Entries stored without encryption are checked against their check value (of the source bytes), and
+// no entry expands beyond its stated size: each such entry is reported with nothing written, and the
+// next one is restored.
+TEST_F(ExtractTest, PlainEntriesAreCheckedAndNoneExpandsBeyondItsSize) {
+  auto zipped = [&](const std::string& name, const std::string& content, uint32_t crc, uint32_t size) {
+    StageCounts counts;
+    EXPECT_EQ(zip(nullptr, dir.Write("plain", content), dir.File("plain.gz"), &counts), 1);
+    test::RawEntry e = PlainEntry(name, "");
+    e.header.compressionType = 1;
+    e.header.crc32 = crc ? crc : counts.crc32;
+    e.header.sourceSize = size ? size : static_cast<uint32_t>(content.size());
+    e.data = ReadFile(dir.File("plain.gz"));
+    return e;
+  };
+  test::RawEntry flipped = PlainEntry("C:\\flipped.txt", "stored as it is");
+  flipped.data[3] ^= 1;
+  const std::string archive = dir.Write(
+      "a.ksv98",
+      ArchiveBytes({flipped, zipped("C:\\wrongsum.txt", "zipped", 0x1234, 0),
+                    zipped("C:\\bomb.txt", std::string(1 << 20, 'x'), 0, 6), zipped("C:\\good.txt", "good", 0, 0)}));
+  ArchiveJob job = DecryptJob(kFolderNone);
+  EXPECT_EQ(decode(job, Selection(archive, {"C:\\flipped.txt", "C:\\wrongsum.txt", "C:\\bomb.txt", "C:\\good.txt"},
+                                  kFolderNone)),
+            0);
+  EXPECT_EQ(LastErrorCode.load(), static_cast<uint32_t>(kMsgLargerThanStated));
+  EXPECT_EQ(Outputs(), std::vector<std::string>{out() + "/good.txt"});
+  EXPECT_EQ(ReadFile(out() + "/good.txt"), "good");
+  ASSERT_EQ(owner.errors.size(), 3u);
+  EXPECT_EQ(owner.errors[0].text.rfind("extract() : CRC error (", 0), 0u) << owner.errors[0].text;
+  EXPECT_NE(owner.errors[1].text.find("!= 1234) -> corruption of " + out() + "/wrongsum.txt"), std::string::npos)
+      << owner.errors[1].text;
+  EXPECT_EQ(owner.errors[2].text,
+            "extract() : C:\\bomb.txt expands beyond its stated size of 6 bytes -> corruption of the entry");
+  EXPECT_TRUE(FilesIn(temp()).empty());
 }
 
 // Damage never leaves a partial output or a temporary file behind.

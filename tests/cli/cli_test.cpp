@@ -396,6 +396,21 @@ TEST_F(CliTest, AnOutputInUseByAnotherJobIsLeftAlone) {
   EXPECT_FALSE(fs::exists(OutputLockPath(archive)));
 }
 
+// An entry stored without encryption or compression is checked like any other: a changed byte is
+// reported, nothing is written and the archive is not wiped.
+TEST_F(CliTest, ADamagedPlainEntryIsReported) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "p.ksv98", "--algorithm", "none", "--compression", "none", "-q", a}).status,
+            0);
+  std::string bytes = ReadFile(dir.File("p.ksv98"));
+  bytes[bytes.size() - 10] ^= 1;  // inside the entry's data, before the end marker
+  dir.Write("damaged.ksv98", bytes);
+  const CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--wipe", "-q", "damaged.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("extract() : CRC error ("), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("out/a.txt")));
+  EXPECT_TRUE(fs::exists(dir.File("damaged.ksv98")));
+}
+
 // An entry that cannot be written (a folder stands at its name) is reported; the later entries and
 // the later archives are restored, and only the archive that came out whole is wiped.
 TEST_F(CliTest, AnEntryThatCannotBeWrittenDoesNotStopTheRest) {
