@@ -22,6 +22,7 @@
 #include "platform/file_copy.h"
 #include "platform/file_time_text.h"
 #include "platform/file_utils.h"
+#include "platform/folder_beneath.h"
 #include "platform/hex.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
@@ -69,15 +70,27 @@ int CrcFailure(UiSink* window, uint32_t computed, const ArchiveEntryHeader& head
       {Arg(static_cast<unsigned>(computed)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
 }
 
+// Whether no folder of an entry's output path is a symbolic link, as far as its folders exist; an
+// entry that would pass through one is reported and skipped (nothing is asked about it).
+bool LinkFree(const ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
+  const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
+  const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, false);
+  if (folder.status != BeneathFolder::Status::Link) return true;
+  const uint32_t saved = LastErrorCode;
+  ReportFailure(job.window, kMsgLinkInPath, "decode()", {Arg(AnsiNameToUtf8(header.name)), Arg(folder.reached)});
+  LastErrorCode = saved;
+  return false;
+}
+
 // Whether an entry may go to `outputPath`: never over an archive the job reads, nor over a file the
 // same run wrote already (two entries that come to one name). A refusal is reported like a refused
 // name and the entry skipped; the failure code stays as it was.
 bool MayWrite(const ArchiveJob& job, const std::string& outputPath) {
   int refusal = 0;
-  if (job.files.IsInput(outputPath, false)) {
-    refusal = kMsgOutputIsInput;
-  } else if (job.files.IsOutput(outputPath, false)) {
+  if (job.files.IsOutput(outputPath, false)) {
     refusal = kMsgWrittenEarlier;
+  } else if (job.files.IsInput(outputPath, false)) {
+    refusal = kMsgOutputIsInput;
   }
   if (!refusal) return true;
   const uint32_t saved = LastErrorCode;
@@ -86,16 +99,37 @@ bool MayWrite(const ArchiveJob& job, const std::string& outputPath) {
   return false;
 }
 
-// Puts the finished file `stage` (a temporary file the caller owns) in place of `outputPath`: renamed
-// when both lie on one file system, else copied. A replaced file is flushed first; a new one is
-// flushed with the others when the archive is done.
-int PlaceOutput(UiSink* window, TempFilePath& stage, const std::string& outputPath) {
-  if (!MoveFileOver(stage.path(), outputPath, NewFileMode(), false)) {
-    return ReportFailure(window, kMsgCopyFile, "extract()",
+// Puts the finished file `stage` (a temporary file the caller owns) in place of `name` in `folder`:
+// renamed when both lie on one file system, else copied; a link at the name is replaced, never
+// written through. A replaced file is flushed first; a new one is flushed with the others when the
+// archive is done. Then the file gets the entry's times, or today's.
+int PlaceOutput(const ArchiveJob& job, const ArchiveEntryHeader& header, TempFilePath& stage, const File& folder,
+                const std::string& name, const std::string& outputPath) {
+  if (!MoveFileInto(stage.path(), folder, name, NewFileMode(), false)) {
+    return ReportFailure(job.window, kMsgCopyFile, "extract()",
                          {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
   }
   if (!OutputExists(stage.path())) stage.Keep();
+  // The file is in place: times that cannot be set are reported, the entry still counts as written.
+  File placed(::openat(folder.fd(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  const FileTime now = FileTimeNow();
+  const bool original = job.restoreFileTime == 0;
+  if (!placed.IsOpen()) {
+    ReportFailure(job.window, kMsgCreateFileWrite, "SetFileTimeDate()", {Arg(outputPath), Arg(SystemErrorNumber())});
+  } else if (!WriteFileTimes(placed.fd(), original ? header.lastAccessTime : now,
+                             original ? header.lastWriteTime : now)) {
+    ReportFailure(job.window, kMsgSetFileTime, "SetFileTimeDate()", {Arg(SystemErrorNumber())});
+  }
   return 1;
+}
+
+// Reports an entry whose path leads through a symbolic link among its folders; the failure code
+// stays as it was.
+void ReportLinkInPath(UiSink* window, std::string_view operation, const std::string& shownName,
+                      const std::string& link) {
+  const uint32_t saved = LastErrorCode;
+  ReportFailure(window, kMsgLinkInPath, operation, {Arg(shownName), Arg(link)});
+  LastErrorCode = saved;
 }
 
 // The file systems that received extracted files, flushed together once the archive is done: one
@@ -219,14 +253,14 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     current = &expanded;
   }
 
-  if (!CreateSubDirs(window, outputPath)) return 0;
-  if (!PlaceOutput(window, *current, outputPath)) return 0;
-  if (job.restoreFileTime == 0) {
-    SetFileTimeDate(window, outputPath, header.creationTime, header.lastAccessTime, header.lastWriteTime);
-  } else {
-    const FileTime now = FileTimeNow();
-    SetFileTimeDate(window, outputPath, now, now, now);
-  }
+  // The folders are made and entered one by one beneath the output folder, never through a link.
+  const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
+  const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, true);
+  if (folder.status == BeneathFolder::Status::Link)
+    return ReportFailure(window, kMsgLinkInPath, "extract()", {Arg(shownName), Arg(folder.reached)});
+  if (folder.status != BeneathFolder::Status::Opened)
+    return ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder.reached)});
+  if (!PlaceOutput(job, header, *current, folder.folder, place.name, outputPath)) return 0;
   for (TempFilePath* temp : {&copied, &decrypted, &expanded}) {
     const std::string path = temp->path();
     if (!temp->Remove())
@@ -260,7 +294,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath =
         EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
-    if (outputPath && MayWrite(job, *outputPath) &&
+    if (outputPath && LinkFree(job, header, *outputPath) && MayWrite(job, *outputPath) &&
         (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
       if (StopIfAborted()) return 0;
       if (extract(job, archive.file, header, *outputPath)) {

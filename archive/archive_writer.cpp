@@ -295,7 +295,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   // 2. and 3. The new archive, built beside the output.
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(output))}));
   ReplacementFile out;
-  if (!out.Open(output, NewFileMode()))
+  if (!out.Open(output, NewFileMode(), true, LinkAtDestination::ReplaceLink))
     return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(output), Arg(SystemErrorNumber())});
 
   // 4. The sources.

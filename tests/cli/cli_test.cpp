@@ -411,6 +411,34 @@ TEST_F(CliTest, ADamagedPlainEntryIsReported) {
   EXPECT_TRUE(fs::exists(dir.File("damaged.ksv98")));
 }
 
+// Links already standing in an output folder are never written through: one at an entry's name is
+// replaced as a link, one among its folders makes the entry a reported skip. Per-file encryption
+// replaces a link at its output name the same way.
+TEST_F(CliTest, NoOutputIsWrittenThroughALink) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src"}).status, 0);
+  const std::string elsewhere = dir.File("elsewhere");
+  const std::string target = dir.Write("elsewhere/f", "keep");
+  fs::create_directories(dir.File("out/src"));
+  fs::create_symlink(target, dir.File("out/src/a.txt"));
+  fs::create_symlink(elsewhere, dir.File("out/src/sub"));
+  CliRun r = Run({"decrypt", "--output", "out", "--overwrite", "always", "--key", "k", "-q", "a.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("leads through the symbolic link " + dir.File("out/src/sub")), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(target), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir.File("out/src/a.txt")));
+  EXPECT_TRUE(ReadFile(dir.File("out/src/a.txt")) == ReadFile(a));
+  EXPECT_FALSE(fs::exists(elsewhere + "/b.bin"));
+  EXPECT_FALSE(fs::exists(elsewhere + "/empty"));
+
+  const std::string planted = dir.Write("elsewhere/g", "keep too");
+  fs::create_symlink(planted, a + ".enc");
+  r = Run({"encrypt", "--extension", "enc", "--on-existence", "overwrite", "--key", "k", "-q", a});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(planted), "keep too");
+  EXPECT_FALSE(fs::is_symlink(a + ".enc"));
+  EXPECT_EQ(Listed(a + ".enc"), std::vector<std::string>{a});
+}
+
 // An entry that cannot be written (a folder stands at its name) is reported; the later entries and
 // the later archives are restored, and only the archive that came out whole is wiped.
 TEST_F(CliTest, AnEntryThatCannotBeWrittenDoesNotStopTheRest) {
