@@ -313,7 +313,8 @@ TEST_F(CliTest, FullDiskLeavesTheOutputByteForByte) {
 }
 
 TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
-  // An archive whose second entry's name climbs out of the output folder.
+  // An archive whose second entry's name climbs out of the output folder into the test's own folder,
+  // where a missed refusal would leave a file this test looks for.
   ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--algorithm", "none", "--compression", "none", "-q", "src/a.txt",
                  "src/sub/b.bin"})
                 .status,
@@ -321,8 +322,8 @@ TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
   std::string bytes = ReadFile(dir.File("a.ksv98"));
   const size_t at = bytes.rfind(b);
   ASSERT_NE(at, std::string::npos);
-  std::string crafted = b;
-  crafted.replace(crafted.size() - 6, 6, "/../..");  // same length: the header sum is fixed below
+  std::string crafted = "../evil";  // same length as the name it replaces: the header sum is fixed below
+  crafted += std::string(b.size() - crafted.size(), 'x');
   bytes.replace(at, crafted.size(), crafted);
   // Fix the second header's sum: its data starts 3 bytes after its length field.
   const size_t headerStart = at - 64 - 3;
@@ -336,7 +337,7 @@ TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("contains a '..' folder, trying to skip"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(dir.File("out") + a), ReadFile(a));
-  EXPECT_FALSE(fs::exists(dir.File("out") + dir.path() + "/src/b.bin"));
+  EXPECT_FALSE(fs::exists(dir.File(crafted.substr(3))));
 }
 
 // An archive inside the folder it encrypts is not stored in itself and not wiped; an output written
