@@ -34,11 +34,12 @@ bool JobFiles::IsInput(const std::string& path, bool followLink) const { return 
 bool JobFiles::IsOutput(const std::string& path, bool followLink) const { return Holds(outputs_, path, followLink); }
 
 bool JobFiles::LockOutput(const std::string& path) {
-  const std::string key = OutputLockPath(path);
-  if (locks_.count(key) != 0) return true;
+  const std::string lockPath = OutputLockPath(path);
+  if (lock_ && lockPath == lockPath_) return true;
   auto lock = std::make_shared<OutputLock>();
   if (!lock->Acquire(path)) return false;
-  locks_.emplace(key, std::move(lock));
+  lockPath_ = lockPath;
+  lock_ = std::move(lock);
   return true;
 }
 

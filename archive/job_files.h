@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,15 +31,18 @@ class JobFiles {
   bool IsInput(const std::string& path, bool followLink) const;
   // Whether the file at `path` is an output the job wrote; `followLink` as for IdentityOf.
   bool IsOutput(const std::string& path, bool followLink) const;
-  // Takes the lock of the output `path` (archive/output_lock.h) and holds it for as long as the job
-  // lives, so that no other job writes the output while this one reads, writes or wipes. True at once
-  // when the job holds it already; false with errno set (EWOULDBLOCK: another job holds it).
+  // Takes the lock of the output `path` (archive/output_lock.h) and holds it until the job ends or
+  // locks its next output, so that no other job writes the output while this one reads and writes it
+  // and wipes the inputs that went into it (one output at a time: a run over many per-file outputs
+  // keeps one lock file open, not one per output). True at once when the job holds it already; false
+  // with errno set (EWOULDBLOCK: another job holds it), the lock held so far kept.
   bool LockOutput(const std::string& path);
 
  private:
   std::set<FileIdentity> inputs_;
   std::set<FileIdentity> outputs_;
-  std::map<std::string, std::shared_ptr<OutputLock>> locks_;  // shared by copies of the job
+  std::string lockPath_;              // the lock file of the output locked last
+  std::shared_ptr<OutputLock> lock_;  // shared by copies of the job
 };
 
 }  // namespace tessaro
