@@ -254,6 +254,21 @@ TEST_F(ExtractTest, PlainEntriesAreCheckedAndNoneExpandsBeyondItsSize) {
   EXPECT_TRUE(FilesIn(temp()).empty());
 }
 
+// An entry that cannot be written (its name is longer than the file system allows) is reported; the
+// entries after it are still restored.
+TEST_F(ExtractTest, AnEntryThatCannotBeWrittenDoesNotStopTheArchive) {
+  const std::string tooLong(300, 'n');
+  const std::vector<std::string> names = {"C:\\first.txt", "C:\\" + tooLong, "C:\\last.txt"};
+  const std::string archive = dir.Write(
+      "a.ksv98", ArchiveBytes({PlainEntry(names[0], "1"), PlainEntry(names[1], "2"), PlainEntry(names[2], "3")}));
+  ArchiveJob job = DecryptJob(kFolderNone);
+  EXPECT_EQ(decode(job, Selection(archive, names, kFolderNone)), 0);
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{out() + "/first.txt", out() + "/last.txt"}));
+  ASSERT_EQ(owner.errors.size(), 1u);
+  EXPECT_NE(owner.errors[0].text.find(out() + "/" + tooLong), std::string::npos) << owner.errors[0].text;
+  EXPECT_TRUE(FilesIn(temp()).empty());
+}
+
 // Damage never leaves a partial output or a temporary file behind.
 TEST_F(ExtractTest, DamagedArchivesEndCleanly) {
   const std::string x = dir.Write("src/x.txt", TextBytes(20000));
