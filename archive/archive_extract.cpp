@@ -22,6 +22,7 @@
 #include "platform/file_copy.h"
 #include "platform/file_time_text.h"
 #include "platform/file_utils.h"
+#include "platform/folder_beneath.h"
 #include "platform/hex.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
@@ -62,16 +63,73 @@ bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const st
   }
 }
 
-// Puts the finished file `stage` (a temporary file the caller owns) in place of `outputPath`: renamed
-// when both lie on one file system, else copied. A replaced file is flushed first; a new one is
-// flushed with the others when the archive is done.
-int PlaceOutput(UiSink* window, TempFilePath& stage, const std::string& outputPath) {
-  if (!MoveFileOver(stage.path(), outputPath, NewFileMode(), false)) {
-    return ReportFailure(window, kMsgCopyFile, "extract()",
+// A check value that does not match: a wrong key or damaged data; nothing is written.
+int CrcFailure(UiSink* window, uint32_t computed, const ArchiveEntryHeader& header, const std::string& outputPath) {
+  return ReportFailure(
+      window, kMsgCrcError, "extract()",
+      {Arg(static_cast<unsigned>(computed)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
+}
+
+// Whether no folder of an entry's output path is a symbolic link, as far as its folders exist; an
+// entry that would pass through one is reported and skipped (nothing is asked about it).
+bool LinkFree(const ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
+  const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
+  const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, false);
+  if (folder.status != BeneathFolder::Status::Link) return true;
+  const uint32_t saved = LastErrorCode;
+  ReportFailure(job.window, kMsgLinkInPath, "decode()", {Arg(AnsiNameToUtf8(header.name)), Arg(folder.reached)});
+  LastErrorCode = saved;
+  return false;
+}
+
+// Whether an entry may go to `outputPath`: never over an archive the job reads, nor over a file the
+// same run wrote already (two entries that come to one name). A refusal is reported like a refused
+// name and the entry skipped; the failure code stays as it was.
+bool MayWrite(const ArchiveJob& job, const std::string& outputPath) {
+  int refusal = 0;
+  if (job.files.IsOutput(outputPath, false)) {
+    refusal = kMsgWrittenEarlier;
+  } else if (job.files.IsInput(outputPath, false)) {
+    refusal = kMsgOutputIsInput;
+  }
+  if (!refusal) return true;
+  const uint32_t saved = LastErrorCode;
+  ReportFailure(job.window, refusal, "decode()", {Arg(outputPath)});
+  LastErrorCode = saved;
+  return false;
+}
+
+// Puts the finished file `stage` (a temporary file the caller owns) in place of `name` in `folder`:
+// renamed when both lie on one file system, else copied; a link at the name is replaced, never
+// written through. A replaced file is flushed first; a new one is flushed with the others when the
+// archive is done. Then the file gets the entry's times, or today's.
+int PlaceOutput(const ArchiveJob& job, const ArchiveEntryHeader& header, TempFilePath& stage, const File& folder,
+                const std::string& name, const std::string& outputPath) {
+  if (!MoveFileInto(stage.path(), folder, name, NewFileMode(), false)) {
+    return ReportFailure(job.window, kMsgCopyFile, "extract()",
                          {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
   }
   if (!OutputExists(stage.path())) stage.Keep();
+  // The file is in place: times that cannot be set are reported, the entry still counts as written.
+  File placed(::openat(folder.fd(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  const FileTime now = FileTimeNow();
+  const bool original = job.restoreFileTime == 0;
+  if (!placed.IsOpen()) {
+    ReportFailure(job.window, kMsgCreateFileWrite, "SetFileTimeDate()", {Arg(outputPath), Arg(SystemErrorNumber())});
+  } else if (!WriteFileTimes(placed.fd(), original ? header.lastAccessTime : now,
+                             original ? header.lastWriteTime : now)) {
+    ReportFailure(job.window, kMsgSetFileTime, "SetFileTimeDate()", {Arg(SystemErrorNumber())});
+  }
   return 1;
+}
+
+// Reports an entry whose path leads through a symbolic link among its folders; the failure code
+// stays as it was.
+void ReportLinkInPath(UiSink* window, std::string_view operation, const std::string& shownName,
+                      const std::string& link) {
+  const uint32_t saved = LastErrorCode;
+  ReportFailure(window, kMsgLinkInPath, operation, {Arg(shownName), Arg(link)});
+  LastErrorCode = saved;
 }
 
 // The file systems that received extracted files, flushed together once the archive is done: one
@@ -113,7 +171,7 @@ class PendingFlush {
 
 }  // namespace
 
-int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp) {
+int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp, uint32_t* crc) {
   constexpr std::string_view kOp = "CopyArcFile2TmpFile()";
   *temp = GetFileNameTemp(job.window, job.temporaryFolder);
   if (temp->empty()) return 0;
@@ -122,7 +180,7 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
     return ReportFailure(job.window, kMsgCreateFileWrite, kOp, {Arg(temp->path()), Arg(SystemErrorNumber())});
   }
   if (StopIfAborted()) return 0;
-  const TransferResult r = TransferBytes(archive, out, count, kCopyChunk);
+  const TransferResult r = TransferBytes(archive, out, count, kCopyChunk, crc);
   if (r.readFailed) {
     return ReportFailure(job.window, kMsgRead, kOp,
                          {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
@@ -155,8 +213,16 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
 
   const std::string fileName(FindFileName(shownName));
   TempFilePath copied, decrypted, expanded;
-  if (!CopyArcFile2TmpFile(job, archive, header.storedSize, &copied)) return 0;
+  // Without encryption the check value covers the source bytes: the stored ones, or the expanded ones.
+  const bool plainEntry = header.encryptionType == 0;
+  uint32_t storedCrc = 0;
+  if (!CopyArcFile2TmpFile(job, archive, header.storedSize, &copied,
+                           plainEntry && header.compressionType == 0 ? &storedCrc : nullptr)) {
+    return 0;
+  }
   TempFilePath* current = &copied;  // the last stage's output
+  if (plainEntry && header.compressionType == 0 && storedCrc != header.crc32)
+    return CrcFailure(window, storedCrc, header, outputPath);
 
   StageCounts plain;
   const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
@@ -172,29 +238,31 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     current = &decrypted;
   }
   // A wrong key or damaged data: nothing is written.
-  if (checked && plain.crc32 != header.crc32) {
-    return ReportFailure(
-        window, kMsgCrcError, "extract()",
-        {Arg(static_cast<unsigned>(plain.crc32)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
-  }
+  if (checked && plain.crc32 != header.crc32) return CrcFailure(window, plain.crc32, header, outputPath);
   if (header.compressionType == 1) {
     AddJobLine(job, FormatText("Decompressing %s using ZIP", {Arg(fileName)}), kLogAll);
     if (header.encryptionType != 0) copied.Remove();
     expanded = GetFileNameTemp(window, job.temporaryFolder);
     if (expanded.empty()) return 0;
     expanded.MarkPlaintext();
-    if (!unzip(window, current->path(), expanded.path(), nullptr)) return 0;
+    StageCounts source;
+    if (!unzip(window, current->path(), expanded.path(), nullptr, &source, header.sourceSize)) {
+      if (LastErrorCode != kMsgLargerThanStated) return 0;
+      return ReportFailure(window, kMsgLargerThanStated, "extract()",
+                           {Arg(shownName), Arg(static_cast<unsigned>(header.sourceSize))});
+    }
+    if (plainEntry && source.crc32 != header.crc32) return CrcFailure(window, source.crc32, header, outputPath);
     current = &expanded;
   }
 
-  if (!CreateSubDirs(window, outputPath)) return 0;
-  if (!PlaceOutput(window, *current, outputPath)) return 0;
-  if (job.restoreFileTime == 0) {
-    SetFileTimeDate(window, outputPath, header.creationTime, header.lastAccessTime, header.lastWriteTime);
-  } else {
-    const FileTime now = FileTimeNow();
-    SetFileTimeDate(window, outputPath, now, now, now);
-  }
+  // The folders are made and entered one by one beneath the output folder, never through a link.
+  const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
+  const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, true);
+  if (folder.status == BeneathFolder::Status::Link)
+    return ReportFailure(window, kMsgLinkInPath, "extract()", {Arg(shownName), Arg(folder.reached)});
+  if (folder.status != BeneathFolder::Status::Opened)
+    return ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder.reached)});
+  if (!PlaceOutput(job, header, *current, folder.folder, place.name, outputPath)) return 0;
   for (TempFilePath* temp : {&copied, &decrypted, &expanded}) {
     const std::string path = temp->path();
     if (!temp->Remove())
@@ -208,12 +276,14 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
   UiSink* window = job.window;
   OpenArchive archive;
   if (OpenArchiveAtFirstEntry(window, "decode()", group.szPath, &archive) != OpenArchiveResult::Opened) return 0;
+  job.files.AddInput(group.szPath);
   ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
 
   PendingFlush flush;
   std::unordered_map<std::string, uint32_t> selected;
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
+  uint32_t entryFailure = 0;  // the code of the last entry that could not be written
   ArchiveEntryHeader header;
   while (read_header(window, archive.file, &header, nullptr, archive.kind)) {
     if (StopIfAborted()) return 0;
@@ -222,21 +292,30 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
       if (!skip(window, archive.file, header.storedSize)) break;
       continue;
     }
+    const auto dataStart = archive.file.Tell();
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath =
         EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
-    if (outputPath && (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
+    if (outputPath && LinkFree(job, header, *outputPath) && MayWrite(job, *outputPath) &&
+        (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
       if (StopIfAborted()) return 0;
-      if (!extract(job, archive.file, header, *outputPath)) return 0;
-      flush.Add(*outputPath);
+      if (extract(job, archive.file, header, *outputPath)) {
+        flush.Add(*outputPath);
+        job.files.AddOutput(*outputPath);
+      } else {
+        if (StopIfAborted() || LastErrorCode == kAbortedByUser) return 0;
+        // The entry was reported; the job goes on with the next one, after this one's data.
+        entryFailure = LastErrorCode;
+        if (!dataStart || !archive.file.Seek(*dataStart + header.storedSize)) break;
+      }
       moved = true;
     }
     if (!moved && !skip(window, archive.file, header.storedSize)) break;
     CountHandledItem(window, header.sourceSize);
   }
   if (!flush.FlushAll(window)) return 0;
-  LastErrorCode = 0;
-  return 1;
+  LastErrorCode = entryFailure;
+  return entryFailure == 0 ? 1 : 0;
 }
 
 }  // namespace tessaro

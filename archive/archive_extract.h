@@ -20,20 +20,27 @@ namespace tessaro {
 class UiSink;
 
 // Copies the next `count` bytes of `archive` into a new temporary file of the job's temporary folder,
-// returned in `*temp`. Non-zero on success; failures, logged and shown with "CopyArcFile2TmpFile()":
-// GetFileNameTemp's own, 2000, 2007 (fewer bytes than asked), 2001.
-int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp);
+// returned in `*temp`; `crc` (may be null) receives their CRC-32. Non-zero on success; failures, logged
+// and shown with "CopyArcFile2TmpFile()": GetFileNameTemp's own, 2000, 2007 (fewer bytes than asked),
+// 2001.
+int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp,
+                        uint32_t* crc = nullptr);
 
 // Produces `outputPath` from the entry whose header was just read from `archive` (positioned at its
-// data). An entry of an unknown type is reported and skipped. Non-zero when the job may go on; 0 with
-// LastErrorCode set when the entry failed (2559 for a wrong key or damaged data, 2581 for an abort).
+// data). An entry of an unknown type is reported and skipped. Every entry of this format is checked
+// against its CRC-32 (of the data the encryption stage saw, or of the source bytes for an entry stored
+// without encryption) and may expand to its stated original size at most; legacy entries carry no
+// usable check. Non-zero when the job may go on; 0 with LastErrorCode set when the entry failed (2559
+// for a wrong key or damaged data, 2597 for data that expand beyond the stated size, 2581 for an abort).
 int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
-// Non-zero when the archive was read to its end (or to a damaged header, which is reported); 0 with
-// LastErrorCode 0 for a file of no known kind; 0 with LastErrorCode set when an entry failed, which
-// ends the job. An Ask answer that changes "Mode OverWrite" for the rest of the run is stored back
-// into `job`.
+// An entry that cannot be written is reported and the archive read on; so is one whose output path is
+// an archive of the job (`job.files`: the caller adds every archive of the run before the first call)
+// or a file the same run wrote already. Non-zero when the archive was read to its end (or to a damaged
+// header, which is reported) and every entry that was to be written was; 0 with LastErrorCode 0 for a
+// file of no known kind; 0 with LastErrorCode set (2581 for an abort, which ends the job) otherwise.
+// An Ask answer that changes "Mode OverWrite" for the rest of the run is stored back into `job`.
 int decode(ArchiveJob& job, const OutputGroup& group);
 
 }  // namespace tessaro

@@ -1,10 +1,12 @@
 #pragma once
 // The parameters a job hands to the archive engine: the encryption job fills them for the writer,
-// the decryption job for the reader. The engine only reads them.
+// the decryption job for the reader. The engine reads them, keeps answers that hold for the rest of
+// the run, and records the job's own files in `files`.
 
 #include <cstdint>
 #include <string>
 
+#include "archive/job_files.h"
 #include "platform/secure_wipe.h"
 
 namespace tessaro {
@@ -27,6 +29,7 @@ struct ArchiveJob {
   uint32_t threadNumber = 0;       // shown in the abort message
   std::string key;                 // hexadecimal text, 2 x key length digits
   std::string temporaryFolder;     // "Temporary Folder" of the job's section
+  JobFiles files;                  // what the run read and wrote so far; one record for all its outputs
 
   // Writer.
   uint8_t encryptionType = 0;    // "Encryption Type" 0 to 3

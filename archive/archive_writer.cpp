@@ -104,6 +104,23 @@ bool ShouldReplace(ArchiveJob& job, const ArchiveEntryRecord& kept, const FileSi
   }
 }
 
+// Takes the output's lock for the rest of the job: a second job on the same output fails here, before
+// it reads or writes anything.
+int LockOutput(ArchiveJob& job, const std::string& output) {
+  if (job.files.LockOutput(output)) return 1;
+  if (errno == EWOULDBLOCK) return ReportFailure(job.window, kMsgOutputInUse, "encode()", {Arg(output)});
+  return ReportFailure(job.window, kMsgCreateFileWrite, "encode()", {Arg(output), Arg(SystemErrorNumber())});
+}
+
+// Whether `source` is this job's own: the output being written (an old archive that lies among the
+// inputs), its file under construction, or an output an earlier group of the run wrote.
+bool IsJobOutput(const ArchiveJob& job, const std::string& source, const std::string& output,
+                 const std::string& building) {
+  const auto id = IdentityOf(source, true);
+  if (!id) return false;
+  return id == IdentityOf(output, true) || id == IdentityOf(building, true) || job.files.IsOutput(source, true);
+}
+
 }  // namespace
 
 int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntryHeader* header) {
@@ -141,35 +158,15 @@ int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, 
   File in;
   if (!in.Open(path, File::Mode::Read))
     return ReportFailure(window, kMsgOpenRead, kOp, {Arg(path), Arg(SystemErrorNumber())});
-  if (!counts) {
-    const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk);
-    if (r.readFailed)
-      return ReportFailure(window, kMsgRead, kOp,
-                           {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
-    if (r.writeFailed)
-      return ReportFailure(window, kMsgWrite, kOp,
-                           {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
-    return 1;
-  }
-  // The bytes are checked on their way: they pass through the buffer.
-  std::vector<uint8_t> buffer(kCopyChunk);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  uint64_t total = 0;
-  for (;;) {
-    const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
-    if (n < 0)
-      return ReportFailure(window, kMsgRead, kOp,
-                           {Arg(static_cast<unsigned long>(kCopyChunk)), Arg(SystemErrorNumber())});
-    if (n == 0) break;
-    crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
-    if (!archive.Write(buffer.data(), static_cast<size_t>(n))) {
-      return ReportFailure(window, kMsgWrite, kOp,
-                           {Arg(static_cast<unsigned long>(n)), Arg(static_cast<long>(archive.error()))});
-    }
-    total += static_cast<uint64_t>(n);
-  }
-  counts->crc32 = static_cast<uint32_t>(crc);
-  counts->bytes = total;
+  // With counts the bytes are checked on their way: they pass through the buffer.
+  const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk, counts ? &counts->crc32 : nullptr);
+  if (r.readFailed)
+    return ReportFailure(window, kMsgRead, kOp,
+                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
+  if (r.writeFailed)
+    return ReportFailure(window, kMsgWrite, kOp,
+                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
+  if (counts) counts->bytes = r.moved;
   return 1;
 }
 
@@ -261,7 +258,8 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   constexpr std::string_view kOp = "encode()";
   UiSink* window = job.window;
 
-  // 1. An existing output: written anew, or its entries kept.
+  // 1. The output is this job's alone; an existing one is written anew, or its entries kept.
+  if (!LockOutput(job, group->szPath)) return 0;
   bool keep = false;
   ArchiveKind oldKind = ArchiveKind::NotAnArchive;
   if (OutputExists(group->szPath) && job.overwritePolicy != kOutputOverwrite) {
@@ -277,7 +275,10 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       const int chosen = AskOutputExists(window, q, &answer);
       job.overwritePolicy = q.modeOverwrite;
       if (!chosen) return Cancelled(job);
-      if (!answer.newPath.empty()) group->szPath = answer.newPath;
+      if (!answer.newPath.empty()) {
+        group->szPath = answer.newPath;
+        if (!LockOutput(job, group->szPath)) return 0;
+      }
       keep = answer.choice == OutputChoice::Add;
       if (keep) oldKind = GetArchiveKind(group->szPath);
       if (keep && !IsArchiveKind(oldKind)) keep = false;
@@ -295,7 +296,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   // 2. and 3. The new archive, built beside the output.
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(output))}));
   ReplacementFile out;
-  if (!out.Open(output, NewFileMode()))
+  if (!out.Open(output, NewFileMode(), true, LinkAtDestination::ReplaceLink))
     return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(output), Arg(SystemErrorNumber())});
 
   // 4. The sources.
@@ -306,6 +307,11 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   for (OutputInput& input : group->inputs) {
     if (StopIfAborted()) return 0;
     const std::string& source = input.szPath;
+    if (IsJobOutput(job, source, output, out.temporaryPath())) {
+      AddJobLine(job, FormatText("Leaving out %s: it is an output of this job", {Arg(source)}), kLogAll);
+      CountHandledItem(window, 0);
+      continue;
+    }
     ArchiveEntryHeader header;
     if (!GetHeader(job, source, &header)) return 0;
     FileSizeTimeInfo info;
@@ -374,6 +380,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   const std::string built = out.temporaryPath();
   if (!out.Commit())
     return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(output), Arg(SystemErrorNumber())});
+  job.files.AddOutput(output);
   LastErrorCode = 0;
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "archive/byte_transfer.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,12 +9,13 @@
 
 namespace tessaro {
 
-TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count, size_t chunk) {
+TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count, size_t chunk, uint32_t* crc) {
   TransferResult r;
+  uLong sum = ::crc32(0L, Z_NULL, 0);
   auto left = [&]() -> uint64_t { return count ? *count - r.moved : UINT64_MAX; };
   // In the kernel first; any refusal (another file system, a file system without it) or error falls
   // back to the buffer, which goes on from where the kernel stopped and names a failure precisely.
-  while (left() > 0) {
+  while (!crc && left() > 0) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(left(), 1u << 30));
     const ssize_t n = ::copy_file_range(from.fd(), nullptr, to.fd(), nullptr, want, 0);
     if (n <= 0) {
@@ -31,12 +33,14 @@ TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count
       return r;
     }
     if (n == 0) break;
+    if (crc) sum = ::crc32(sum, buffer.data(), static_cast<uInt>(n));
     if (!to.Write(buffer.data(), static_cast<size_t>(n))) {
       r.writeFailed = true;
       return r;
     }
     r.moved += static_cast<uint64_t>(n);
   }
+  if (crc) *crc = static_cast<uint32_t>(sum);
   return r;
 }
 

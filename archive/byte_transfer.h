@@ -17,7 +17,8 @@ struct TransferResult {
 };
 
 // Copies `count` bytes, or everything up to the end of `from` when `count` is empty, in transfers of at
-// most `chunk` bytes.
-TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count, size_t chunk);
+// most `chunk` bytes. With `crc` the bytes pass through a buffer and `*crc` receives their CRC-32.
+TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count, size_t chunk,
+                             uint32_t* crc = nullptr);
 
 }  // namespace tessaro

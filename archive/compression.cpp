@@ -79,23 +79,44 @@ bool DeflateInto(z_stream* strm, int flush, File& out, unsigned char* outBuf) {
 
 constexpr unsigned char kGzipMagic[2] = {0x1F, 0x8B};
 
-// Copies a non-gzip input unchanged, starting with the bytes already read.
-int CopyPlain(UiSink* owner, File& in, File& out, std::vector<unsigned char>& buf, size_t have,
-              uint64_t* bytesWritten) {
-  uint64_t total = 0;
-  for (;;) {
-    if (have > 0) {
-      if (!out.Write(buf.data(), have))
-        return ShowFailure(owner, kMsgFwrite, "unzip()", {Arg(static_cast<unsigned long>(have))});
-      total += have;
+// Where unzip's bytes go: the output file, counted and checked, up to a limit.
+class ExpandedOutput {
+ public:
+  ExpandedOutput(File& out, uint64_t limit) : out_(out), limit_(limit) {}
+  // 1 when written; 0 after showing the failed write, or with LastErrorCode 2597 (nothing shown,
+  // nothing written) when the bytes would pass the limit.
+  int Write(UiSink* owner, const unsigned char* data, size_t n) {
+    if (n > limit_ - total_) {
+      LastErrorCode = kMsgLargerThanStated;
+      return 0;
     }
+    if (!out_.Write(data, n)) return ShowFailure(owner, kMsgFwrite, "unzip()", {Arg(static_cast<unsigned long>(n))});
+    crc_ = ::crc32(crc_, data, static_cast<uInt>(n));
+    total_ += n;
+    return 1;
+  }
+  void Tell(uint64_t* bytesWritten, StageCounts* expanded) const {
+    if (bytesWritten) *bytesWritten = total_;
+    if (expanded) *expanded = {static_cast<uint32_t>(crc_), total_};
+  }
+
+ private:
+  File& out_;
+  const uint64_t limit_;
+  uint64_t total_ = 0;
+  uLong crc_ = ::crc32(0L, Z_NULL, 0);
+};
+
+// Copies a non-gzip input unchanged, starting with the bytes already read.
+int CopyPlain(UiSink* owner, File& in, ExpandedOutput& out, std::vector<unsigned char>& buf, size_t have) {
+  for (;;) {
+    if (have > 0 && !out.Write(owner, buf.data(), have)) return 0;
     if (StopIfAborted()) return 0;
     const ptrdiff_t n = in.Read(buf.data(), kTransfer);
     if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
     if (n == 0) break;
     have = static_cast<size_t>(n);
   }
-  if (bytesWritten) *bytesWritten = total;
   return 1;
 }
 
@@ -264,21 +285,24 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
   return 1;
 }
 
-int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten) {
+int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten,
+          StageCounts* expanded, uint64_t limit) {
   File in;
   if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
   File out;
   if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
     return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
 
+  ExpandedOutput sink(out, limit);
   std::vector<unsigned char> inBuf(kTransfer), outBuf(kTransfer);
   if (StopIfAborted()) return 0;
   ptrdiff_t n = in.Read(inBuf.data(), kTransfer);
   if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
   size_t have = static_cast<size_t>(n);
   if (have < 2 || std::memcmp(inBuf.data(), kGzipMagic, 2) != 0) {
-    if (!CopyPlain(owner, in, out, inBuf, have, bytesWritten)) return 0;
+    if (!CopyPlain(owner, in, sink, inBuf, have)) return 0;
     if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
+    sink.Tell(bytesWritten, expanded);
     return 1;
   }
 
@@ -287,7 +311,6 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
   z_stream* strm = z.get();
   strm->next_in = inBuf.data();
   strm->avail_in = static_cast<uInt>(have);
-  uint64_t total = 0;
   bool inputEnded = false;
   for (;;) {
     if (StopIfAborted()) return 0;
@@ -302,12 +325,7 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
     strm->avail_out = kTransfer;
     const int rc = inflate(strm, Z_NO_FLUSH);
     const size_t produced = kTransfer - strm->avail_out;
-    if (produced) {
-      if (!out.Write(outBuf.data(), produced)) {
-        return ShowFailure(owner, kMsgFwrite, "unzip()", {Arg(static_cast<unsigned long>(produced))});
-      }
-      total += produced;
-    }
+    if (produced && !sink.Write(owner, outBuf.data(), produced)) return 0;
     if (rc == Z_STREAM_END) {
       // Another member may follow, as gzip itself allows; anything else after the member is ignored.
       if (strm->avail_in < 2 && !inputEnded) {
@@ -332,7 +350,7 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
     }
   }
   if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
-  if (bytesWritten) *bytesWritten = total;
+  sink.Tell(bytesWritten, expanded);
   return 1;
 }
 

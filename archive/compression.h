@@ -26,8 +26,11 @@ struct StageCounts {
 int zip(UiSink* owner, const std::string& input, const std::string& output, StageCounts* counts);
 
 // Expands the gzip file `input` into `output` (created mode 0600 or truncated); an input that does not
-// start with the gzip magic is copied unchanged. `bytesWritten` (may be null) receives the output size.
-// A damaged stream, a wrong CRC-32 or length in the trailer, or a truncated member fails with 2555.
-int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten);
+// start with the gzip magic is copied unchanged. `bytesWritten` (may be null) receives the output size,
+// `expanded` (may be null) its CRC-32 and size. A damaged stream, a wrong CRC-32 or length in the
+// trailer, or a truncated member fails with 2555. Output that would pass `limit` bytes is not written:
+// the call fails with LastErrorCode 2597 and shows nothing (the caller names the entry).
+int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten,
+          StageCounts* expanded = nullptr, uint64_t limit = UINT64_MAX);
 
 }  // namespace tessaro

@@ -89,4 +89,25 @@ std::optional<std::string> EntryOutputPath(UiSink* owner, std::string_view opera
   return path;
 }
 
+OutputPlace PlaceOf(const std::string& outputFolder, const std::string& outputPath) {
+  OutputPlace place;
+  std::string prefix = outputFolder;
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  std::string_view rest = outputPath;
+  if (!outputFolder.empty() && rest.substr(0, prefix.size()) == prefix) {
+    place.base = outputFolder;
+    rest.remove_prefix(prefix.size());
+  } else {
+    place.base = "/";
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  }
+  const size_t slash = rest.rfind('/');
+  if (slash != std::string_view::npos) {
+    place.folders = std::string(rest.substr(0, slash));
+    rest.remove_prefix(slash + 1);
+  }
+  place.name = std::string(rest);
+  return place;
+}
+
 }  // namespace tessaro

@@ -38,4 +38,13 @@ void ComputeSkipCounts(uint32_t mode, std::vector<OutputGroup>& groups);
 std::optional<std::string> EntryOutputPath(UiSink* owner, std::string_view operation, const std::string& outputFolder,
                                            std::string_view name, uint32_t skipCount, uint32_t mode);
 
+// Where an output path lies: the folder its entry may not leave (the output folder, or the root for
+// a stored path of mode Complete outside it), and the folders and the name beneath that folder.
+struct OutputPlace {
+  std::string base;
+  std::string folders;  // '/'-separated, empty when the file goes into `base` itself
+  std::string name;
+};
+OutputPlace PlaceOf(const std::string& outputFolder, const std::string& outputPath);
+
 }  // namespace tessaro

@@ -131,12 +131,14 @@ int RunDecryptCommand(std::span<const std::string> args) {
     return kExitFailure;
   }
 
+  for (const OutputGroup& group : groups) job.files.AddInput(group.szPath);
   for (const OutputGroup& group : groups) {
     const size_t problemsBefore = sink.errorCount();
     if (AbortRequested) break;
     if (!decode(job, group)) {
+      // An archive that failed keeps its entries; the next archive is still restored.
       failed = true;
-      break;
+      continue;
     }
     // An archive is wiped only when every entry came out: a reported problem keeps it.
     if (parsed->Has("wipe") && !AbortRequested && sink.errorCount() == problemsBefore) {

@@ -3,10 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/random_bytes.h"
 
 namespace tessaro {
 namespace {
@@ -40,13 +44,30 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A new file of mode 0600 under a unique name of this program's temporary pattern in `folder`.
+File CreateUniqueAt(int folder, std::string* name) {
+  constexpr std::string_view kChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::array<uint8_t, 6> random{};
+    if (!FillRandomBytes(random)) return File();
+    *name = "ksv";
+    for (const uint8_t b : random) *name += kChars[b % kChars.size()];
+    File f(::openat(folder, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (f.IsOpen() || errno != EEXIST) return f;
+  }
+  errno = EEXIST;
+  return File();
+}
+
 }  // namespace
 
-bool ReplacementFile::Open(const std::string& destination, mode_t newFileMode, bool keepOldMode) {
-  target_ = ResolveLink(destination);
+bool ReplacementFile::Open(const std::string& destination, mode_t newFileMode, bool keepOldMode,
+                           LinkAtDestination links) {
+  const bool replaceLink = links == LinkAtDestination::ReplaceLink;
+  target_ = replaceLink ? destination : ResolveLink(destination);
   struct stat old {};
-  replaces_ = ::stat(target_.c_str(), &old) == 0;
-  mode_ = replaces_ && keepOldMode ? (old.st_mode & 07777) : newFileMode;
+  replaces_ = (replaceLink ? ::lstat(target_.c_str(), &old) : ::stat(target_.c_str(), &old)) == 0;
+  mode_ = replaces_ && keepOldMode && !S_ISLNK(old.st_mode) ? (old.st_mode & 07777) : newFileMode;
   std::optional<std::string> name = CreateUniqueFile(FolderOf(target_), "ksv98c");
   if (!name) return false;
   temp_ = TempFilePath(*name);
@@ -78,22 +99,30 @@ bool CopyFileContents(const std::string& source, File& to) {
   return CopyOpenFile(from, to);
 }
 
-bool MoveFileOver(const std::string& finished, const std::string& destination, mode_t newFileMode, bool flushNewFile) {
-  const std::string target = ResolveLink(destination);
+bool MoveFileInto(const std::string& finished, const File& folder, const std::string& name, mode_t newFileMode,
+                  bool flushNewFile) {
   struct stat old {};
-  const bool replaces = ::stat(target.c_str(), &old) == 0;
+  const bool replaces = ::fstatat(folder.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  const mode_t mode = replaces ? (old.st_mode & 07777) : newFileMode;
   File file;
   if (!file.Open(finished, File::Mode::ReadWrite)) return false;
   if ((replaces || flushNewFile) && !file.Sync()) return false;
   // The permissions change once the file has its final name: the finished file may be private
   // (plaintext) for as long as it lies elsewhere.
-  if (::rename(finished.c_str(), target.c_str()) == 0) {
-    return ::fchmod(file.fd(), replaces ? (old.st_mode & 07777) : newFileMode) == 0;
-  }
+  if (::renameat(AT_FDCWD, finished.c_str(), folder.fd(), name.c_str()) == 0) return ::fchmod(file.fd(), mode) == 0;
   if (errno != EXDEV || !file.Seek(0)) return false;
-  ReplacementFile out;
-  if (!out.Open(target, newFileMode) || !CopyOpenFile(file, out.file())) return false;
-  return out.Commit(flushNewFile);
+  std::string copyName;
+  File copy = CreateUniqueAt(folder.fd(), &copyName);
+  if (!copy.IsOpen()) return false;
+  const bool copied = CopyOpenFile(file, copy) && ::fchmod(copy.fd(), mode) == 0 &&
+                      (!(replaces || flushNewFile) || copy.Sync()) && copy.Close() &&
+                      ::renameat(folder.fd(), copyName.c_str(), folder.fd(), name.c_str()) == 0;
+  if (!copied) {
+    const int e = errno;
+    ::unlinkat(folder.fd(), copyName.c_str(), 0);
+    errno = e;
+  }
+  return copied;
 }
 
 bool CopyFileOver(const std::string& source, const std::string& destination) {

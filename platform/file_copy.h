@@ -11,9 +11,16 @@
 
 namespace tessaro {
 
+// What replacing does with a symbolic link at the destination.
+enum class LinkAtDestination {
+  ReplaceTarget,  // the file the link points to gets the new content; the link stays
+  ReplaceLink,    // the link itself gives way to the new file; what it points to is left alone
+};
+
 // The new content of `destination`: Commit() puts it in place; dropped without Commit() it is deleted
-// and the destination stays as it was. A symbolic link is replaced at its target; an existing file
-// keeps its permissions, a new one gets `newFileMode`.
+// and the destination stays as it was. A symbolic link is replaced at its target unless told
+// otherwise; an existing file keeps its permissions, a new one (or one in place of a link) gets
+// `newFileMode`.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -23,7 +30,8 @@ class ReplacementFile {
   // False with errno set when the file beside the destination cannot be made.
   // With `keepOldMode` false the finished file gets `newFileMode` even where it replaces another
   // (key material stays private whatever the old file allowed).
-  bool Open(const std::string& destination, mode_t newFileMode, bool keepOldMode = true);
+  bool Open(const std::string& destination, mode_t newFileMode, bool keepOldMode = true,
+            LinkAtDestination links = LinkAtDestination::ReplaceTarget);
   File& file() { return file_; }
   // The unique name beside the destination (for messages); empty once committed or dropped.
   const std::string& temporaryPath() const { return temp_.path(); }
@@ -49,10 +57,12 @@ bool CopyFileContents(const std::string& source, File& to);
 // errno set; the destination is then unchanged.
 bool CopyFileOver(const std::string& source, const std::string& destination);
 
-// Puts the complete file `finished` in place of `destination` under the rules of ReplacementFile
-// (permissions kept or `newFileMode`, a symbolic link replaced at its target, a replaced file flushed
-// first, a new one only when `flushNewFile`): renamed when both lie on one file system, else copied
-// and `finished` left to its owner. False with errno set; the destination is then unchanged.
-bool MoveFileOver(const std::string& finished, const std::string& destination, mode_t newFileMode, bool flushNewFile);
+// Puts the complete file `finished` in place of `name` in the open `folder`, never through a link: a
+// link at the name is replaced as a link. A replaced regular file keeps its permissions and is
+// flushed first; anything else gets `newFileMode`, and a new file is flushed only with
+// `flushNewFile`. Renamed when both lie on one file system, else copied through a unique file in the
+// folder and `finished` left to its owner. False with errno set; the name is then unchanged.
+bool MoveFileInto(const std::string& finished, const File& folder, const std::string& name, mode_t newFileMode,
+                  bool flushNewFile);
 
 }  // namespace tessaro

@@ -11,6 +11,7 @@
 
 #include "archive/archive_reader.h"
 #include "archive/archive_writer.h"
+#include "archive/compression.h"
 #include "crypto/file_cipher.h"
 #include "resources/messages.h"
 #include "tests/archive/archive_bytes.h"
@@ -59,8 +60,11 @@ TEST_F(ExtractTest, WrongKeyWritesNothingAndKeepsAnExistingFile) {
   }
 }
 
-// Names that would leave the output folder are refused one by one; the rest is restored.
+// Names that would leave the output folder are refused one by one; the rest is restored. The output
+// folder lies three folders deep in the test's own folder, so that every climb a refusal misses still
+// lands inside it, where the search below finds it (and the folder goes with the test).
 TEST_F(ExtractTest, CraftedNamesStayInsideTheOutputFolder) {
+  const std::string deep = dir.File("1/2/3/out");
   struct Case {
     uint32_t mode;
     std::vector<std::string> names;     // the archive's entries, in order
@@ -75,28 +79,27 @@ TEST_F(ExtractTest, CraftedNamesStayInsideTheOutputFolder) {
       // The shared folder ends in an empty segment: what follows it starts with a separator.
       {kFolderMinimal, {"C:\\d\\\\x\\evil4", "C:\\d\\\\z\\evil5"}, {}, 2},
       {kFolderNone, {"C:\\d\\..", "C:\\d\\ok.txt"}, {"ok.txt"}, 1},
-      {kFolderComplete, {dir.File("out/../evil7"), dir.File("out/full.txt")}, {"full.txt"}, 1},
+      {kFolderComplete, {deep + "/../evil7", deep + "/full.txt"}, {"full.txt"}, 1},
   };
   for (const Case& c : cases) {
+    fs::create_directories(deep);
     std::vector<test::RawEntry> entries;
     for (const auto& n : c.names) entries.push_back(PlainEntry(n, "data of " + n));
     const std::string archive = dir.Write("crafted.ksv98", ArchiveBytes(entries));
     test::ScriptedOwner s;
     ArchiveJob job = DecryptJob(c.mode, kItemAlways);
+    job.outputFolder = deep;
     job.window = job.progressList = &s;
     ASSERT_EQ(decode(job, Selection(archive, c.names, c.mode)), 1) << c.mode;
     EXPECT_EQ(LastErrorCode.load(), 0u);
     std::vector<std::string> expected;
-    for (const auto& r : c.restored) expected.push_back(out() + "/" + r);
-    EXPECT_EQ(Outputs(), expected) << "mode " << c.mode;
+    for (const auto& r : c.restored) expected.push_back(deep + "/" + r);
+    EXPECT_EQ(FilesIn(deep), expected) << "mode " << c.mode;
     EXPECT_EQ(s.errors.size(), c.refused) << "mode " << c.mode;
-    // Nothing appeared beside the output folder or above it.
-    for (const auto& e : fs::directory_iterator(dir.path())) {
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
       EXPECT_NE(e.path().filename().string().rfind("evil", 0), 0u) << e.path();
     }
-    EXPECT_FALSE(fs::exists(fs::path(dir.path()).parent_path() / "evil1"));
-    fs::remove_all(out());
-    fs::create_directories(out());
+    fs::remove_all(dir.File("1"));
   }
 }
 
@@ -215,6 +218,57 @@ TEST_F(ExtractTest, UnknownTypesAreSkipped) {
             "ValidEncryptionType() : Unknown encryption type for file C:\\mode.txt, trying to skip");
 }
 
+// Entries stored without encryption are checked against their check value (of the source bytes), and
+// no entry expands beyond its stated size: each such entry is reported with nothing written, and the
+// next one is restored.
+TEST_F(ExtractTest, PlainEntriesAreCheckedAndNoneExpandsBeyondItsSize) {
+  auto zipped = [&](const std::string& name, const std::string& content, uint32_t crc, uint32_t size) {
+    StageCounts counts;
+    EXPECT_EQ(zip(nullptr, dir.Write("plain", content), dir.File("plain.gz"), &counts), 1);
+    test::RawEntry e = PlainEntry(name, "");
+    e.header.compressionType = 1;
+    e.header.crc32 = crc ? crc : counts.crc32;
+    e.header.sourceSize = size ? size : static_cast<uint32_t>(content.size());
+    e.data = ReadFile(dir.File("plain.gz"));
+    return e;
+  };
+  test::RawEntry flipped = PlainEntry("C:\\flipped.txt", "stored as it is");
+  flipped.data[3] ^= 1;
+  const std::string archive = dir.Write(
+      "a.ksv98",
+      ArchiveBytes({flipped, zipped("C:\\wrongsum.txt", "zipped", 0x1234, 0),
+                    zipped("C:\\bomb.txt", std::string(1 << 20, 'x'), 0, 6), zipped("C:\\good.txt", "good", 0, 0)}));
+  ArchiveJob job = DecryptJob(kFolderNone);
+  EXPECT_EQ(decode(job, Selection(archive, {"C:\\flipped.txt", "C:\\wrongsum.txt", "C:\\bomb.txt", "C:\\good.txt"},
+                                  kFolderNone)),
+            0);
+  EXPECT_EQ(LastErrorCode.load(), static_cast<uint32_t>(kMsgLargerThanStated));
+  EXPECT_EQ(Outputs(), std::vector<std::string>{out() + "/good.txt"});
+  EXPECT_EQ(ReadFile(out() + "/good.txt"), "good");
+  ASSERT_EQ(owner.errors.size(), 3u);
+  EXPECT_EQ(owner.errors[0].text.rfind("extract() : CRC error (", 0), 0u) << owner.errors[0].text;
+  EXPECT_NE(owner.errors[1].text.find("!= 1234) -> corruption of " + out() + "/wrongsum.txt"), std::string::npos)
+      << owner.errors[1].text;
+  EXPECT_EQ(owner.errors[2].text,
+            "extract() : C:\\bomb.txt expands beyond its stated size of 6 bytes -> corruption of the entry");
+  EXPECT_TRUE(FilesIn(temp()).empty());
+}
+
+// An entry that cannot be written (its name is longer than the file system allows) is reported; the
+// entries after it are still restored.
+TEST_F(ExtractTest, AnEntryThatCannotBeWrittenDoesNotStopTheArchive) {
+  const std::string tooLong(300, 'n');
+  const std::vector<std::string> names = {"C:\\first.txt", "C:\\" + tooLong, "C:\\last.txt"};
+  const std::string archive = dir.Write(
+      "a.ksv98", ArchiveBytes({PlainEntry(names[0], "1"), PlainEntry(names[1], "2"), PlainEntry(names[2], "3")}));
+  ArchiveJob job = DecryptJob(kFolderNone);
+  EXPECT_EQ(decode(job, Selection(archive, names, kFolderNone)), 0);
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{out() + "/first.txt", out() + "/last.txt"}));
+  ASSERT_EQ(owner.errors.size(), 1u);
+  EXPECT_NE(owner.errors[0].text.find(out() + "/" + tooLong), std::string::npos) << owner.errors[0].text;
+  EXPECT_TRUE(FilesIn(temp()).empty());
+}
+
 // Damage never leaves a partial output or a temporary file behind.
 TEST_F(ExtractTest, DamagedArchivesEndCleanly) {
   const std::string x = dir.Write("src/x.txt", TextBytes(20000));
@@ -226,24 +280,22 @@ TEST_F(ExtractTest, DamagedArchivesEndCleanly) {
     int result;
     std::vector<std::string> restored;
   };
-  std::string badHeader = good;
-  const size_t second = good.size() - 2 - (good.size() - 2) / 2;  // somewhere in the second half
-  badHeader[second] ^= 0x40;
+  // A byte of the last entry's data changed, three cipher blocks before its end (its padding stays
+  // intact): the check fails and that entry alone is not written.
+  std::string badData = good;
+  badData[good.size() - 2 - 20] ^= 0x40;
   const Case cases[] = {
       {"cut inside the second entry", good.substr(0, good.size() - 100), 0, {out() + "/x.txt"}},
       {"cut inside the first header", good.substr(0, 40), 1, {}},
-      {"a byte changed", badHeader, -1, {}},
+      {"a byte changed", badData, 0, {out() + "/x.txt"}},
   };
   for (const Case& c : cases) {
     const std::string archive = dir.Write("damaged.ksv98", c.bytes);
     test::ScriptedOwner s;
     ArchiveJob job = DecryptJob(kFolderNone);
     job.window = job.progressList = &s;
-    const int result = decode(job, Selection(archive, {x, y}, kFolderNone));
-    if (c.result >= 0) {
-      EXPECT_EQ(result, c.result) << c.what;
-      EXPECT_EQ(Outputs(), c.restored) << c.what;
-    }
+    EXPECT_EQ(decode(job, Selection(archive, {x, y}, kFolderNone)), c.result) << c.what;
+    EXPECT_EQ(Outputs(), c.restored) << c.what;
     EXPECT_FALSE(s.errors.empty()) << c.what;
     EXPECT_TRUE(FilesIn(temp()).empty()) << c.what;
     for (const auto& f : Outputs()) EXPECT_NE(fs::path(f).filename().string().rfind("ksv", 0), 0u) << f;

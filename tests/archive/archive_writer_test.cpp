@@ -234,6 +234,7 @@ TEST_F(WriterTest, AddingNothingLeavesTheOutputByteForByte) {
   EXPECT_EQ(ReadFile(group.szPath), before);
   EXPECT_FALSE(group.inputs[0].written);
   EXPECT_TRUE(FilesIn(temp()).empty());
+  job.files = JobFiles{};  // the job ends and lets go of its output
   EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{group.szPath, x}));
 }
 
@@ -347,9 +348,11 @@ TEST_F(WriterTest, AbortLeavesTheOutputAndNoTemporaryFile) {
   EXPECT_EQ(LastErrorCode.load(), kAbortedByUser);
   EXPECT_EQ(ReadFile(group.szPath), before);
   EXPECT_TRUE(FilesIn(temp()).empty());
-  // The compressed copy, the encrypted copy's file and the archive being built: all mode 0600.
-  ASSERT_EQ(aborting.seen.size(), 3u);
+  // The compressed copy, the encrypted copy's file, the archive being built and the output's lock: all
+  // mode 0600. The lock goes when the job ends.
+  ASSERT_EQ(aborting.seen.size(), 4u);
   for (const auto& s : aborting.seen) EXPECT_EQ(s.substr(s.size() - 4), " 384") << s;
+  job.files = JobFiles{};
   for (const auto& e : fs::directory_iterator(dir.path())) {
     EXPECT_NE(e.path().filename().string().rfind("ksv", 0), 0u) << e.path();
   }

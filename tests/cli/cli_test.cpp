@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/output_lock.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
@@ -302,7 +303,8 @@ TEST_F(CliTest, FullDiskLeavesTheOutputByteForByte) {
 }
 
 TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
-  // An archive whose second entry's name climbs out of the output folder.
+  // An archive whose second entry's name climbs out of the output folder into the test's own folder,
+  // where a missed refusal would leave a file this test looks for.
   ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--algorithm", "none", "--compression", "none", "-q", "src/a.txt",
                  "src/sub/b.bin"})
                 .status,
@@ -310,8 +312,8 @@ TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
   std::string bytes = ReadFile(dir.File("a.ksv98"));
   const size_t at = bytes.rfind(b);
   ASSERT_NE(at, std::string::npos);
-  std::string crafted = b;
-  crafted.replace(crafted.size() - 6, 6, "/../..");  // same length: the header sum is fixed below
+  std::string crafted = "../evil";  // same length as the name it replaces: the header sum is fixed below
+  crafted += std::string(b.size() - crafted.size(), 'x');
   bytes.replace(at, crafted.size(), crafted);
   // Fix the second header's sum: its data starts 3 bytes after its length field.
   const size_t headerStart = at - 64 - 3;
@@ -325,7 +327,149 @@ TEST_F(CliTest, CraftedNamesAreRefusedAndTheRestRestored) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("contains a '..' folder, trying to skip"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(dir.File("out") + a), ReadFile(a));
-  EXPECT_FALSE(fs::exists(dir.File("out") + dir.path() + "/src/b.bin"));
+  EXPECT_FALSE(fs::exists(dir.File(crafted.substr(3))));
+}
+
+// An archive inside the folder it encrypts is not stored in itself and not wiped; an output written
+// earlier in a per-file run is not encrypted again nor wiped.
+TEST_F(CliTest, AJobNeverTakesOrWipesItsOwnOutput) {
+  const std::string one = dir.Write("d/in/1.txt", "one");
+  const std::string archive = dir.File("d/in/a.ksv98");
+  ASSERT_EQ(Run({"encrypt", "-q", "--archive", archive, "--wipe", "--passes", "1", "--key", "k", one}).status, 0);
+  const std::string three = dir.Write("d/in/3.txt", "three");
+  CliRun r = Run({"encrypt", "--archive", archive, "--on-existence", "add", "--wipe", "--passes", "1", "--key", "k",
+                  dir.File("d/in")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Leaving out " + archive + ": it is an output of this job"), std::string::npos) << r.err;
+  std::vector<std::string> names = Listed(archive);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{one, three}));
+  EXPECT_FALSE(fs::exists(three));
+  r = Run({"decrypt", "--output", "out", "--restore", "none", "--key", "k", "-q", archive});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out/1.txt")), "one");
+  EXPECT_EQ(ReadFile(dir.File("out/3.txt")), "three");
+
+  const std::string x = dir.Write("e/x", "x");
+  dir.Write("e/x.enc", "stale");
+  r = Run({"encrypt", "--extension", "enc", "--on-existence", "overwrite", "--wipe", "--passes", "1", "--key", "k",
+           "-q", dir.File("e")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(x));
+  EXPECT_FALSE(fs::exists(x + ".enc.enc"));
+  EXPECT_EQ(Listed(x + ".enc"), std::vector<std::string>{x});
+}
+
+// While another job holds an output, a second one fails at once and touches nothing; a lock file left
+// by a killed job holds nothing.
+TEST_F(CliTest, AnOutputInUseByAnotherJobIsLeftAlone) {
+  const std::string archive = dir.File("a.ksv98");
+  ASSERT_EQ(Run({"encrypt", "--archive", archive, "--key", "k", "-q", a}).status, 0);
+  const std::string before = ReadFile(archive);
+  {
+    OutputLock other;
+    ASSERT_TRUE(other.Acquire(archive));
+    CliRun r = Run({"encrypt", "--archive", archive, "--on-existence", "add", "--key", "k", "--wipe", "-q", b});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("encode() : " + archive + " is in use by another job"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_TRUE(fs::exists(b));
+    OutputLock another;
+    ASSERT_TRUE(another.Acquire(dir.File("new.ksv98")));
+    r = Run({"encrypt", "--archive", "new.ksv98", "--key", "k", "-q", b});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir.File("new.ksv98")));
+  }
+  dir.Write(fs::path(OutputLockPath(archive)).filename().string(), "");  // left by a killed job
+  const CliRun r = Run({"encrypt", "--archive", archive, "--on-existence", "add", "--key", "k", "-q", b});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Listed(archive), (std::vector<std::string>{b, a}));
+  EXPECT_FALSE(fs::exists(OutputLockPath(archive)));
+}
+
+// An entry stored without encryption or compression is checked like any other: a changed byte is
+// reported, nothing is written and the archive is not wiped.
+TEST_F(CliTest, ADamagedPlainEntryIsReported) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "p.ksv98", "--algorithm", "none", "--compression", "none", "-q", a}).status,
+            0);
+  std::string bytes = ReadFile(dir.File("p.ksv98"));
+  bytes[bytes.size() - 10] ^= 1;  // inside the entry's data, before the end marker
+  dir.Write("damaged.ksv98", bytes);
+  const CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--wipe", "-q", "damaged.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("extract() : CRC error ("), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.File("out/a.txt")));
+  EXPECT_TRUE(fs::exists(dir.File("damaged.ksv98")));
+}
+
+// Links already standing in an output folder are never written through: one at an entry's name is
+// replaced as a link, one among its folders makes the entry a reported skip. Per-file encryption
+// replaces a link at its output name the same way.
+TEST_F(CliTest, NoOutputIsWrittenThroughALink) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src"}).status, 0);
+  const std::string elsewhere = dir.File("elsewhere");
+  const std::string target = dir.Write("elsewhere/f", "keep");
+  fs::create_directories(dir.File("out/src"));
+  fs::create_symlink(target, dir.File("out/src/a.txt"));
+  fs::create_symlink(elsewhere, dir.File("out/src/sub"));
+  CliRun r = Run({"decrypt", "--output", "out", "--overwrite", "always", "--key", "k", "-q", "a.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("leads through the symbolic link " + dir.File("out/src/sub")), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(target), "keep");
+  EXPECT_FALSE(fs::is_symlink(dir.File("out/src/a.txt")));
+  EXPECT_TRUE(ReadFile(dir.File("out/src/a.txt")) == ReadFile(a));
+  EXPECT_FALSE(fs::exists(elsewhere + "/b.bin"));
+  EXPECT_FALSE(fs::exists(elsewhere + "/empty"));
+
+  const std::string planted = dir.Write("elsewhere/g", "keep too");
+  fs::create_symlink(planted, a + ".enc");
+  r = Run({"encrypt", "--extension", "enc", "--on-existence", "overwrite", "--key", "k", "-q", a});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(planted), "keep too");
+  EXPECT_FALSE(fs::is_symlink(a + ".enc"));
+  EXPECT_EQ(Listed(a + ".enc"), std::vector<std::string>{a});
+}
+
+// An entry that cannot be written (a folder stands at its name) is reported; the later entries and
+// the later archives are restored, and only the archive that came out whole is wiped.
+TEST_F(CliTest, AnEntryThatCannotBeWrittenDoesNotStopTheRest) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "one.ksv98", "--key", "k", "-q", "src"}).status, 0);
+  const std::string c = dir.Write("more/c.txt", "c");
+  ASSERT_EQ(Run({"encrypt", "--archive", "two.ksv98", "--key", "k", "-q", c}).status, 0);
+  fs::create_directories(dir.File("out/b.bin/inside"));
+  const CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--overwrite", "always", "--key", "k",
+                        "--wipe", "--passes", "1", "-q", "one.ksv98", "two.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("b.bin"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out/a.txt")), ReadFile(a));
+  EXPECT_TRUE(fs::exists(dir.File("out/empty")));
+  EXPECT_EQ(ReadFile(dir.File("out/c.txt")), "c");
+  EXPECT_TRUE(fs::is_directory(dir.File("out/b.bin/inside")));
+  EXPECT_TRUE(fs::exists(dir.File("one.ksv98")));
+  EXPECT_FALSE(fs::exists(dir.File("two.ksv98")));
+}
+
+// Two entries that come to one output path, or an entry that would land on the archive itself: the
+// first output stays, the clash is reported, and the archive is not wiped.
+TEST_F(CliTest, OneRunNeverWritesAPathTwiceNorOverItsArchive) {
+  dir.Write("src/sub/a.txt", "the other a");
+  ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src/a.txt", "src/sub/a.txt"}).status, 0);
+  CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--overwrite", "always", "--key", "k", "--wipe",
+                  "-q", "a.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(dir.File("out/a.txt") + " was already written by this job"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("out/a.txt")), ReadFile(a));
+  EXPECT_TRUE(fs::exists(dir.File("a.ksv98")));
+
+  const std::string named = dir.Write("other/self.ksv98", "an entry named like its archive");
+  fs::create_directories(dir.File("box"));
+  ASSERT_EQ(Run({"encrypt", "--archive", "box/self.ksv98", "--key", "k", "-q", named}).status, 0);
+  const std::string archive = ReadFile(dir.File("box/self.ksv98"));
+  r = Run({"decrypt", "--output", "box", "--restore", "none", "--overwrite", "always", "--key", "k", "--wipe", "-q",
+           "box/self.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(dir.File("box/self.ksv98") + " is an archive this job reads"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("box/self.ksv98")), archive);
 }
 
 TEST_F(CliTest, WipeOnSuccessAndTheWipeCommand) {
