@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "crypto/blowfish_cbc_serial.h"
 #include "crypto/blowfish_round.h"
 #include "crypto/blowfish_vector.h"
 #include "crypto/byte_order.h"
@@ -13,18 +12,55 @@
 
 namespace tessaro {
 
-bool blowfish_detail::CpuHasBmi() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("bmi");
-#else
-  return false;
-#endif
-}
-
 using blowfish_detail::DecryptLanes;
 using blowfish_detail::EncryptLanes;
 
 BlowfishBulkKey::~BlowfishBulkKey() { SecureWipe(this, sizeof *this); }
+
+namespace {
+
+// Serial CBC encryption is one chain of 16 rounds per block, each an S-box lookup on every byte of a
+// half, three operations joining them and an xor. Taking a byte out of a 32-bit word costs one
+// instruction for bits 0-7 and 8-15 (movzx, also from the high-byte register) and bits 24-31 (shift),
+// but two for bits 16-23, and that lookup then starts a cycle late. So the chain carries each half
+// x as the 64-bit word x | x << 40, whose top byte is byte 2 of x: every index takes one instruction.
+// The S-box entries and P words have the same form; the additions carry at most two bits into the
+// gap at bits 32-39, which never reach the copy above it, so both copies stay exact.
+inline uint64_t Doubled(uint32_t x) { return uint64_t{x} | (uint64_t{x} << 40); }
+
+inline uint64_t ChainF(const BlowfishBulkKey& k, uint64_t x) {
+  const uint64_t a = uint32_t(x) >> 24, b = x >> 56, c = (x >> 8) & 0xff, d = x & 0xff;
+  return ((k.chainS[0][a] + k.chainS[1][b]) ^ k.chainS[2][c]) + k.chainS[3][d];
+}
+
+// The input block and the outer P words are combined before the chaining value arrives, and each xor
+// is written in the order that keeps it off the chain (the crypto sources are built without
+// reassociation).
+void CbcEncryptSerial(const BlowfishBulkKey& key, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks) {
+  const uint64_t* p = key.chainP;
+  uint64_t l = Doubled(LoadBigEndian32(iv));
+  uint64_t r = Doubled(LoadBigEndian32(iv + 4));
+  for (size_t i = 0; i < blocks; ++i) {
+    const uint64_t inL = Doubled(LoadBigEndian32(in + 8 * i)) ^ p[0];
+    const uint64_t inR = Doubled(LoadBigEndian32(in + 8 * i + 4)) ^ p[1];
+    l ^= inL;
+    r = (r ^ inR) ^ ChainF(key, l);
+    l = (l ^ p[2]) ^ ChainF(key, r);
+    for (int j = 3; j < 17; j += 2) {
+      r = (r ^ p[j]) ^ ChainF(key, l);
+      l = (l ^ p[j + 1]) ^ ChainF(key, r);
+    }
+    const uint64_t outL = r ^ p[17];
+    r = l;
+    l = outL;
+    StoreBigEndian32(out + 8 * i, uint32_t(l));
+    StoreBigEndian32(out + 8 * i + 4, uint32_t(r));
+  }
+  StoreBigEndian32(iv, uint32_t(l));
+  StoreBigEndian32(iv + 4, uint32_t(r));
+}
+
+}  // namespace
 
 void BfPrepareBulkKey(const BlowfishSchedule& schedule, BlowfishBulkKey& key) {
   key.schedule = schedule;
@@ -42,7 +78,9 @@ void BfPrepareBulkKey(const BlowfishSchedule& schedule, BlowfishBulkKey& key) {
     for (int j = 0; j < 4; ++j) {
       for (int x = 0; x < 256; ++x) key.sboxBytes[box][j][x] = uint8_t(schedule.s[box][x] >> (8 * j));
     }
+    for (int x = 0; x < 256; ++x) key.chainS[box][x] = Doubled(schedule.s[box][x]);
   }
+  for (int i = 0; i < 18; ++i) key.chainP[i] = Doubled(schedule.p[i]);
 }
 
 namespace {
@@ -180,7 +218,7 @@ void BfEcbDecryptBlocks(const BlowfishBulkKey& key, const uint8_t* in, uint8_t* 
 }
 
 void BfCbcEncryptBlocks(const BlowfishBulkKey& key, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks) {
-  BfCbcEncryptBlocks(key.schedule, iv, in, out, blocks);
+  CbcEncryptSerial(key, iv, in, out, blocks);
 }
 
 void BfCbcDecryptBlocks(const BlowfishBulkKey& key, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks,
@@ -220,12 +258,10 @@ void BfEcbDecryptBlocks(const BlowfishSchedule& schedule, const uint8_t* in, uin
 
 void BfCbcEncryptBlocks(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out,
                         size_t blocks) {
-  static const bool bmi = blowfish_detail::CpuHasBmi();
-  if (bmi) {
-    blowfish_detail::BfCbcEncryptBmi(schedule, iv, in, out, blocks);
-  } else {
-    blowfish_detail::CbcEncryptSerial(schedule, iv, in, out, blocks);
-  }
+  if (blocks == 0) return;
+  BlowfishBulkKey key;
+  BfPrepareBulkKey(schedule, key);
+  CbcEncryptSerial(key, iv, in, out, blocks);
 }
 
 void BfCbcDecryptBlocks(const BlowfishSchedule& schedule, uint8_t iv[8], const uint8_t* in, uint8_t* out, size_t blocks,

@@ -16,14 +16,17 @@
 namespace tessaro {
 
 // A schedule made ready for the bulk calls: a copy of it, its P words in the order of use of each
-// direction, each P byte repeated across a word (the byte-sliced path xors them into byte planes) and
-// the S-boxes split into byte tables (table [box][j] holds byte j, 0 the lowest, of every entry). A
-// pass prepares it once; it is wiped when it goes out of scope.
+// direction, each P byte repeated across a word (the byte-sliced path xors them into byte planes), the
+// S-boxes split into byte tables (table [box][j] holds byte j, 0 the lowest, of every entry), and the
+// P words and S-boxes of the serial CBC encryption as 64-bit words x | x << 40 (see
+// blowfish_bulk.cpp). A pass prepares it once; it is wiped when it goes out of scope.
 struct BlowfishBulkKey {
   BlowfishSchedule schedule;
   uint32_t order[2][18];      // [0] enciphering, [1] deciphering
   uint32_t pSplat[2][18][4];  // [direction][word][byte j] = byte j * 0x01010101
   alignas(64) uint8_t sboxBytes[4][4][256];
+  uint64_t chainP[18];
+  uint64_t chainS[4][256];
 
   BlowfishBulkKey() = default;
   BlowfishBulkKey(const BlowfishBulkKey&) = delete;

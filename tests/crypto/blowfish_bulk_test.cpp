@@ -4,8 +4,6 @@
 
 #include "crypto/blowfish_bulk.h"
 
-#include "crypto/blowfish_cbc_serial.h"
-
 #include <gtest/gtest.h>
 #include <openssl/blowfish.h>
 
@@ -198,33 +196,6 @@ INSTANTIATE_TEST_SUITE_P(AllPaths, BlowfishBulkTest,
                          ::testing::Values(BfBulkPath::Portable, BfBulkPath::Avx2Gather, BfBulkPath::Avx512Vbmi,
                                            BfBulkPath::Best),
                          PathName);
-
-// Serial CBC encryption exists twice, with and without BMI1; the public call uses only one of them on
-// a given processor, so both are checked here directly.
-TEST(BlowfishBulk, BothSerialCbcEncryptionsMatchTheSingleBlockSteps) {
-  const auto key = RandomBytes(56, 31);
-  const auto in = RandomBytes(8 * 300, 32);
-  const auto iv = RandomBytes(8, 33);
-  BlowfishSchedule schedule;
-  BfSetKey(key.data(), key.size(), schedule);
-  std::vector<uint8_t> expected(in.size());
-  std::vector<uint8_t> chain = iv;
-  for (size_t i = 0; i < in.size(); i += 8) {
-    BfEncryptCbc(&in[i], &expected[i], chain.data(), schedule);
-    std::memcpy(chain.data(), &expected[i], 8);
-  }
-  for (size_t n : {0, 1, 2, 3, 17, 300}) {
-    const std::vector<uint8_t> prefix(expected.begin(), expected.begin() + 8 * n);
-    std::vector<uint8_t> out(8 * n), portableChain = iv;
-    blowfish_detail::CbcEncryptSerial(schedule, portableChain.data(), in.data(), out.data(), n);
-    EXPECT_EQ(out, prefix) << "portable, blocks " << n;
-    if (!blowfish_detail::CpuHasBmi()) continue;
-    std::vector<uint8_t> bmiChain = iv;
-    blowfish_detail::BfCbcEncryptBmi(schedule, bmiChain.data(), in.data(), out.data(), n);
-    EXPECT_EQ(out, prefix) << "BMI1, blocks " << n;
-    EXPECT_EQ(bmiChain, portableChain);
-  }
-}
 
 }  // namespace
 }  // namespace tessaro::test
