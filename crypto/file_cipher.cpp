@@ -118,14 +118,14 @@ int bf(UiSink* owner, const std::string& inputPath, const std::string& outputPat
   BlowfishSchedule schedule;
   BfSetKey(key->data(), key->size(), schedule);
 
-  Wiped<BfPassState> state;
-  BfPrepareBulkKey(schedule, state->key);
-  state->cbc = mode == CipherMode::Cbc;
-  state->decrypt = direction == CipherDirection::Decrypt;
-  HexToBytes(ivHex, state->chain);
+  BfPassState state;
+  BfPrepareBulkKey(schedule, state.key);
+  state.cbc = mode == CipherMode::Cbc;
+  state.decrypt = direction == CipherDirection::Decrypt;
+  HexToBytes(ivHex, state.chain);
 
   const file_pass::Setup setup{owner, "bf()", false, inputPath, outputPath, direction, options};
-  return file_pass::Run(setup, {&state.get(), ProcessBf}, result);
+  return file_pass::Run(setup, {&state, ProcessBf}, result);
 }
 
 }  // namespace tessaro
