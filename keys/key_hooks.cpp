@@ -2,13 +2,13 @@
 
 #include "keys/built_in_keys.h"
 #include "keys/key_protection.h"
-#include "keys/login_password.h"
+#include "keys/login_verifier.h"
 
 namespace tessaro {
 
 LoginHooks MakeKeyLoginHooks(UiSink* owner) {
   LoginHooks hooks;
-  hooks.makeLoginKey = MakeLoginKey;
+  hooks.makeLogin = MakeNewLogin;
   hooks.protectKey = ProtectKey;
   hooks.unprotectKey = UnprotectKey;
   hooks.builtInKeys = LoadBuiltInKeys(owner);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "keys/login_password.h"
+#include "keys/login_verifier.h"
 #include "keys/password_policy.h"
 #include "keys/stored_key_store.h"
 #include "log/log_file.h"
@@ -14,6 +15,7 @@
 #include "resources/message_ids.h"
 #include "settings/registry_store.h"
 #include "settings/stored_keys.h"
+#include "settings/stored_login.h"
 
 namespace tessaro {
 namespace {
@@ -45,17 +47,17 @@ std::string LoginChangeTimeStamp(std::time_t when) {
          FormatTimeText(ct, LocaleTimeSeparator());
 }
 
-int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChange& change,
-                        SecretBuffer* runningPassword, LoginChangeField* focus, std::time_t now) {
+int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChange& change, SecretBuffer* protectionKey,
+                        LoginChangeField* focus, std::time_t now) {
   *focus = LoginChangeField::None;
-  std::string verifier;
+  StoredLogin stored;
   {
     RegKey key;
     if (!OpenRegKey(owner, &key, kRootSettings, kPasswordsSection, RegAccess::Read)) return 0;
-    if (!QueryRegText(owner, key, kRootSettings, kLoginKeyValue, kLoginKeyBufferSize, &verifier)) return 0;
+    if (!ReadStoredLogin(owner, key, &stored)) return 0;
   }
-  SecretBuffer oldPassword = MakeRunningLoginPassword(change.oldPassword);
-  if (!VerifyLoginPassword(oldPassword, verifier))
+  const SecretBuffer oldPassword = MakeRunningLoginPassword(change.oldPassword);
+  if (!OpenStoredLogin(oldPassword, stored))
     return Refuse(owner, kMsgWrongLoginKey, LoginChangeField::OldPassword, focus);
   if (!CheckPasswordPolicy(owner, change.newPassword, change.rules, kOperation)) {
     *focus = LoginChangeField::NewPassword;
@@ -67,9 +69,10 @@ int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChan
   AppendLine(owner, log, FormatMessage(kMsgAboutChangingLogin, {Arg(LoginChangeTimeStamp(now))}));
   AppendLine(owner, log, "Old keys:");
   if (!LogStoredKeys(owner, log)) return 0;
-  SecretBuffer newPassword = MakeRunningLoginPassword(change.newPassword);
-  if (!RekeyStoredKeys(owner, newPassword, oldPassword)) return 0;
-  *runningPassword = std::move(newPassword);
+  const SecretBuffer newPassword = MakeRunningLoginPassword(change.newPassword);
+  SecretBuffer newKey;
+  if (!RekeyStoredKeys(owner, newPassword, oldPassword, &newKey)) return 0;
+  *protectionKey = std::move(newKey);
   AppendLine(owner, log, "New keys:");
   LogStoredKeys(owner, log);
   if (owner) owner->ShowInfo("Info", MessageText(kMsgLoginChanged));

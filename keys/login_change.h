@@ -29,10 +29,12 @@ enum class LoginChangeField { None, OldPassword, NewPassword, Confirmation };
 // Key"), a new password that breaks `rules` (2568, 2572) or differs from its confirmation (2569); each
 // sets `*focus` and changes nothing. Registry failures show their own messages. After "%s : About
 // changing the login key" (with the time stamp of `now`), "Old keys:" and the stored keys in `log`,
-// the keys are re-protected; then the new password becomes `*runningPassword`, "New keys:" and the
-// stored keys are logged, and "Login key change successfully" is shown captioned "Info". 1 on success.
-int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChange& change,
-                        SecretBuffer* runningPassword, LoginChangeField* focus, std::time_t now = std::time(nullptr));
+// the keys are re-protected under a new salted login; then its key becomes the running
+// `*protectionKey`, "New keys:" and the stored keys are logged, and "Login key change successfully" is
+// shown captioned "Info". 1 on success. A store of the old form is verified the old way and written in
+// the salted form.
+int ChangeLoginPassword(UiSink* owner, LogWorkFile* log, const LoginPasswordChange& change, SecretBuffer* protectionKey,
+                        LoginChangeField* focus, std::time_t now = std::time(nullptr));
 
 // The time stamp of that log line: the user's short date, " , ", and the 24-hour local time.
 std::string LoginChangeTimeStamp(std::time_t when);

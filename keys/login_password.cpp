@@ -4,7 +4,9 @@
 #include <array>
 
 #include "keys/key_protection.h"
+#include "keys/login_verifier.h"
 #include "keys/password_policy.h"
+#include "keys/stored_key_store.h"
 #include "platform/ansi_text.h"
 #include "platform/errors.h"
 #include "platform/hex.h"
@@ -31,26 +33,14 @@ SecretBuffer MakeRunningLoginPassword(std::string_view typed) {
   return BytesToSecretHex(padded.get());
 }
 
-std::optional<std::string> MakeLoginKey(const SecretBuffer& runningPassword) {
-  ProtectionKey key;
-  if (!key.Derive(runningPassword.view())) return std::nullopt;
-  Wiped<std::array<uint8_t, 16>> blocks;
-  std::copy_n(key.digest().begin(), blocks->size(), blocks->begin());
-  key.Encipher(blocks->data());
-  key.Encipher(blocks->data() + 8);
-  return BytesToHex(blocks.get());
-}
-
-int VerifyLoginPassword(const SecretBuffer& runningPassword, std::string_view storedVerifier) {
-  const auto verifier = MakeLoginKey(runningPassword);
-  return verifier && *verifier == storedVerifier ? 1 : 0;
-}
-
-int AcceptEnteredLoginPassword(UiSink* owner, std::string_view typed, std::string_view storedVerifier,
-                               SecretBuffer* runningPassword) {
-  SecretBuffer candidate = MakeRunningLoginPassword(typed);
-  if (!VerifyLoginPassword(candidate, storedVerifier)) return ShowFailure(owner, kMsgWrongLoginKey, "OnOK()");
-  *runningPassword = std::move(candidate);
+int AcceptEnteredLoginPassword(UiSink* owner, std::string_view typed, const StoredLogin& stored,
+                               SecretBuffer* protectionKey) {
+  const SecretBuffer candidate = MakeRunningLoginPassword(typed);
+  std::optional<SecretBuffer> key = OpenStoredLogin(candidate, stored);
+  if (!key) return ShowFailure(owner, kMsgWrongLoginKey, "OnOK()");
+  // A failed upgrade left the store as it was, so the old form's key still opens every stored key.
+  if (!stored.IsSalted()) UpgradeStoredLogin(owner, candidate, &*key);
+  *protectionKey = std::move(*key);
   LastErrorCode = 0;
   return 1;
 }

@@ -5,12 +5,13 @@
 
 #include "keys/key_ids.h"
 #include "keys/key_protection.h"
-#include "keys/login_password.h"
+#include "keys/login_verifier.h"
 #include "log/log_file.h"
 #include "platform/errors.h"
 #include "platform/report.h"
 #include "resources/message_ids.h"
 #include "settings/registry_store.h"
+#include "settings/stored_login.h"
 
 namespace tessaro {
 namespace {
@@ -39,7 +40,7 @@ const StoredKeySlot* EditableSlot(int keyId, size_t* index) {
 
 }  // namespace
 
-int StoreDefaultKey(UiSink* owner, const SecretBuffer& plainKey, const SecretBuffer& runningPassword, int keyId,
+int StoreDefaultKey(UiSink* owner, const SecretBuffer& plainKey, const SecretBuffer& protectionKey, int keyId,
                     DefaultKeyTable* defaultKeys) {
   size_t index = 0;
   const StoredKeySlot* slot = EditableSlot(keyId, &index);
@@ -51,7 +52,7 @@ int StoreDefaultKey(UiSink* owner, const SecretBuffer& plainKey, const SecretBuf
   if (!OpenRegKey(owner, &key, kRootSettings, kPasswordsSection, RegAccess::Full)) return 0;
   std::string current;
   if (!QueryRegText(owner, key, kRootSettings, slot->valueName, slot->bufferSize(), &current)) return 0;
-  const auto stored = ProtectKey(runningPassword, plainKey, keyId);
+  const auto stored = ProtectKey(protectionKey, plainKey, keyId);
   if (!stored) return RefuseWrite(owner, slot->valueName, EINVAL);
   if (!SetRegText(owner, key, kRootSettings, slot->valueName, *stored)) return 0;
   if (defaultKeys) (*defaultKeys)[index] = plainKey;
@@ -60,7 +61,8 @@ int StoreDefaultKey(UiSink* owner, const SecretBuffer& plainKey, const SecretBuf
   return 1;
 }
 
-int RekeyStoredKeys(UiSink* owner, const SecretBuffer& newPassword, const SecretBuffer& oldPassword) {
+int RekeyStoredKeys(UiSink* owner, const SecretBuffer& newPassword, const SecretBuffer& oldPassword,
+                    SecretBuffer* newProtectionKey) {
   RegKey key;
   if (!OpenRegKey(owner, &key, kRootSettings, kPasswordsSection, RegAccess::Full)) return 0;
   // Every write below lands together or not at all; the destructor rolls back after a failure.
@@ -69,26 +71,32 @@ int RekeyStoredKeys(UiSink* owner, const SecretBuffer& newPassword, const Secret
     return ReportFailure(owner, kMsgOpenKey, "OpenRegKey()", {Arg(key.path()), Arg(long{key.db()->error()})});
   }
   // Keys deciphered with any other password than the verified one would be rewritten as garbage.
-  std::string verifier;
-  if (!QueryRegText(owner, key, kRootSettings, kLoginKeyValue, kLoginKeyBufferSize, &verifier)) return 0;
-  if (!VerifyLoginPassword(oldPassword, verifier)) return ShowFailure(owner, kMsgWrongLoginKey, "RekeyStoredKeys()");
+  StoredLogin current;
+  if (!ReadStoredLogin(owner, key, &current)) return 0;
+  const std::optional<SecretBuffer> oldKey = OpenStoredLogin(oldPassword, current);
+  if (!oldKey) return ShowFailure(owner, kMsgWrongLoginKey, "RekeyStoredKeys()");
+  std::optional<NewLogin> login = MakeNewLogin(newPassword);
+  if (!login) return RefuseWrite(owner, kLoginKeyValue, EINVAL);
 
   for (const StoredKeySlot& slot : kStoredKeys) {
     std::string stored;
     if (!QueryRegText(owner, key, kRootSettings, slot.valueName, slot.bufferSize(), &stored)) return 0;
-    const auto plain = UnprotectKey(oldPassword, stored, slot.keyId);
+    const auto plain = UnprotectKey(*oldKey, stored, slot.keyId);
     if (!plain) return RefuseStoredValue(owner, slot.valueName);
-    const auto again = ProtectKey(newPassword, *plain, slot.keyId);
+    const auto again = ProtectKey(login->key, *plain, slot.keyId);
     if (!again) return RefuseWrite(owner, slot.valueName, EINVAL);
     if (!SetRegText(owner, key, kRootSettings, slot.valueName, *again)) return 0;
   }
-  const auto newVerifier = MakeLoginKey(newPassword);
-  if (!newVerifier) return RefuseWrite(owner, kLoginKeyValue, EINVAL);
-  if (!SetRegText(owner, key, kRootSettings, kLoginKeyValue, *newVerifier)) return 0;
+  if (!WriteStoredLogin(owner, key, login->stored)) return 0;
   if (!transaction.Commit()) return RefuseWrite(owner, kPasswordsSection, key.db()->error());
   key.Flush();
+  if (newProtectionKey) *newProtectionKey = std::move(login->key);
   LastErrorCode = 0;
   return 1;
+}
+
+int UpgradeStoredLogin(UiSink* owner, const SecretBuffer& runningPassword, SecretBuffer* protectionKey) {
+  return RekeyStoredKeys(owner, runningPassword, runningPassword, protectionKey);
 }
 
 int LogStoredKeys(UiSink* owner, LogWorkFile* log) {

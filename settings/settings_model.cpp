@@ -44,6 +44,9 @@ class SectionWriter {
           SetRegValue(owner_, key_, kind_, name, data.data(), RegType::Binary, static_cast<uint32_t>(data.size())) != 0;
     }
   }
+  void Login(const StoredLogin& login) {
+    if (ok_) ok_ = WriteStoredLogin(owner_, key_, login) != 0;
+  }
   // A value that could not be computed fails like a refused write.
   void Refuse(std::string_view name) {
     if (ok_) {
@@ -175,14 +178,21 @@ int SettingsModel::InstallDefaults(UiSink* owner) {
     }
     return 0;
   }
-  runningPassword_ = std::move(*chosen);
+  // The password itself is not kept: only the key its new stored login protects the keys with.
+  std::optional<NewLogin> login = hooks_.makeLogin ? hooks_.makeLogin(*chosen) : std::nullopt;
+  chosen.reset();
+  if (!login) {
+    return ReportFailure(owner, kMsgSetValue, "SetRegValue()",
+                         {Arg(RegKeyPath(kRootSettings, kLoginKeyValue)), Arg(long{EINVAL})});
+  }
+  runningKey_ = std::move(login->key);
   loggedIn_ = true;
-  if (!WriteDefaultSections(owner)) return 0;
+  if (!WriteDefaultSections(owner, login->stored)) return 0;
   // The desktop learns the type in the user's own data folder, which needs no administrator rights.
   return RegisterFileType(owner, startup_.programPath);
 }
 
-int SettingsModel::WriteDefaultSections(UiSink* owner) {
+int SettingsModel::WriteDefaultSections(UiSink* owner, const StoredLogin& login) {
   for (std::string_view section : {kGeneralSection, kEncryptionSection, kDecryptionSection, kWipeSection}) {
     SectionWriter writer(owner, kRootSettings, section);
     for (const SettingDef* def : SettingsInWriteOrder(section)) {
@@ -198,16 +208,11 @@ int SettingsModel::WriteDefaultSections(UiSink* owner) {
     SectionWriter writer(owner, kRootSettings, kPasswordsSection);
     for (const SettingDef* def : SettingsInWriteOrder(kPasswordsSection))
       writer.Number(def->name, *def->number(builtIn_));
-    auto verifier = hooks_.makeLoginKey ? hooks_.makeLoginKey(runningPassword_) : std::nullopt;
-    if (verifier) {
-      writer.Text(kLoginKeyValue, *verifier);
-    } else {
-      writer.Refuse(kLoginKeyValue);
-    }
+    writer.Login(login);
     for (size_t i = 0; i < kStoredKeyCount; ++i) {
       const StoredKeySlot& slot = kStoredKeys[i];
       auto stored =
-          hooks_.protectKey ? hooks_.protectKey(runningPassword_, builtIn_.defaultKeys[i], slot.keyId) : std::nullopt;
+          hooks_.protectKey ? hooks_.protectKey(runningKey_, builtIn_.defaultKeys[i], slot.keyId) : std::nullopt;
       if (stored) {
         writer.Text(slot.valueName, *stored);
       } else {
@@ -228,32 +233,33 @@ int SettingsModel::WriteDefaultSections(UiSink* owner) {
   return writer.ok() ? 1 : 0;
 }
 
+int SettingsModel::ReadLogin(UiSink* owner) {
+  RegKey key;
+  return OpenRegKey(owner, &key, kRootSettings, kPasswordsSection, RegAccess::Read) &&
+         ReadStoredLogin(owner, key, &storedLogin_);
+}
+
+void SettingsModel::AskLoginPassword(UiSink* owner) {
+  loggedIn_ = false;
+  std::optional<SecretBuffer> key;
+  if (hooks_.enterLoginPassword) key = hooks_.enterLoginPassword(owner, storedLogin_);
+  if (!key) return;
+  runningKey_ = std::move(*key);
+  loggedIn_ = true;
+}
+
 int SettingsModel::LoginAndLoadSettings(UiSink* owner) {
-  {
-    RegKey key;
-    if (!OpenRegKey(owner, &key, kRootSettings, kPasswordsSection, RegAccess::Read)) return 0;
-    if (!QueryRegText(owner, key, kRootSettings, kLoginKeyValue, kLoginKeyBufferSize, &storedVerifier_)) return 0;
-  }
-  if (!firstRun_) {
-    loggedIn_ = false;
-    std::optional<SecretBuffer> password;
-    if (hooks_.enterLoginPassword) password = hooks_.enterLoginPassword(owner, storedVerifier_);
-    if (password) {
-      runningPassword_ = std::move(*password);
-      loggedIn_ = true;
-    }
-  }
+  if (!ReadLogin(owner)) return 0;
+  if (!firstRun_) AskLoginPassword(owner);
   if (loggedIn_) return LoadSettings(owner);
   return UseDefaultSettings(owner);
 }
 
 int SettingsModel::Login(UiSink* owner) {
   loggedIn_ = false;
-  std::optional<SecretBuffer> password;
-  if (hooks_.enterLoginPassword) password = hooks_.enterLoginPassword(owner, storedVerifier_);
-  if (!password) return 0;
-  runningPassword_ = std::move(*password);
-  loggedIn_ = true;
+  if (!ReadLogin(owner)) return 0;
+  AskLoginPassword(owner);
+  if (!loggedIn_) return 0;
   return LoadSettings(owner);
 }
 
@@ -296,7 +302,7 @@ int SettingsModel::LoadStoredKeys(UiSink* owner) {
       running_.defaultKeys[i] = builtIn_.defaultKeys[i];
       continue;
     }
-    auto plain = hooks_.unprotectKey ? hooks_.unprotectKey(runningPassword_, stored, slot.keyId) : std::nullopt;
+    auto plain = hooks_.unprotectKey ? hooks_.unprotectKey(runningKey_, stored, slot.keyId) : std::nullopt;
     if (!plain) return 0;
     running_.defaultKeys[i] = std::move(*plain);
   }

@@ -48,12 +48,13 @@ class SettingsModel {
 
   bool IsLoggedIn() const { return loggedIn_; }
   bool IsFirstRun() const { return firstRun_; }
-  // The running login password of the current login or first-run choice; empty before either.
-  const SecretBuffer& runningLoginPassword() const { return runningPassword_; }
-  // After a login password change the new password becomes the running one.
-  void SetRunningLoginPassword(SecretBuffer password) { runningPassword_ = std::move(password); }
-  // The "Login Key" read at start-up, against which later logins verify.
-  const std::string& storedVerifier() const { return storedVerifier_; }
+  // The running protection key (what the stored keys are enciphered with) of the current login or first-run
+  // choice; empty before either.
+  const SecretBuffer& runningProtectionKey() const { return runningKey_; }
+  // After a login password change the new password's key becomes the running one.
+  void SetRunningProtectionKey(SecretBuffer key) { runningKey_ = std::move(key); }
+  // The stored login read at start-up (and again by each Login), against which the password verifies.
+  const StoredLogin& storedLogin() const { return storedLogin_; }
 
   // Detects a first run under the first-run mutex and then runs InstallDefaults.
   int CheckFirstRun(UiSink* owner);
@@ -68,7 +69,8 @@ class SettingsModel {
   int LoadSettings(UiSink* owner);
   // Copies the built-in defaults (not the filter) into the running settings.
   int UseDefaultSettings(UiSink* owner);
-  // The "Login" command of the dialogs: clears the logged-in state, asks for the password and, when it
+  // The "Login" command of the dialogs: clears the logged-in state, reads the stored login again (a
+  // password change or another instance may have replaced it), asks for the password and, when it
   // verifies, loads the stored settings. 1 when logged in and loaded.
   int Login(UiSink* owner);
 
@@ -80,7 +82,11 @@ class SettingsModel {
   int StoreSettingBinary(UiSink* owner, std::string_view section, std::string_view name, std::span<const uint8_t> data);
 
  private:
-  int WriteDefaultSections(UiSink* owner);
+  int WriteDefaultSections(UiSink* owner, const StoredLogin& login);
+  int ReadLogin(UiSink* owner);
+  // Asks for the login password against the stored login; sets the running key and the logged-in
+  // state when it verifies.
+  void AskLoginPassword(UiSink* owner);
   int LoadTableSection(UiSink* owner, std::string_view section);
   int LoadStoredKeys(UiSink* owner);
   int LoadFilterSections(UiSink* owner);
@@ -96,8 +102,8 @@ class SettingsModel {
   FilterSet builtInFilter_;
   std::atomic<bool> loggedIn_{false};
   bool firstRun_ = false;
-  SecretBuffer runningPassword_;
-  std::string storedVerifier_;
+  SecretBuffer runningKey_;
+  StoredLogin storedLogin_;
 };
 
 // The program's one model, with CurrentFilter as its filter.

@@ -35,7 +35,15 @@ inline constexpr std::array<StoredKeySlot, kStoredKeyCount> kStoredKeys = {{
 
 inline constexpr std::string_view kPasswordsSection = "Passwords";
 inline constexpr std::string_view kLoginKeyValue = "Login Key";
-// The verifier is 32 hexadecimal digits and its zero.
-inline constexpr uint32_t kLoginKeyBufferSize = 33;
+// The salt and the cost of a salted "Login Key" (settings/stored_login.h).
+inline constexpr std::string_view kLoginSaltValue = "Login Salt";
+inline constexpr std::string_view kLoginPassesValue = "Login Passes";
+inline constexpr std::string_view kLoginMemoryValue = "Login Memory KiB";
+// A salted verifier starts with this scheme name; the old form is 32 hexadecimal digits only.
+inline constexpr std::string_view kSaltedLoginKeyPrefix = "argon2id:";
+// The longest verifier (the salted form: its prefix and 64 hexadecimal digits) and its zero.
+inline constexpr uint32_t kLoginKeyBufferSize = kSaltedLoginKeyPrefix.size() + 64 + 1;
+// The salt is 16 bytes as hexadecimal digits, and its zero.
+inline constexpr uint32_t kLoginSaltBufferSize = 33;
 
 }  // namespace tessaro

@@ -21,15 +21,14 @@ void SetLoginDialogHooks(LoginHooks* hooks) {
   hooks->chooseLoginPassword = [](UiSink* owner) -> std::optional<SecretBuffer> {
     ChooseLoginDialog dialog(WindowOf(owner), &AcceptChosenLoginPassword);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.TakeRunningPassword();
+    return dialog.TakeAccepted();
   };
-  hooks->enterLoginPassword = [](UiSink* owner, std::string_view verifier) -> std::optional<SecretBuffer> {
-    EnterLoginDialog dialog(
-        WindowOf(owner), [stored = std::string(verifier)](UiSink* box, std::string_view typed, SecretBuffer* running) {
-          return AcceptEnteredLoginPassword(box, typed, stored, running);
-        });
+  hooks->enterLoginPassword = [](UiSink* owner, const StoredLogin& stored) -> std::optional<SecretBuffer> {
+    EnterLoginDialog dialog(WindowOf(owner), [&stored](UiSink* box, std::string_view typed, SecretBuffer* key) {
+      return AcceptEnteredLoginPassword(box, typed, stored, key);
+    });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.TakeRunningPassword();
+    return dialog.TakeAccepted();
   };
 }
 

@@ -15,10 +15,10 @@ EnterLoginDialog::EnterLoginDialog(QWidget* owner, Accept accept)
 
 void EnterLoginDialog::OnOk() {
   GuiOwner box(this);
-  SecretBuffer running;
+  SecretBuffer key;
   const SecretBuffer typed = ReadSecretField(password_);
-  const int accepted = accept_ ? accept_(&box, typed.view(), &running) : 0;
-  Conclude(accepted, std::move(running), password_);
+  const int accepted = accept_ ? accept_(&box, typed.view(), &key) : 0;
+  Conclude(accepted, std::move(key), password_);
 }
 
 }  // namespace tessaro::ui

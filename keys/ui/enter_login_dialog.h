@@ -20,9 +20,9 @@ namespace tessaro::ui {
 class EnterLoginDialog : public LoginDialog {
   Q_OBJECT
  public:
-  // What OK does with the typed password: 1 with the running login password set when it verifies,
-  // else 0 after telling the user (AcceptEnteredLoginPassword with the stored verifier).
-  using Accept = std::function<int(UiSink* owner, std::string_view typed, SecretBuffer* runningPassword)>;
+  // What OK does with the typed password: 1 with the protection key of the stored keys set when it
+  // verifies, else 0 after telling the user (AcceptEnteredLoginPassword with the stored login).
+  using Accept = std::function<int(UiSink* owner, std::string_view typed, SecretBuffer* protectionKey)>;
 
   EnterLoginDialog(QWidget* owner, Accept accept);
 

@@ -51,9 +51,9 @@ QLineEdit* LoginDialog::AddPasswordField(const QString& label, int controlId) {
   return field;
 }
 
-void LoginDialog::Conclude(int accepted, SecretBuffer running, QLineEdit* retry) {
+void LoginDialog::Conclude(int accepted, SecretBuffer secret, QLineEdit* retry) {
   if (accepted) {
-    running_ = std::move(running);
+    accepted_ = std::move(secret);
     accept();
     return;
   }

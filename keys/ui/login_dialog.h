@@ -22,17 +22,18 @@ class LoginDialog : public TessaroDialog {
   LoginDialog(QWidget* owner, int dialogId, int helpTopic, const QString& caption);
   ~LoginDialog() override;
 
-  // The running login password after OK; nothing after Cancel.
-  std::optional<SecretBuffer> TakeRunningPassword() { return std::move(running_); }
+  // What the check gave after OK (the running login password, or the protection key it opens); nothing
+  // after Cancel.
+  std::optional<SecretBuffer> TakeAccepted() { return std::move(accepted_); }
 
  protected:
   // A password field with its label, in the order of the calls.
   QLineEdit* AddPasswordField(const QString& label, int controlId);
   // Called by "OK": checks the input and then calls Conclude.
   virtual void OnOk() = 0;
-  // Closes with OK keeping `running` when the input was accepted (the check has told the user why
+  // Closes with OK keeping `secret` when the input was accepted (the check has told the user why
   // not otherwise); else selects `retry` for another try.
-  void Conclude(int accepted, SecretBuffer running, QLineEdit* retry);
+  void Conclude(int accepted, SecretBuffer secret, QLineEdit* retry);
 
   void FillContextMenu(QMenu* menu) override;
 
@@ -40,7 +41,7 @@ class LoginDialog : public TessaroDialog {
   QFormLayout* fields_;
   QPushButton* cancel_;
   QPushButton* ok_;
-  std::optional<SecretBuffer> running_;
+  std::optional<SecretBuffer> accepted_;
 };
 
 }  // namespace tessaro::ui

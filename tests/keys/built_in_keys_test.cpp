@@ -8,6 +8,7 @@
 #include "keys/key_hooks.h"
 #include "keys/key_protection.h"
 #include "keys/login_password.h"
+#include "keys/login_verifier.h"
 #include "platform/errors.h"
 #include "tests/keys/keys_test_support.h"
 #include "tests/support/recording_sink.h"
@@ -73,11 +74,13 @@ TEST(KeyHooks, ComputeWithTheLoginCodeAndCarryTheBuiltInKeys) {
   test::RegistryHome home;
   const LoginHooks hooks = MakeKeyLoginHooks(nullptr);
   const SecretBuffer running = MakeRunningLoginPassword("hooked pw");
-  EXPECT_EQ(*hooks.makeLoginKey(running), *MakeLoginKey(running));
+  const auto login = hooks.makeLogin(running);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(OpenStoredLogin(running, login->stored), login->key);
   for (size_t i = 0; i < kStoredKeyCount; ++i) {
-    const auto stored = hooks.protectKey(running, hooks.builtInKeys[i], kStoredKeys[i].keyId);
+    const auto stored = hooks.protectKey(login->key, hooks.builtInKeys[i], kStoredKeys[i].keyId);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(hooks.unprotectKey(running, *stored, kStoredKeys[i].keyId)->view(), hooks.builtInKeys[i].view());
+    EXPECT_EQ(hooks.unprotectKey(login->key, *stored, kStoredKeys[i].keyId)->view(), hooks.builtInKeys[i].view());
   }
   EXPECT_FALSE(hooks.chooseLoginPassword);
   EXPECT_FALSE(hooks.enterLoginPassword);

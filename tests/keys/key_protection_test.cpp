@@ -1,4 +1,4 @@
-// Protection of the stored keys under the running login password, and the KeyId table.
+// Protection of the stored keys under the running protection key, and the KeyId table.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,9 @@
 namespace tessaro {
 namespace {
 
-// The running form of "secret": its bytes padded with zero bytes to 32.
-const SecretBuffer kSecret("736563726574" + std::string(52, '0'));
+// A protection key: the one the old form derived from "secret" (RIPEMD-160 bytes 0-15 of its bytes
+// padded with zero bytes to 32), so that the known answer below was computed independently.
+const SecretBuffer kSecret("1738618654E8FF3921E6FB8B3A895CB9");
 
 std::string Hex(const SecretBuffer& s) { return std::string(s.view()); }
 
@@ -41,8 +42,7 @@ TEST(KeyProtection, RoundTripsEveryKeyId) {
   }
 }
 
-// Computed independently: RIPEMD-160 of the 32 password bytes, its first 16 bytes as a two-key
-// Triple DES key in EDE order, every block on its own.
+// Computed independently: the key as a two-key Triple DES key in EDE order, every block on its own.
 TEST(KeyProtection, MatchesTheKnownAnswer) {
   const auto stored = ProtectKey(kSecret, SecretBuffer("0123456789ABCDEFFEDCBA9876543210"), 4);
   ASSERT_TRUE(stored);
@@ -60,8 +60,8 @@ TEST(KeyProtection, AcceptsLowerCaseAndWritesUpperCase) {
   EXPECT_EQ(Hex(*back), "0123456789ABCDEFFEDCBA9876543210");
 }
 
-TEST(KeyProtection, AWrongPasswordGivesAnotherKeyWithoutFailing) {
-  const SecretBuffer other("736563726575" + std::string(52, '0'));
+TEST(KeyProtection, AWrongKeyGivesAnotherKeyWithoutFailing) {
+  const SecretBuffer other("E8BF439ABCF4C641BDEFCBE1A780841B");
   const auto stored = ProtectKey(kSecret, SampleKey(8), 8);
   ASSERT_TRUE(stored);
   const auto back = UnprotectKey(other, *stored, 8);
@@ -78,9 +78,10 @@ TEST(KeyProtection, RefusesInputsOfTheWrongForm) {
   };
   const std::string goodPassword(kSecret.view());
   const Case cases[] = {
-      {"password too short", goodPassword.substr(2), "0123456789ABCDEF", 1},
-      {"password too long", goodPassword + "00", "0123456789ABCDEF", 1},
-      {"password not hexadecimal", "G" + goodPassword.substr(1), "0123456789ABCDEF", 1},
+      {"protection key too short", goodPassword.substr(2), "0123456789ABCDEF", 1},
+      {"protection key too long", goodPassword + "00", "0123456789ABCDEF", 1},
+      {"a running login password instead", std::string(64, '0'), "0123456789ABCDEF", 1},
+      {"protection key not hexadecimal", "G" + goodPassword.substr(1), "0123456789ABCDEF", 1},
       {"key too short", goodPassword, "0123456789ABCD", 1},
       {"key of another KeyId", goodPassword, "0123456789ABCDEF", 4},
       {"key not hexadecimal", goodPassword, "0123456789ABCDEX", 2},

@@ -11,6 +11,8 @@
 #include "keys/built_in_keys.h"
 #include "keys/key_protection.h"
 #include "keys/login_password.h"
+#include "keys/login_verifier.h"
+#include "settings/registry_file.h"
 #include "settings/registry_store.h"
 
 namespace tessaro::test {
@@ -49,29 +51,73 @@ DefaultKeyTable ShippedKeys() {
 }
 
 bool WritePasswordsSection(std::string_view typedPassword, const DefaultKeyTable& keys) {
-  const SecretBuffer running = MakeRunningLoginPassword(typedPassword);
+  const auto login = MakeNewLogin(MakeRunningLoginPassword(typedPassword));
   RegKey key;
-  if (!CreateRegKey(nullptr, &key, kRootSettings, kPasswordsSection)) return false;
-  if (!SetRegText(nullptr, key, kRootSettings, kLoginKeyValue, *MakeLoginKey(running))) return false;
+  if (!login || !CreateRegKey(nullptr, &key, kRootSettings, kPasswordsSection)) return false;
+  if (!WriteStoredLogin(nullptr, key, login->stored)) return false;
   for (size_t i = 0; i < kStoredKeyCount; ++i) {
-    const auto stored = ProtectKey(running, keys[i], kStoredKeys[i].keyId);
+    const auto stored = ProtectKey(login->key, keys[i], kStoredKeys[i].keyId);
     if (!stored || !SetRegText(nullptr, key, kRootSettings, kStoredKeys[i].valueName, *stored)) return false;
   }
   return key.Flush();
 }
 
-void FailRewritesOf(std::string_view valueName) {
+bool ImportOldFormPasswords() {
+  std::string error;
+  const bool imported = ImportRegistryFile(TESSARO_KEYS_TEST_DATA "/old_form_passwords.reg", &error) != 0;
+  EXPECT_TRUE(imported) << error;
+  return imported;
+}
+
+StoredLogin ReadLogin() {
+  StoredLogin login;
+  RegKey key;
+  EXPECT_TRUE(OpenRegKey(nullptr, &key, kRootSettings, kPasswordsSection, RegAccess::Read) &&
+              ReadStoredLogin(nullptr, key, &login));
+  return login;
+}
+
+::testing::AssertionResult KeysOpenWith(std::string_view typedPassword, const DefaultKeyTable& expected) {
+  const auto protectionKey = OpenStoredLogin(MakeRunningLoginPassword(typedPassword), ReadLogin());
+  if (!protectionKey) return ::testing::AssertionFailure() << "the password does not verify";
+  RegKey key;
+  if (!OpenRegKey(nullptr, &key, kRootSettings, kPasswordsSection, RegAccess::Read))
+    return ::testing::AssertionFailure() << "no Passwords section";
+  for (size_t i = 0; i < kStoredKeyCount; ++i) {
+    const StoredKeySlot& slot = kStoredKeys[i];
+    std::string stored;
+    if (!QueryRegText(nullptr, key, kRootSettings, slot.valueName, slot.bufferSize(), &stored))
+      return ::testing::AssertionFailure() << slot.valueName << " unreadable";
+    const auto plain = UnprotectKey(*protectionKey, stored, slot.keyId);
+    if (!plain || plain->view() != expected[i].view())
+      return ::testing::AssertionFailure() << slot.valueName << " opens to another key";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+void RunSql(const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(RegistryDatabasePath().c_str(), &db), SQLITE_OK);
   sqlite3_busy_timeout(db, 5000);
-  // A trigger body takes no parameters: the name goes in as a literal (the test's own names only).
-  const std::string sql = "CREATE TRIGGER failing_write BEFORE UPDATE ON reg_value WHEN NEW.name = '" +
-                          std::string(valueName) + "' BEGIN SELECT RAISE(ABORT, 'simulated write failure'); END";
   char* error = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
   sqlite3_free(error);
   sqlite3_close(db);
 }
+
+}  // namespace
+
+void FailWritesOf(std::string_view valueName) {
+  // A trigger body takes no parameters: the name goes in as a literal (the test's own names only).
+  for (const char* event : {"INSERT", "UPDATE"}) {
+    RunSql(std::string("CREATE TRIGGER failing_") + event + " BEFORE " + event + " ON reg_value WHEN NEW.name = '" +
+           std::string(valueName) + "' BEGIN SELECT RAISE(ABORT, 'simulated write failure'); END");
+  }
+}
+
+void StopFailingWrites() { RunSql("DROP TRIGGER failing_INSERT; DROP TRIGGER failing_UPDATE"); }
 
 std::unique_ptr<LogWorkFile> OpenTestLog(const TempDir& dir) {
   return CreateFileLog(nullptr, dir.File("program.log"), dir.path());

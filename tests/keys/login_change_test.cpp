@@ -10,6 +10,7 @@
 #include "keys/key_protection.h"
 #include "keys/login_change.h"
 #include "keys/login_password.h"
+#include "keys/login_verifier.h"
 #include "platform/errors.h"
 #include "settings/registry_store.h"
 #include "tests/keys/keys_test_support.h"
@@ -50,16 +51,7 @@ class LoginChange : public ::testing::Test {
     ASSERT_TRUE(program);
   }
 
-  bool KeysOpenWith(std::string_view typed) {
-    const SecretBuffer running = MakeRunningLoginPassword(typed);
-    if (!VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize))) return false;
-    for (size_t i = 0; i < kStoredKeyCount; ++i) {
-      const auto plain =
-          UnprotectKey(running, Stored(kStoredKeys[i].valueName, kStoredKeys[i].bufferSize()), kStoredKeys[i].keyId);
-      if (!plain || plain->view() != keys[i].view()) return false;
-    }
-    return true;
-  }
+  ::testing::AssertionResult KeysOpenWith(std::string_view typed) { return test::KeysOpenWith(typed, keys); }
 
   test::RegistryHome home;
   test::LogCapture log;
@@ -121,13 +113,17 @@ TEST_F(LoginChange, RefusalsFocusTheirFieldAndChangeNothing) {
   EXPECT_TRUE(sink.infos.empty());
 }
 
-TEST_F(LoginChange, ReprotectsTheKeysLogsBothFormsAndReplacesTheRunningPassword) {
+TEST_F(LoginChange, ReprotectsTheKeysLogsBothFormsAndReplacesTheRunningKey) {
   const std::string oldVerifier = Stored(kLoginKeyValue, kLoginKeyBufferSize);
+  const StoredLogin oldLogin = test::ReadLogin();
   ASSERT_EQ(ChangeLoginPassword(&sink, program.get(), {kOld, "second pw2", "second pw2", {}}, &running, &focus, kNow),
             1);
   EXPECT_EQ(LastErrorCode, 0u);
   EXPECT_EQ(focus, LoginChangeField::None);
-  EXPECT_EQ(running.view(), MakeRunningLoginPassword("second pw2").view());
+  const StoredLogin newLogin = test::ReadLogin();
+  EXPECT_TRUE(newLogin.IsSalted());
+  EXPECT_NE(newLogin.salt, oldLogin.salt);
+  EXPECT_EQ(running, OpenStoredLogin(MakeRunningLoginPassword("second pw2"), newLogin));
   EXPECT_TRUE(KeysOpenWith("second pw2"));
   EXPECT_FALSE(KeysOpenWith(kOld));
   ASSERT_EQ(sink.infos.size(), 1u);
@@ -148,6 +144,21 @@ TEST_F(LoginChange, ReprotectsTheKeysLogsBothFormsAndReplacesTheRunningPassword)
 TEST_F(LoginChange, AnEmptyPasswordNeedsTheLengthRuleOff) {
   ASSERT_EQ(ChangeLoginPassword(&sink, program.get(), {kOld, "", "", {0, 6, 0, 0}}, &running, &focus, kNow), 1);
   EXPECT_TRUE(KeysOpenWith(""));
+}
+
+TEST_F(LoginChange, AStoreOfTheOldFormIsVerifiedTheOldWayAndWrittenSalted) {
+  test::RegistryHome older;
+  ASSERT_TRUE(test::ImportOldFormPasswords());
+  EXPECT_EQ(
+      ChangeLoginPassword(&sink, program.get(), {"old form pw2", "third pw3", "third pw3", {}}, &running, &focus, kNow),
+      0);
+  EXPECT_EQ(focus, LoginChangeField::OldPassword);
+  ASSERT_EQ(ChangeLoginPassword(&sink, program.get(), {test::kOldFormPassword, "third pw3", "third pw3", {}}, &running,
+                                &focus, kNow),
+            1);
+  EXPECT_TRUE(test::ReadLogin().IsSalted());
+  EXPECT_TRUE(KeysOpenWith("third pw3"));
+  EXPECT_FALSE(KeysOpenWith(test::kOldFormPassword));
 }
 
 TEST_F(LoginChange, AMissingVerifierEndsTheChangeWithTheRegistryMessage) {

@@ -1,5 +1,5 @@
-// The running login password, the "Login Key" verifier, the password policy and the OK buttons of
-// the two login dialogs.
+// The running login password, the two forms of the stored login, the password policy and the OK
+// buttons of the two login dialogs.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 #include <string>
 
 #include "keys/login_password.h"
+#include "keys/login_verifier.h"
 #include "keys/password_policy.h"
 #include "platform/errors.h"
+#include "tests/support/cheap_login_hash.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_sink.h"
 
@@ -44,7 +46,7 @@ TEST(RunningLoginPassword, IsThePasswordBytesInHexPaddedTo64Digits) {
   }
 }
 
-TEST(LoginKey, MatchesTheKnownAnswers) {
+TEST(OldFormLoginKey, MatchesTheKnownAnswers) {
   // Computed independently from RIPEMD-160 and two-key Triple DES.
   struct Case {
     const char* typed;
@@ -56,39 +58,102 @@ TEST(LoginKey, MatchesTheKnownAnswers) {
       {"Passw0rd!", "0D7FDDC271C41BE033BA075F2DCE15FF"},
   };
   for (const Case& c : cases) {
-    const auto verifier = MakeLoginKey(MakeRunningLoginPassword(c.typed));
+    const auto verifier = MakeOldFormLoginKey(MakeRunningLoginPassword(c.typed));
     ASSERT_TRUE(verifier) << c.typed;
     EXPECT_EQ(*verifier, c.verifier) << c.typed;
   }
-  EXPECT_FALSE(MakeLoginKey(SecretBuffer("00")));
-  EXPECT_FALSE(MakeLoginKey(SecretBuffer(std::string(63, '0') + "Z")));
+  EXPECT_FALSE(MakeOldFormLoginKey(SecretBuffer("00")));
+  EXPECT_FALSE(MakeOldFormLoginKey(SecretBuffer(std::string(63, '0') + "Z")));
 }
 
-TEST(LoginKey, VerifiesOnlyTheSamePasswordExactly) {
-  const std::string verifier = *MakeLoginKey(MakeRunningLoginPassword("Secret1"));
-  EXPECT_EQ(VerifyLoginPassword(MakeRunningLoginPassword("Secret1"), verifier), 1);
-  EXPECT_EQ(VerifyLoginPassword(MakeRunningLoginPassword("secret1"), verifier), 0);
-  EXPECT_EQ(VerifyLoginPassword(MakeRunningLoginPassword("Secret1 "), verifier), 0);
-  std::string lower = verifier;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(VerifyLoginPassword(MakeRunningLoginPassword("Secret1"), lower), 0);
-  // Only the first 32 characters count.
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Both forms: only the same password (its first 32 characters) opens a stored login.
+TEST(StoredLoginForms, OpenOnlyWithTheSamePasswordExactly) {
+  test::CheapLoginHash cheap;
   const std::string long32(32, 'k');
-  const std::string stored = *MakeLoginKey(MakeRunningLoginPassword(long32 + "one"));
-  EXPECT_EQ(VerifyLoginPassword(MakeRunningLoginPassword(long32 + "two"), stored), 1);
-  EXPECT_EQ(VerifyLoginPassword(MakeRunningLoginPassword(long32), stored), 1);
+  for (const bool salted : {false, true}) {
+    SCOPED_TRACE(salted ? "salted" : "old form");
+    auto make = [salted](std::string_view typed) {
+      const SecretBuffer running = MakeRunningLoginPassword(typed);
+      if (salted) return MakeNewLogin(running)->stored;
+      StoredLogin old;
+      old.verifier = *MakeOldFormLoginKey(running);
+      return old;
+    };
+    auto opens = [](std::string_view typed, const StoredLogin& stored) {
+      return OpenStoredLogin(MakeRunningLoginPassword(typed), stored).has_value();
+    };
+    const StoredLogin stored = make("Secret1");
+    EXPECT_EQ(stored.IsSalted(), salted);
+    EXPECT_TRUE(opens("Secret1", stored));
+    EXPECT_FALSE(opens("secret1", stored));
+    EXPECT_FALSE(opens("Secret1 ", stored));
+    StoredLogin lower = stored;
+    lower.verifier = Lower(stored.verifier);
+    EXPECT_FALSE(opens("Secret1", lower));
+    const StoredLogin longer = make(long32 + "one");
+    EXPECT_TRUE(opens(long32 + "two", longer));
+    EXPECT_TRUE(opens(long32, longer));
+  }
+}
+
+// The salted form: a fresh salt per login, the verifier and the protection key independent parts,
+// and the salt and the cost stored with the verifier are the ones a login uses.
+TEST(StoredLoginForms, SaltedLoginsUseTheirStoredSaltAndCost) {
+  const LoginHashCost made = {2, 16};
+  test::CheapLoginHash cheap(made);
+  const SecretBuffer running = MakeRunningLoginPassword("Secret1");
+  const auto first = MakeNewLogin(running);
+  const auto second = MakeNewLogin(running);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->stored.verifier.rfind("argon2id:", 0), 0u);
+  EXPECT_EQ(first->stored.verifier.size(), 9u + 64u);
+  EXPECT_EQ(first->stored.salt.size(), 32u);
+  EXPECT_EQ(first->stored.passes, 2u);
+  EXPECT_EQ(first->stored.memoryKiB, 16u);
+  EXPECT_EQ(first->key.size(), 32u);
+  EXPECT_NE(first->stored.salt, second->stored.salt);
+  EXPECT_NE(first->stored.verifier, second->stored.verifier);
+  EXPECT_NE(first->key, second->key);
+  EXPECT_EQ(first->stored.verifier.find(first->key.view()), std::string::npos);
+
+  // New logins are made at another cost now; the stored one still opens with its own.
+  test::CheapLoginHash later({1, 8});
+  EXPECT_EQ(OpenStoredLogin(running, first->stored), first->key);
+  struct Case {
+    const char* name;
+    void (*change)(StoredLogin&);
+  };
+  const Case cases[] = {
+      {"another pass count", [](StoredLogin& s) { s.passes = 1; }},
+      {"another memory size", [](StoredLogin& s) { s.memoryKiB = 8; }},
+      {"another salt", [](StoredLogin& s) { s.salt[0] = s.salt[0] == '0' ? '1' : '0'; }},
+      {"a salt of another length", [](StoredLogin& s) { s.salt += "00"; }},
+      {"a cost Argon2id refuses", [](StoredLogin& s) { s.passes = 0; }},
+      {"the old form's verifier", [](StoredLogin& s) { s.verifier = s.verifier.substr(9, 32); }},
+  };
+  for (const Case& c : cases) {
+    StoredLogin changed = first->stored;
+    c.change(changed);
+    EXPECT_FALSE(OpenStoredLogin(running, changed)) << c.name;
+  }
 }
 
 class LoginDialogs : public ::testing::Test {
  protected:
+  test::CheapLoginHash cheap;
   test::LogCapture log;
   test::RecordingSink sink;
 };
 
-TEST_F(LoginDialogs, EnteredPasswordSetsTheRunningPasswordOnlyWhenItVerifies) {
-  const std::string verifier = *MakeLoginKey(MakeRunningLoginPassword("open sesame"));
+TEST_F(LoginDialogs, EnteredPasswordSetsTheProtectionKeyOnlyWhenItVerifies) {
+  const auto login = MakeNewLogin(MakeRunningLoginPassword("open sesame"));
   SecretBuffer running;
-  EXPECT_EQ(AcceptEnteredLoginPassword(&sink, "open sesame!", verifier, &running), 0);
+  EXPECT_EQ(AcceptEnteredLoginPassword(&sink, "open sesame!", login->stored, &running), 0);
   EXPECT_TRUE(running.empty());
   EXPECT_EQ(LastErrorCode, 2567u);
   ASSERT_EQ(sink.errors.size(), 1u);
@@ -96,8 +161,8 @@ TEST_F(LoginDialogs, EnteredPasswordSetsTheRunningPasswordOnlyWhenItVerifies) {
   EXPECT_EQ(sink.errors[0].text, "Wrong Login Key");
   EXPECT_TRUE(log.lines.empty());
 
-  EXPECT_EQ(AcceptEnteredLoginPassword(&sink, "open sesame", verifier, &running), 1);
-  EXPECT_EQ(running.view(), MakeRunningLoginPassword("open sesame").view());
+  EXPECT_EQ(AcceptEnteredLoginPassword(&sink, "open sesame", login->stored, &running), 1);
+  EXPECT_EQ(running, login->key);
   EXPECT_EQ(LastErrorCode, 0u);
 }
 

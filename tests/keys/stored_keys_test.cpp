@@ -1,5 +1,6 @@
 // The stored default keys in the registry: saving one, re-protecting all under a new login password
-// (all or nothing), logging their stored form, and no secret in the clear anywhere.
+// (all or nothing), upgrading a store of the old form, logging their stored form, and no secret in the
+// clear anywhere.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "keys/key_protection.h"
 #include "keys/login_password.h"
+#include "keys/login_verifier.h"
 #include "keys/stored_key_store.h"
 #include "platform/errors.h"
 #include "platform/hex.h"
@@ -36,24 +38,17 @@ std::string Stored(std::string_view name, uint32_t bufferSize) {
 
 class StoredKeys : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(test::WritePasswordsSection(kOldPassword, keys)); }
-
-  // Every stored key opens with `typed` to the key of `expected`, and "Login Key" verifies `typed`.
-  void ExpectReadableWith(std::string_view typed, const DefaultKeyTable& expected) {
-    const SecretBuffer running = MakeRunningLoginPassword(typed);
-    EXPECT_EQ(VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize)), 1) << typed;
-    for (size_t i = 0; i < kStoredKeyCount; ++i) {
-      const StoredKeySlot& slot = kStoredKeys[i];
-      const auto plain = UnprotectKey(running, Stored(slot.valueName, slot.bufferSize()), slot.keyId);
-      ASSERT_TRUE(plain) << slot.valueName;
-      EXPECT_EQ(plain->view(), expected[i].view()) << slot.valueName;
-    }
+  void SetUp() override {
+    ASSERT_TRUE(test::WritePasswordsSection(kOldPassword, keys));
+    running = *OpenStoredLogin(MakeRunningLoginPassword(kOldPassword), test::ReadLogin());
   }
 
   test::RegistryHome home;
   test::LogCapture log;
   test::RecordingSink sink;
   DefaultKeyTable keys = test::ShippedKeys();
+  // The protection key of kOldPassword.
+  SecretBuffer running;
 };
 
 TEST_F(StoredKeys, RekeyProtectsEveryKeyUnderTheNewPassword) {
@@ -62,8 +57,8 @@ TEST_F(StoredKeys, RekeyProtectsEveryKeyUnderTheNewPassword) {
   EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), oldRunning), 1);
   EXPECT_EQ(LastErrorCode, 0u);
   EXPECT_TRUE(sink.errors.empty());
-  ExpectReadableWith(kNewPassword, keys);
-  EXPECT_EQ(VerifyLoginPassword(oldRunning, Stored(kLoginKeyValue, kLoginKeyBufferSize)), 0);
+  EXPECT_TRUE(test::KeysOpenWith(kNewPassword, keys));
+  EXPECT_FALSE(test::KeysOpenWith(kOldPassword, keys));
   EXPECT_NE(Stored("BF   CBC", 113), before);
 }
 
@@ -75,23 +70,62 @@ TEST(StoredKeysInterrupted, AFailedWriteLeavesEveryKeyWithThePasswordTheVerifier
     test::RecordingSink sink;
     const DefaultKeyTable keys = test::ShippedKeys();
     ASSERT_TRUE(test::WritePasswordsSection(kOldPassword, keys));
-    test::FailRewritesOf(failing);
+    test::FailWritesOf(failing);
+    const StoredLogin before = test::ReadLogin();
 
-    EXPECT_EQ(RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), MakeRunningLoginPassword(kOldPassword)),
-              0);
+    SecretBuffer newKey("untouched");
+    EXPECT_EQ(
+        RekeyStoredKeys(&sink, MakeRunningLoginPassword(kNewPassword), MakeRunningLoginPassword(kOldPassword), &newKey),
+        0);
     EXPECT_EQ(LastErrorCode, 2035u);
     ASSERT_EQ(sink.errors.size(), 1u);
     EXPECT_EQ(sink.errors[0].caption, "SetRegValue()");
     EXPECT_NE(sink.errors[0].text.find(failing), std::string::npos) << sink.errors[0].text;
+    EXPECT_EQ(newKey.view(), "untouched");
+    EXPECT_EQ(test::ReadLogin(), before);
+    EXPECT_TRUE(test::KeysOpenWith(kOldPassword, keys));
+  }
+}
 
-    const SecretBuffer running = MakeRunningLoginPassword(kOldPassword);
-    EXPECT_EQ(VerifyLoginPassword(running, Stored(kLoginKeyValue, kLoginKeyBufferSize)), 1);
-    for (size_t i = 0; i < kStoredKeyCount; ++i) {
-      const StoredKeySlot& slot = kStoredKeys[i];
-      const auto plain = UnprotectKey(running, Stored(slot.valueName, slot.bufferSize()), slot.keyId);
-      ASSERT_TRUE(plain);
-      EXPECT_EQ(plain->view(), keys[i].view()) << slot.valueName;
+// An older version's store at login: its "Login Key" is verified the old way once, then the keys move
+// to a salted login of the same password. A write that fails on the way leaves the old form whole and
+// the user logged in with the old form's key, and the next login upgrades it.
+TEST(StoredKeysUpgrade, MovesAnOldFormStoreToTheSaltedFormAllOrNothing) {
+  for (std::string_view failing : {"", "DES  ECB", "BF   CBC", "Login Key", "Login Memory KiB"}) {
+    SCOPED_TRACE(failing);
+    test::RegistryHome home;
+    test::LogCapture log;
+    test::RecordingSink sink;
+    const DefaultKeyTable keys = test::ShippedKeys();
+    ASSERT_TRUE(test::ImportOldFormPasswords());
+    const StoredLogin old = test::ReadLogin();
+    ASSERT_FALSE(old.IsSalted());
+    ASSERT_TRUE(test::KeysOpenWith(test::kOldFormPassword, keys));
+    const SecretBuffer password = MakeRunningLoginPassword(test::kOldFormPassword);
+    const SecretBuffer oldKey = *OpenStoredLogin(password, old);
+    if (!failing.empty()) {
+      test::FailWritesOf(failing);
+      SecretBuffer key;
+      EXPECT_EQ(AcceptEnteredLoginPassword(&sink, test::kOldFormPassword, old, &key), 1);  // logged in all the same
+      ASSERT_EQ(sink.errors.size(), 1u);
+      EXPECT_NE(sink.errors[0].text.find(failing), std::string::npos) << sink.errors[0].text;
+      EXPECT_EQ(key, oldKey);
+      EXPECT_EQ(test::ReadLogin(), old);
+      EXPECT_TRUE(test::KeysOpenWith(test::kOldFormPassword, keys));
+      test::StopFailingWrites();
+      sink.errors.clear();
     }
+    SecretBuffer key;
+    EXPECT_EQ(AcceptEnteredLoginPassword(&sink, test::kOldFormPassword, old, &key), 1);
+    EXPECT_TRUE(sink.errors.empty());
+    const StoredLogin upgraded = test::ReadLogin();
+    EXPECT_TRUE(upgraded.IsSalted());
+    EXPECT_EQ(upgraded.passes, test::kCheapLoginHashCost.passes);
+    EXPECT_EQ(upgraded.memoryKiB, test::kCheapLoginHashCost.memoryKiB);
+    EXPECT_EQ(OpenStoredLogin(password, upgraded), key);
+    EXPECT_NE(key, oldKey);
+    EXPECT_TRUE(test::KeysOpenWith(test::kOldFormPassword, keys));
+    EXPECT_FALSE(test::KeysOpenWith("old form pw2", keys));
   }
 }
 
@@ -100,7 +134,7 @@ TEST_F(StoredKeys, RekeyRefusesAnOldPasswordTheVerifierRejects) {
   EXPECT_EQ(LastErrorCode, 2567u);
   ASSERT_EQ(sink.errors.size(), 1u);
   EXPECT_EQ(sink.errors[0].text, "Wrong Login Key");
-  ExpectReadableWith(kOldPassword, keys);
+  EXPECT_TRUE(test::KeysOpenWith(kOldPassword, keys));
 }
 
 TEST_F(StoredKeys, RekeyStopsAtAStoredValueThatIsNoKeyAndChangesNothing) {
@@ -111,12 +145,10 @@ TEST_F(StoredKeys, RekeyStopsAtAStoredValueThatIsNoKeyAndChangesNothing) {
   ASSERT_EQ(sink.errors.size(), 1u);
   EXPECT_NE(sink.errors[0].text.find("DES3 ECB EDE"), std::string::npos);
   EXPECT_EQ(Stored("DES  ECB", 17), first);
-  EXPECT_EQ(VerifyLoginPassword(MakeRunningLoginPassword(kOldPassword), Stored(kLoginKeyValue, kLoginKeyBufferSize)),
-            1);
+  EXPECT_TRUE(OpenStoredLogin(MakeRunningLoginPassword(kOldPassword), test::ReadLogin()));
 }
 
 TEST_F(StoredKeys, StoreDefaultKeyWritesOneKeyAndUpdatesTheRunningTable) {
-  const SecretBuffer running = MakeRunningLoginPassword(kOldPassword);
   for (int keyId = 1; keyId <= 9; ++keyId) {
     SCOPED_TRACE(keyId);
     DefaultKeyTable table = keys;
@@ -140,22 +172,23 @@ TEST_F(StoredKeys, StoreDefaultKeyWritesOneKeyAndUpdatesTheRunningTable) {
 }
 
 TEST_F(StoredKeys, StoreDefaultKeyRefusalsChangeNothing) {
-  const SecretBuffer running = MakeRunningLoginPassword(kOldPassword);
   struct Case {
     const char* name;
     SecretBuffer plain;
-    SecretBuffer password;
+    SecretBuffer protectionKey;
     uint32_t message;
   };
   const Case cases[] = {
       {"a key of another length", SecretBuffer("00112233"), running, 2035},
-      {"no running login password", SecretBuffer("0011223344556677"), SecretBuffer(), 2035},
+      {"no running protection key", SecretBuffer("0011223344556677"), SecretBuffer(), 2035},
+      {"the running login password instead", SecretBuffer("0011223344556677"), MakeRunningLoginPassword(kOldPassword),
+       2035},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DefaultKeyTable table = keys;
     const std::string before = Stored("DES  CBC", 17);
-    EXPECT_EQ(StoreDefaultKey(&sink, c.plain, c.password, 2, &table), 0);
+    EXPECT_EQ(StoreDefaultKey(&sink, c.plain, c.protectionKey, 2, &table), 0);
     EXPECT_EQ(LastErrorCode, c.message);
     EXPECT_EQ(Stored("DES  CBC", 17), before);
     EXPECT_EQ(table[1].view(), keys[1].view());
@@ -166,8 +199,7 @@ TEST_F(StoredKeys, StoreDefaultKeyNeedsTheCurrentValue) {
   test::RegistryHome empty;
   ASSERT_TRUE(StoreRegText(nullptr, kRootSettings, kPasswordsSection, kLoginKeyValue, "x"));
   DefaultKeyTable table = keys;
-  EXPECT_EQ(StoreDefaultKey(&sink, SecretBuffer("0011223344556677"), MakeRunningLoginPassword(kOldPassword), 1, &table),
-            0);
+  EXPECT_EQ(StoreDefaultKey(&sink, SecretBuffer("0011223344556677"), running, 1, &table), 0);
   EXPECT_EQ(LastErrorCode, 2037u);
   EXPECT_EQ(table[0].view(), keys[0].view());
 }
@@ -199,9 +231,10 @@ TEST_F(StoredKeys, NoSecretReachesTheStoreTheLogOrAMessage) {
   auto program = test::OpenTestLog(home.dir());
   DefaultKeyTable table = keys;
   const SecretBuffer saved("0F1E2D3C4B5A6978");
-  ASSERT_EQ(StoreDefaultKey(&sink, saved, oldRunning, 1, &table), 1);
+  ASSERT_EQ(StoreDefaultKey(&sink, saved, running, 1, &table), 1);
   ASSERT_EQ(LogStoredKeys(&sink, program.get()), 1);
-  ASSERT_EQ(RekeyStoredKeys(&sink, newRunning, oldRunning), 1);
+  SecretBuffer newKey;
+  ASSERT_EQ(RekeyStoredKeys(&sink, newRunning, oldRunning, &newKey), 1);
   ASSERT_EQ(LogStoredKeys(&sink, program.get()), 1);
   RekeyStoredKeys(&sink, newRunning, oldRunning);  // refused: leaves a message to search as well
 
@@ -209,8 +242,9 @@ TEST_F(StoredKeys, NoSecretReachesTheStoreTheLogOrAMessage) {
   for (const auto& box : sink.errors) seen += box.text;
   for (const std::string& line : log.lines) seen += line;
 
-  std::vector<std::string> secrets = {std::string(kOldPassword), std::string(kNewPassword),
+  std::vector<std::string> secrets = {std::string(kOldPassword),      std::string(kNewPassword),
                                       std::string(oldRunning.view()), std::string(newRunning.view()),
+                                      std::string(running.view()),    std::string(newKey.view()),
                                       std::string(saved.view())};
   for (const SecretBuffer& key : keys) secrets.emplace_back(key.view());
   for (const std::string& secret : secrets) {

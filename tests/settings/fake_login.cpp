@@ -68,13 +68,15 @@ LoginHooks FakeLogin::Hooks() {
     if (!chosen) return std::nullopt;
     return SecretBuffer(*chosen);
   };
-  hooks.enterLoginPassword = [this](UiSink*, std::string_view verifier) -> std::optional<SecretBuffer> {
+  hooks.enterLoginPassword = [this](UiSink*, const StoredLogin& stored) -> std::optional<SecretBuffer> {
     ++enterCalls;
     // The real dialog keeps asking after a wrong password; the user then cancels.
-    if (!typed || FakeVerifier(*typed) != verifier) return std::nullopt;
+    if (!typed || FakeVerifier(*typed) != stored.verifier) return std::nullopt;
     return SecretBuffer(*typed);
   };
-  hooks.makeLoginKey = [](const SecretBuffer& pw) -> std::optional<std::string> { return FakeVerifier(pw.view()); };
+  hooks.makeLogin = [](const SecretBuffer& pw) -> std::optional<NewLogin> {
+    return NewLogin{{FakeVerifier(pw.view()), "00", 1, 8}, pw};
+  };
   hooks.protectKey = [](const SecretBuffer& pw, const SecretBuffer& plain, int keyId) -> std::optional<std::string> {
     return Rotate(plain.view(), Shift(pw.view(), keyId));
   };

@@ -1,7 +1,7 @@
 #pragma once
-// A stand-in for the login code in the settings model's tests: the running login password is the
-// typed text itself, and the verifier and the key protection are simple reversible functions of it,
-// so that a wrong password gives other keys, as the real protection does.
+// A stand-in for the login code in the settings model's tests: the running login password and the
+// protection key are the typed text itself, and the verifier and the key protection are simple
+// reversible functions of it, so that a wrong password gives other keys, as the real protection does.
 
 #include <atomic>
 #include <optional>

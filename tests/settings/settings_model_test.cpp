@@ -105,8 +105,9 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kWrittenSect
       "Confirm Wipe", "Wipe SubFolder", "Attributes Wipe", "Sort ListView", "Apply Filter", "Recurse SubFolder",
       "Confirm Cancel", "Load List", "Save last Add Folder"}},
     {"Passwords",
-     {"Needs min Len", "Min Key Len", "Needs special Chars", "Min special Chars", "Login Key", "DES  ECB", "DES  CBC",
-      "DES  IV", "DES3 ECB EDE", "DES3 CBC EDE", "DES3 ECB EEE", "DES3 CBC EEE", "BF   IV", "BF   ECB", "BF   CBC"}},
+     {"Needs min Len", "Min Key Len", "Needs special Chars", "Min special Chars", "Login Key", "Login Salt",
+      "Login Passes", "Login Memory KiB", "DES  ECB", "DES  CBC", "DES  IV", "DES3 ECB EDE", "DES3 CBC EDE",
+      "DES3 ECB EEE", "DES3 CBC EEE", "BF   IV", "BF   ECB", "BF   CBC"}},
     {"Filter Name", {"Name", "All", "Case Sensitive", "Apply On SubFolder"}},
     {"Filter Date", {"All", "Type", "From", "To", "Month", "Day"}},
     {"Filter Size", {"All", "Type", "Min", "Max", "At Least", "At Most"}},
@@ -164,6 +165,8 @@ TEST_F(SettingsModelTest, FirstRunWritesEverySectionInOrderWithItsDefaults) {
       {"Wipe", "Wipe Passes", RegType::Number, NumberData(5)},
       {"Passwords", "Min Key Len", RegType::Number, NumberData(6)},
       {"Passwords", "Login Key", RegType::Text, TextData(test::FakeVerifier("first choice"))},
+      {"Passwords", "Login Salt", RegType::Text, TextData("00")},
+      {"Passwords", "Login Memory KiB", RegType::Number, NumberData(8)},
       {"Passwords", "BF   CBC", RegType::Text,
        TextData(test::FakeProtect("first choice", test::FakeBuiltInKeys()[9].view(), 9))},
       {"Filter Name", "Name", RegType::Text, TextData("*")},
@@ -218,10 +221,10 @@ TEST_F(SettingsModelTest, AfterTheSetUpTheRunIsLoggedInWithoutAskingAgain) {
   ASSERT_EQ(run.Start(), 1);
   EXPECT_EQ(login.enterCalls, 0);
   EXPECT_TRUE(run.model.IsLoggedIn());
-  EXPECT_EQ(run.model.storedVerifier(), test::FakeVerifier("first choice"));
+  EXPECT_EQ(run.model.storedLogin().verifier, test::FakeVerifier("first choice"));
   EXPECT_EQ(run.model.running().encryption.temporaryFolder, "/var/scratch");
   EXPECT_EQ(run.model.running().defaultKeys, test::FakeBuiltInKeys());
-  EXPECT_EQ(run.model.runningLoginPassword().view(), "first choice");
+  EXPECT_EQ(run.model.runningProtectionKey().view(), "first choice");
 }
 
 TEST_F(SettingsModelTest, CancellingThePasswordChoiceEndsStartUpWithNothingWritten) {

@@ -26,6 +26,7 @@
 #include "settings/settings_table.h"
 #include "shell/tab_page.h"
 #include "tests/shell/gui_test_support.h"
+#include "tests/support/cheap_login_hash.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {
@@ -110,6 +111,7 @@ class StartupTest : public ::testing::Test {
   }
 
   test::TempDir root_;
+  test::CheapLoginHash cheap_;
   fs::path oldFolder_;
   std::vector<std::pair<std::string, std::optional<std::string>>> oldEnvironment_;
   FilterSet unusedFilter_;
