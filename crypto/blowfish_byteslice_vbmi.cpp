@@ -39,9 +39,9 @@ struct Word {
   __m512i b[4];
 };
 
-// 64 lookups of one byte table of 256 entries, the masks selecting the quarter of each index.
+// The top two bits of 64 indices into a byte table of 256 entries, which pick its 64-byte piece.
 struct Quarter {
-  __mmask64 atLeast64, atLeast128, atLeast192;
+  __mmask64 bit6, bit7, both;
 };
 
 inline Quarter QuarterOf(__m512i index) {
@@ -50,13 +50,13 @@ inline Quarter QuarterOf(__m512i index) {
   return {bit6, bit7, _kand_mask64(bit6, bit7)};
 }
 
-// Ordered so that each later piece overwrites the earlier ones where the index reaches it: bit 6 alone
-// picks piece 1, then bit 7 piece 2 (over 0 or 1), then both piece 3.
+// 64 lookups of one byte table. Each later piece overwrites the earlier ones where its mask is set:
+// piece 1 where bit 6 is, piece 2 where bit 7 is (over piece 0 or 1), piece 3 where both are.
 inline __m512i LookupByte(const uint8_t* table, __m512i index, const Quarter& q) {
   __m512i t = _mm512_permutexvar_epi8(index, _mm512_load_si512(table));
-  t = _mm512_mask_permutexvar_epi8(t, q.atLeast64, index, _mm512_load_si512(table + 64));
-  t = _mm512_mask_permutexvar_epi8(t, q.atLeast128, index, _mm512_load_si512(table + 128));
-  return _mm512_mask_permutexvar_epi8(t, q.atLeast192, index, _mm512_load_si512(table + 192));
+  t = _mm512_mask_permutexvar_epi8(t, q.bit6, index, _mm512_load_si512(table + 64));
+  t = _mm512_mask_permutexvar_epi8(t, q.bit7, index, _mm512_load_si512(table + 128));
+  return _mm512_mask_permutexvar_epi8(t, q.both, index, _mm512_load_si512(table + 192));
 }
 
 inline Word Lookup(const uint8_t (&box)[4][256], __m512i index) {
