@@ -75,7 +75,8 @@ inline Word Add(const Word& a, const Word& b) {
   Word s;
   const __m512i minusOne = _mm512_set1_epi8(-1);
   s.b[0] = _mm512_add_epi8(a.b[0], b.b[0]);
-  __mmask64 carry = CarryOut(a.b[0], b.b[0], s.b[0]);
+  // Without a carry in, the sum wrapped where it is below an operand: one compare.
+  __mmask64 carry = _mm512_cmplt_epu8_mask(s.b[0], a.b[0]);
   for (int j = 1; j < 4; ++j) {
     s.b[j] = _mm512_add_epi8(a.b[j], b.b[j]);
     s.b[j] = _mm512_mask_sub_epi8(s.b[j], carry, s.b[j], minusOne);
