@@ -13,6 +13,7 @@ Material::Material() {
   for (int i = 0; i < 8; ++i) iv[i] = uint8_t(0xA5 ^ (i * 11));
   Des3SetKey3(key, k1, k2, k3);
   BfSetKey(key, 56, bf);
+  BfPrepareBulkKey(bf, bfKey);
 }
 
 const Case kCases[16] = {
@@ -35,15 +36,17 @@ const Case kCases[16] = {
 };
 
 // Our pass over `size` bytes in place, carrying the CBC chaining value in `chain`.
-std::function<void(uint8_t*, size_t)> OurPass(const Case& c, const Material& m, uint8_t* chain, DesBulkPath path) {
+std::function<void(uint8_t*, size_t)> OurPass(const Case& c, const Material& m, uint8_t* chain, const Paths& paths) {
+  const DesBulkPath path = paths.des;
   const std::string cipher = c.cipher;
   if (cipher == "bf") {
-    const BlowfishSchedule* k = &m.bf;
+    const BlowfishBulkKey* k = &m.bfKey;
+    const BfBulkPath bf = paths.bf;
     if (!c.cbc) {
-      if (c.decrypt) return [k](uint8_t* d, size_t n) { BfEcbDecryptBlocks(*k, d, d, n / 8); };
-      return [k](uint8_t* d, size_t n) { BfEcbEncryptBlocks(*k, d, d, n / 8); };
+      if (c.decrypt) return [k, bf](uint8_t* d, size_t n) { BfEcbDecryptBlocks(*k, d, d, n / 8, bf); };
+      return [k, bf](uint8_t* d, size_t n) { BfEcbEncryptBlocks(*k, d, d, n / 8, bf); };
     }
-    if (c.decrypt) return [k, chain](uint8_t* d, size_t n) { BfCbcDecryptBlocks(*k, chain, d, d, n / 8); };
+    if (c.decrypt) return [k, chain, bf](uint8_t* d, size_t n) { BfCbcDecryptBlocks(*k, chain, d, d, n / 8, bf); };
     return [k, chain](uint8_t* d, size_t n) { BfCbcEncryptBlocks(*k, chain, d, d, n / 8); };
   }
   DesCascade cascade;

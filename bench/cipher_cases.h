@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "crypto/blowfish.h"
+#include "crypto/blowfish_bulk.h"
 #include "crypto/des.h"
 #include "crypto/des_bulk.h"
 
@@ -17,6 +18,7 @@ struct Material {
   uint8_t iv[8];
   DesKeySchedule k1, k2, k3;
   BlowfishSchedule bf;
+  BlowfishBulkKey bfKey;
   Material();
 };
 
@@ -31,7 +33,13 @@ struct Case {
 
 extern const Case kCases[16];
 
+// Our implementations chosen for independent blocks.
+struct Paths {
+  DesBulkPath des = DesBulkPath::Best;
+  BfBulkPath bf = BfBulkPath::Best;
+};
+
 // Our pass over `size` bytes in place, carrying the CBC chaining value in `chain`.
-std::function<void(uint8_t*, size_t)> OurPass(const Case& c, const Material& m, uint8_t* chain, DesBulkPath path);
+std::function<void(uint8_t*, size_t)> OurPass(const Case& c, const Material& m, uint8_t* chain, const Paths& paths);
 
 }  // namespace tessaro::bench

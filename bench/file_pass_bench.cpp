@@ -117,7 +117,7 @@ int RunFilePassBench(const FilePassBenchOptions& options) {
     };
     uint8_t chain[8];
     std::memcpy(chain, m.iv, 8);
-    const auto primitive = OurPass(c, m, chain, DesBulkPath::Best);
+    const auto primitive = OurPass(c, m, chain, Paths{});
 
     // One pass first, unmeasured, so that the output file exists and every sample sees the same state.
     bool ok = pass() != 0;

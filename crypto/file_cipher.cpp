@@ -47,7 +47,7 @@ void ProcessDes(void* opaque, uint8_t* data, size_t blocks) {
 }
 
 struct BfPassState {
-  const BlowfishSchedule* schedule;
+  BlowfishBulkKey key;
   bool cbc;
   bool decrypt;
   uint8_t chain[8];
@@ -56,9 +56,15 @@ struct BfPassState {
 void ProcessBf(void* opaque, uint8_t* data, size_t blocks) {
   auto& s = *static_cast<BfPassState*>(opaque);
   if (!s.cbc) {
-    (s.decrypt ? BfEcbDecryptBlocks : BfEcbEncryptBlocks)(*s.schedule, data, data, blocks);
+    if (s.decrypt) {
+      BfEcbDecryptBlocks(s.key, data, data, blocks);
+    } else {
+      BfEcbEncryptBlocks(s.key, data, data, blocks);
+    }
+  } else if (s.decrypt) {
+    BfCbcDecryptBlocks(s.key, s.chain, data, data, blocks);
   } else {
-    (s.decrypt ? BfCbcDecryptBlocks : BfCbcEncryptBlocks)(*s.schedule, s.chain, data, data, blocks);
+    BfCbcEncryptBlocks(s.key, s.chain, data, data, blocks);
   }
 }
 
@@ -112,14 +118,14 @@ int bf(UiSink* owner, const std::string& inputPath, const std::string& outputPat
   BlowfishSchedule schedule;
   BfSetKey(key->data(), key->size(), schedule);
 
-  Wiped<BfPassState> state;
-  state->schedule = &schedule;
-  state->cbc = mode == CipherMode::Cbc;
-  state->decrypt = direction == CipherDirection::Decrypt;
-  HexToBytes(ivHex, state->chain);
+  BfPassState state;
+  BfPrepareBulkKey(schedule, state.key);
+  state.cbc = mode == CipherMode::Cbc;
+  state.decrypt = direction == CipherDirection::Decrypt;
+  HexToBytes(ivHex, state.chain);
 
   const file_pass::Setup setup{owner, "bf()", false, inputPath, outputPath, direction, options};
-  return file_pass::Run(setup, {&state.get(), ProcessBf}, result);
+  return file_pass::Run(setup, {&state, ProcessBf}, result);
 }
 
 }  // namespace tessaro

@@ -97,10 +97,14 @@ int bf1024(UiSink* owner, std::string& plainHex, std::string& cipherHex, std::st
   const bool decrypt = direction == CipherDirection::Decrypt;
   uint8_t chain[8];
   HexToBytes(ivHex, chain);
-  if (keyId == 8) {
-    (decrypt ? BfEcbDecryptBlocks : BfEcbEncryptBlocks)(schedule, buffer.data(), buffer.data(), blocks);
+  if (keyId == 8 && decrypt) {
+    BfEcbDecryptBlocks(schedule, buffer.data(), buffer.data(), blocks);
+  } else if (keyId == 8) {
+    BfEcbEncryptBlocks(schedule, buffer.data(), buffer.data(), blocks);
+  } else if (decrypt) {
+    BfCbcDecryptBlocks(schedule, chain, buffer.data(), buffer.data(), blocks);
   } else {
-    (decrypt ? BfCbcDecryptBlocks : BfCbcEncryptBlocks)(schedule, chain, buffer.data(), buffer.data(), blocks);
+    BfCbcEncryptBlocks(schedule, chain, buffer.data(), buffer.data(), blocks);
   }
   StoreResult(buffer, plainHex, cipherHex, direction);
   LastErrorCode = 0;
