@@ -8,7 +8,7 @@ shift || true
 "$build/bench/cipher_bench" --file-pass "$@"
 # One login with the shipped cost of the login password hash, against the old unsalted form.
 "$build/bench/login_bench"
-# tessaro-cli against tar, gzip, openssl and shred on one corpus, and its peak memory.
+# tessaro-cli against tar with gzip or pigz and openssl, 7-Zip and shred on one corpus, and its peak memory.
 "$(dirname "$0")/../bench/engine_bench.sh" "$build"
 # Adding 200,000 files through Add Items into a list view, against find and sort.
 if [ -x "$build/bench/add_items_bench" ]; then
