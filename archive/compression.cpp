@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "archive/compression_inflater.h"
 #include "archive/job_progress.h"
 #include "platform/errors.h"
 #include "platform/file.h"
@@ -18,6 +19,8 @@ namespace tessaro {
 namespace {
 
 constexpr unsigned kTransfer = kCompressionTransferSize;
+// unzip reads and writes in larger pieces: a call into the inflater costs more than a 16 KiB copy.
+constexpr size_t kInflateTransfer = 128 * 1024;
 // Inputs of more than one chunk are compressed in chunks on several threads.
 constexpr size_t kChunkSize = 256 * 1024;
 constexpr size_t kDictionarySize = 32 * 1024;
@@ -25,20 +28,14 @@ constexpr size_t kMaxCompressionWorkers = 4;
 constexpr uint8_t kGzipOperatingSystem = 0x0B;
 constexpr mode_t kPrivateFileMode = 0600;
 
-// A zlib stream that is ended on every path.
+// A zlib deflate stream that is ended on every path.
 class ZStream {
  public:
-  enum class Kind { Deflate, Inflate };
-  explicit ZStream(Kind kind) : kind_(kind) { std::memset(&strm_, 0, sizeof strm_); }
+  ZStream() { std::memset(&strm_, 0, sizeof strm_); }
   ZStream(const ZStream&) = delete;
   ZStream& operator=(const ZStream&) = delete;
   ~ZStream() {
-    if (!ready_) return;
-    if (kind_ == Kind::Deflate) {
-      deflateEnd(&strm_);
-    } else {
-      inflateEnd(&strm_);
-    }
+    if (ready_) deflateEnd(&strm_);
   }
 
   // Deflate at the default level with a gzip wrapper whose header is fixed by `header`.
@@ -51,15 +48,9 @@ class ZStream {
     ready_ = deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     return ready_;
   }
-  // Inflate that accepts only a gzip wrapper and checks its trailer.
-  bool InitInflate() {
-    ready_ = inflateInit2(&strm_, 15 + 16) == Z_OK;
-    return ready_;
-  }
   z_stream* get() { return &strm_; }
 
  private:
-  Kind kind_;
   bool ready_ = false;
   z_stream strm_;
 };
@@ -169,7 +160,7 @@ bool DeflateStream(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
                    const std::string& output) {
   gz_header header{};
   header.os = kGzipOperatingSystem;
-  ZStream z(ZStream::Kind::Deflate);
+  ZStream z;
   if (!z.InitDeflate(&header)) return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
   std::vector<unsigned char> outBuf(kTransfer);
   while (!chunk.empty()) {
@@ -198,7 +189,7 @@ struct DeflateChunk {
   bool ok = false;
 
   void Compress() {
-    ZStream z(ZStream::Kind::Deflate);
+    ZStream z;
     if (!z.InitRawDeflate()) return;
     z_stream* strm = z.get();
     if (!dictionary.empty() &&
@@ -285,8 +276,16 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
   return 1;
 }
 
+bool InflaterAvailable(Inflater which) { return MakeInflater(which) != nullptr; }
+
 int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten,
           StageCounts* expanded, uint64_t limit) {
+  static const Inflater fastest = InflaterAvailable(Inflater::Isal) ? Inflater::Isal : Inflater::Zlib;
+  return unzipWith(fastest, owner, input, output, bytesWritten, expanded, limit);
+}
+
+int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std::string& output,
+              uint64_t* bytesWritten, StageCounts* expanded, uint64_t limit) {
   File in;
   if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
   File out;
@@ -294,9 +293,9 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
     return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
 
   ExpandedOutput sink(out, limit);
-  std::vector<unsigned char> inBuf(kTransfer), outBuf(kTransfer);
+  std::vector<unsigned char> inBuf(kInflateTransfer), outBuf(kInflateTransfer);
   if (StopIfAborted()) return 0;
-  ptrdiff_t n = in.Read(inBuf.data(), kTransfer);
+  ptrdiff_t n = in.Read(inBuf.data(), kInflateTransfer);
   if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
   size_t have = static_cast<size_t>(n);
   if (have < 2 || std::memcmp(inBuf.data(), kGzipMagic, 2) != 0) {
@@ -306,48 +305,39 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
     return 1;
   }
 
-  ZStream z(ZStream::Kind::Inflate);
-  if (!z.InitInflate()) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
-  z_stream* strm = z.get();
-  strm->next_in = inBuf.data();
-  strm->avail_in = static_cast<uInt>(have);
+  std::unique_ptr<MemberInflater> inflater = MakeInflater(which);
+  if (!inflater || !inflater->Start()) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
+  const unsigned char* next = inBuf.data();
+  size_t avail = have;
   bool inputEnded = false;
+  // Refills the input buffer, keeping the `keep` bytes at `next`.
+  auto refill = [&](size_t keep) {
+    std::memmove(inBuf.data(), next, keep);
+    n = in.Read(inBuf.data() + keep, kInflateTransfer - keep);
+    if (n < 0) return false;
+    inputEnded = n == 0;
+    next = inBuf.data();
+    avail = keep + static_cast<size_t>(n);
+    return true;
+  };
   for (;;) {
     if (StopIfAborted()) return 0;
-    if (strm->avail_in == 0 && !inputEnded) {
-      n = in.Read(inBuf.data(), kTransfer);
-      if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
-      inputEnded = n == 0;
-      strm->next_in = inBuf.data();
-      strm->avail_in = static_cast<uInt>(n);
-    }
-    strm->next_out = outBuf.data();
-    strm->avail_out = kTransfer;
-    const int rc = inflate(strm, Z_NO_FLUSH);
-    const size_t produced = kTransfer - strm->avail_out;
+    if (avail == 0 && !inputEnded && !refill(0)) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
+    size_t produced = 0;
+    const MemberInflater::Step step = inflater->Run(&next, &avail, outBuf.data(), kInflateTransfer, &produced);
     if (produced && !sink.Write(owner, outBuf.data(), produced)) return 0;
-    if (rc == Z_STREAM_END) {
+    if (step == MemberInflater::Step::End) {
       // Another member may follow, as gzip itself allows; anything else after the member is ignored.
-      if (strm->avail_in < 2 && !inputEnded) {
-        // Keep a lone byte left over and read on, so a magic split across two reads is seen.
-        const size_t left = strm->avail_in;
-        if (left) inBuf[0] = *strm->next_in;
-        n = in.Read(inBuf.data() + left, kTransfer - left);
-        if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
-        inputEnded = n == 0;
-        strm->next_in = inBuf.data();
-        strm->avail_in = static_cast<uInt>(left + static_cast<size_t>(n));
+      // A lone byte left over is kept while reading on, so a magic split across two reads is seen.
+      if (avail < 2 && !inputEnded && !refill(avail)) {
+        return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
       }
-      if (strm->avail_in >= 2 && std::memcmp(strm->next_in, kGzipMagic, 2) == 0 && inflateReset(strm) == Z_OK) {
-        continue;
-      }
+      if (avail >= 2 && std::memcmp(next, kGzipMagic, 2) == 0 && inflater->Start()) continue;
       break;
     }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
+    if (step == MemberInflater::Step::Damaged) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
     // No progress possible: the input ended inside the member.
-    if (rc == Z_BUF_ERROR && inputEnded && strm->avail_in == 0 && produced == 0) {
-      return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
-    }
+    if (inputEnded && avail == 0 && produced == 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
   }
   if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
   sink.Tell(bytesWritten, expanded);

@@ -1,8 +1,9 @@
 #pragma once
-// The compression stage: a file to one gzip member and back, through zlib.
+// The compression stage: a file to one gzip member and back.
 //
-// The member is the one zlib's gzip-file writer makes at the default level, except that its header is
-// written exactly: 1F 8B 08 00 00000000 00 0B (no flags, time 0, operating system 0x0B).
+// The member is deflated by zlib at its default level, with the header written exactly:
+// 1F 8B 08 00 00000000 00 0B (no flags, time 0, operating system 0x0B). It is inflated by ISA-L where
+// the build has it (x86-64), by zlib elsewhere.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,8 @@ namespace tessaro {
 
 class UiSink;
 
-// Bytes per read and write call, and the unit between two polls of AbortRequested.
+// Bytes per read and write call of zip, and its unit between two polls of AbortRequested (unzip works
+// in pieces of 128 KiB).
 inline constexpr size_t kCompressionTransferSize = 16384;
 
 // What the stage counted: the CRC-32 (zlib's, started from 0) and the number of plain bytes.
@@ -32,5 +34,12 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
 // the call fails with LastErrorCode 2597 and shows nothing (the caller names the entry).
 int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten,
           StageCounts* expanded = nullptr, uint64_t limit = UINT64_MAX);
+
+// The inflaters unzip can use. unzip takes the fastest one this build has.
+enum class Inflater { Zlib, Isal };
+bool InflaterAvailable(Inflater which);
+// unzip with the inflater `which` (one this build lacks fails to open, with 2554).
+int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std::string& output,
+              uint64_t* bytesWritten, StageCounts* expanded = nullptr, uint64_t limit = UINT64_MAX);
 
 }  // namespace tessaro

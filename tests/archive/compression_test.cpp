@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 #include "tests/support/recording_sink.h"
@@ -162,6 +164,139 @@ TEST_F(CompressionTest, DamagedMembersFailWith2555) {
     EXPECT_EQ(s.errors[0].caption, "unzip()");
     EXPECT_EQ(s.errors[0].text, "unzip() : gzread() failed for 16384 bytes");
   }
+}
+
+// --- Both inflaters on the same streams --------------------------------------------------------------
+
+// Every inflater this build has; zlib's is always there.
+std::vector<Inflater> Inflaters() {
+  std::vector<Inflater> all{Inflater::Zlib};
+  if (InflaterAvailable(Inflater::Isal)) all.push_back(Inflater::Isal);
+  return all;
+}
+
+const char* Name(Inflater which) { return which == Inflater::Zlib ? "zlib" : "ISA-L"; }
+
+// What unzipWith made of a stream: its result, error code and message, and the output.
+struct Outcome {
+  int rc = 0;
+  unsigned error = 0;
+  std::string message;
+  std::string bytes;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Expand(Inflater which, const TempDir& dir, const std::string& gz) {
+  RecordingSink sink;
+  LastErrorCode = 0;
+  Outcome o;
+  o.rc = unzipWith(which, &sink, dir.Write("in.gz", gz), dir.File("out"), nullptr);
+  o.error = LastErrorCode.load();
+  if (!sink.errors.empty()) o.message = sink.errors[0].text;
+  if (o.rc) o.bytes = ReadFile(dir.File("out"));
+  return o;
+}
+
+// The outcome of every inflater on `gz` is that of zlib's.
+void ExpectSameOutcome(const TempDir& dir, const std::string& gz, const std::string& what) {
+  const Outcome reference = Expand(Inflater::Zlib, dir, gz);
+  for (Inflater which : Inflaters()) {
+    if (which == Inflater::Zlib) continue;
+    const Outcome o = Expand(which, dir, gz);
+    EXPECT_TRUE(o == reference) << what << ": " << Name(which) << " rc " << o.rc << " error " << o.error << ", zlib rc "
+                                << reference.rc << " error " << reference.error;
+  }
+}
+
+// A gzip member with every optional header field (extra, name, comment, header CRC) around raw
+// deflate data of `data`.
+std::string MemberWithHeaderFields(const std::string& data) {
+  std::string header("\x1F\x8B\x08\x1E\x00\x00\x00\x00\x00\x03", 10);
+  header += std::string("\x04\x00", 2) + "abcd" + "name.txt" + '\0' + "a comment" + '\0';
+  const uint32_t hcrc = Crc(header);
+  header += static_cast<char>(hcrc & 0xFF);
+  header += static_cast<char>((hcrc >> 8) & 0xFF);
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string body(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(body.data());
+  z.avail_out = static_cast<uInt>(body.size());
+  deflate(&z, Z_FINISH);
+  body.resize(z.total_out);
+  deflateEnd(&z);
+  std::string trailer;
+  for (uint32_t v : {Crc(data), static_cast<uint32_t>(data.size())}) {
+    for (int i = 0; i < 4; ++i) trailer += static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  return header + body + trailer;
+}
+
+TEST_F(CompressionTest, InflatersExpandWellFormedStreamsAlike) {
+  const std::string text = TextBytes(300000);
+  const std::string mixed = TextBytes(700000) + RandomBytes(600000, 8);
+  auto ours = [&](const std::string& data) {
+    const std::string name = "z" + std::to_string(data.size());
+    EXPECT_EQ(zip(&sink, dir.Write(name, data), dir.File(name + ".gz"), nullptr), 1);
+    return ReadFile(dir.File(name + ".gz"));
+  };
+  const std::string fields = MemberWithHeaderFields(text);
+  struct Stream {
+    const char* what;
+    std::string gz;
+    std::string expected;
+  };
+  const Stream streams[] = {
+      {"empty", ours(""), ""},
+      {"text in one stream", ours(text), text},
+      {"chunks of text and random bytes", ours(mixed), mixed},
+      {"every header field", fields, text},
+      {"two members", ours(mixed) + fields, mixed + text},
+      {"trailing bytes", fields + "no member", text},
+      {"a trailing magic byte", fields + "\x1F", text},
+  };
+  for (const Stream& s : streams) {
+    for (Inflater which : Inflaters()) {
+      const Outcome o = Expand(which, dir, s.gz);
+      EXPECT_EQ(o.rc, 1) << s.what << ", " << Name(which);
+      EXPECT_TRUE(o.bytes == s.expected) << s.what << ", " << Name(which);
+    }
+  }
+}
+
+// Damage anywhere, and a cut at any length, ends the same way with each inflater: the same message
+// (2555 for a damaged member) or, where the damage falls on a field no reader checks, the same bytes.
+TEST_F(CompressionTest, InflatersFailAlikeOnEveryCutAndFlippedBit) {
+  if (Inflaters().size() < 2) GTEST_SKIP() << "one inflater in this build";
+  const std::string gz = MemberWithHeaderFields(TextBytes(3000) + RandomBytes(60, 9));
+  for (size_t cut = 0; cut < gz.size(); ++cut)
+    ExpectSameOutcome(dir, gz.substr(0, cut), "cut at " + std::to_string(cut));
+  for (size_t at = 0; at < gz.size(); ++at) {
+    for (unsigned char mask : {0x01, 0x20, 0x80}) {
+      std::string bad = gz;
+      bad[at] = static_cast<char>(bad[at] ^ mask);
+      ExpectSameOutcome(dir, bad, "byte " + std::to_string(at) + " ^ " + std::to_string(mask));
+    }
+  }
+}
+
+// The seeds of the fuzz targets hold gzip members inside archives: each, with all that follows it and
+// cut at every length, expands alike with each inflater.
+TEST_F(CompressionTest, InflatersAgreeOnTheFuzzSeeds) {
+  size_t members = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSARO_FUZZ_CORPUS)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string data = ReadFile(entry.path().string());
+    for (size_t at = data.find("\x1F\x8B\x08", 0, 3); at != std::string::npos;
+         at = data.find("\x1F\x8B\x08", at + 1, 3)) {
+      ++members;
+      for (size_t end = at; end <= data.size(); ++end) {
+        ExpectSameOutcome(dir, data.substr(at, end - at), entry.path().filename().string() + " @" + std::to_string(at));
+      }
+    }
+  }
+  EXPECT_GT(members, 0u);
 }
 
 TEST_F(CompressionTest, OpenFailuresNameTheFile) {
