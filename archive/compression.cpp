@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -38,11 +39,6 @@ class ZStream {
     if (ready_) deflateEnd(&strm_);
   }
 
-  // Deflate at the default level with a gzip wrapper whose header is fixed by `header`.
-  bool InitDeflate(gz_header* header) {
-    ready_ = deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    return ready_ && deflateSetHeader(&strm_, header) == Z_OK;
-  }
   // Raw deflate at the default level, for one chunk of a gzip member written around it.
   bool InitRawDeflate() {
     ready_ = deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -54,19 +50,6 @@ class ZStream {
   bool ready_ = false;
   z_stream strm_;
 };
-
-// Runs deflate over what is in `strm` and writes every output byte; false when the output refuses some.
-bool DeflateInto(z_stream* strm, int flush, File& out, unsigned char* outBuf) {
-  do {
-    strm->next_out = outBuf;
-    strm->avail_out = kTransfer;
-    const int rc = deflate(strm, flush);
-    if (rc == Z_STREAM_ERROR) return false;
-    const size_t produced = kTransfer - strm->avail_out;
-    if (produced && !out.Write(outBuf, produced)) return false;
-  } while (strm->avail_out == 0);
-  return true;
-}
 
 constexpr unsigned char kGzipMagic[2] = {0x1F, 0x8B};
 
@@ -155,32 +138,56 @@ size_t CompressionWorkers() {
   return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxCompressionWorkers);
 }
 
-// The whole input as one zlib gzip stream, starting with the chunk already read.
-bool DeflateStream(UiSink* owner, InputChunks& chunks, std::vector<unsigned char> chunk, File& out,
-                   const std::string& output) {
-  gz_header header{};
-  header.os = kGzipOperatingSystem;
-  ZStream z;
-  if (!z.InitDeflate(&header)) return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
-  std::vector<unsigned char> outBuf(kTransfer);
-  while (!chunk.empty()) {
-    z.get()->next_in = chunk.data();
-    z.get()->avail_in = static_cast<uInt>(chunk.size());
-    if (!DeflateInto(z.get(), Z_NO_FLUSH, out, outBuf.data())) {
-      return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(chunk.size()))});
-    }
-    if (!chunks.Next(&chunk)) return ChunkFailure(owner, chunks);
+// Whether deflate can shrink `data` by more than kWorthDeflating of its size. Deflate gains in two
+// ways, each estimated in one quick pass: Huffman codes, by as much as the byte frequencies leave
+// room for (their entropy), and LZ77, by the repeats a greedy search with one candidate per hash finds
+// within the window (each costing about 3 bytes). Text passes the first test at once; data that is
+// compressed or encrypted already fails both, and is then stored instead of searched at level 6.
+constexpr double kWorthDeflating = 1.0 / 256;
+constexpr size_t kMinimumMatch = 4, kMaximumMatch = 258, kMatchCost = 3;
+constexpr int kHashBits = 14;
+
+bool WorthDeflating(const std::vector<unsigned char>& data) {
+  const size_t n = data.size();
+  if (n < 64) return true;
+  const double wanted = kWorthDeflating * static_cast<double>(n);
+  size_t counts[256] = {};
+  for (unsigned char c : data) ++counts[c];
+  double bits = 0;
+  for (size_t c : counts) {
+    if (c) bits -= static_cast<double>(c) * std::log2(static_cast<double>(c) / static_cast<double>(n));
   }
-  // The last deflate block and the trailer; a failure here is the close of the gzip file.
-  if (!DeflateInto(z.get(), Z_FINISH, out, outBuf.data()) || !out.Close())
-    return ShowFailure(owner, kMsgGzclose, "zip()");
-  return true;
+  const double huffmanGain = static_cast<double>(n) - bits / 8;
+  if (huffmanGain > wanted) return true;
+
+  std::vector<uint32_t> lastAt(size_t{1} << kHashBits, UINT32_MAX);
+  const unsigned char* p = data.data();
+  double repeatGain = 0;
+  for (size_t i = 0; i + kMinimumMatch <= n;) {
+    uint32_t v;
+    std::memcpy(&v, p + i, sizeof v);
+    const uint32_t h = (v * 2654435761u) >> (32 - kHashBits);
+    const uint32_t candidate = lastAt[h];
+    lastAt[h] = static_cast<uint32_t>(i);
+    if (candidate != UINT32_MAX && i - candidate <= kDictionarySize &&
+        std::memcmp(p + candidate, p + i, kMinimumMatch) == 0) {
+      size_t length = kMinimumMatch;
+      while (i + length < n && length < kMaximumMatch && p[candidate + length] == p[i + length]) ++length;
+      repeatGain += static_cast<double>(length - kMatchCost);
+      if (huffmanGain + repeatGain > wanted) return true;
+      i += length;
+    } else {
+      ++i;
+    }
+  }
+  return false;
 }
 
-// One chunk of a large input, compressed on its own as raw deflate blocks. Primed with the 32 KiB
-// before it, it still finds matches reaching back into the previous chunk; all but the last end with
-// an empty stored block (a sync flush), which leaves them byte-aligned, so that the chunks joined are
-// one deflate stream.
+// One chunk of the input as raw deflate blocks. A chunk deflate can shrink is compressed at the default
+// level, primed with the 32 KiB before it so that it still finds matches reaching back into the
+// previous chunk; all but the last end with an empty stored block (a sync flush), which leaves them
+// byte-aligned. A chunk deflate cannot shrink is written as stored blocks, byte-aligned by their
+// nature. So the chunks joined are one deflate stream, whichever way each was written.
 struct DeflateChunk {
   std::vector<unsigned char> input;
   std::vector<unsigned char> dictionary;
@@ -189,6 +196,7 @@ struct DeflateChunk {
   bool ok = false;
 
   void Compress() {
+    if (!WorthDeflating(input)) return Store();
     ZStream z;
     if (!z.InitRawDeflate()) return;
     z_stream* strm = z.get();
@@ -206,18 +214,42 @@ struct DeflateChunk {
     ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && strm->avail_in == 0 && strm->avail_out > 0;
     output.resize(output.size() - strm->avail_out);
   }
+
+  // Stored blocks of at most 65,535 bytes, each a header byte (the final bit on the last block of the
+  // last chunk, type 0), the length and its complement, and the bytes as they are.
+  void Store() {
+    constexpr size_t kMaxStored = 65535;
+    output.clear();
+    output.reserve(input.size() + 5 * (input.size() / kMaxStored + 1));
+    size_t at = 0;
+    do {
+      const size_t length = std::min(kMaxStored, input.size() - at);
+      const bool final = last && at + length == input.size();
+      const unsigned char header[5] = {
+          static_cast<unsigned char>(final ? 1 : 0), static_cast<unsigned char>(length & 0xFF),
+          static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(~length & 0xFF),
+          static_cast<unsigned char>((~length >> 8) & 0xFF)};
+      output.insert(output.end(), header, header + sizeof header);
+      output.insert(output.end(), input.begin() + static_cast<ptrdiff_t>(at),
+                    input.begin() + static_cast<ptrdiff_t>(at + length));
+      at += length;
+    } while (at < input.size());
+    ok = true;
+  }
 };
 
 void PutLittleEndian32(unsigned char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// The header, the chunks compressed on their own threads, at most two per worker at a time, written in
-// order as they complete, and the trailer. Each thread works without waiting for the others, so a
-// busy machine slows the job down no more than it slows each thread.
+// The header, the chunks, and the trailer. An input of one chunk is compressed on the calling thread;
+// the chunks of a larger one on their own threads, at most two per worker at a time, written in order
+// as they complete. Each thread works without waiting for the others, so a busy machine slows the
+// job down no more than it slows each thread.
 bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char> first, size_t workers, File& out) {
   const unsigned char header[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, kGzipOperatingSystem};
-  if (!out.Write(header, sizeof header)) return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(0ul)});
+  if (!out.Write(header, sizeof header))
+    return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(first.size()))});
   std::deque<std::future<DeflateChunk>> running;
   auto writeOldest = [&] {
     DeflateChunk c = running.front().get();
@@ -227,7 +259,8 @@ bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
   };
   std::vector<unsigned char> next = std::move(first);
   std::vector<unsigned char> dictionary;
-  while (!next.empty()) {
+  // An empty input is one empty chunk.
+  do {
     DeflateChunk chunk;
     chunk.input = std::move(next);
     chunk.dictionary = std::move(dictionary);
@@ -235,12 +268,15 @@ bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
     dictionary.assign(chunk.input.end() - static_cast<ptrdiff_t>(keep), chunk.input.end());
     if (!chunks.Next(&next)) return ChunkFailure(owner, chunks);
     chunk.last = next.empty();
-    running.push_back(std::async(std::launch::async, [c = std::move(chunk)]() mutable {
-      c.Compress();
-      return std::move(c);
-    }));
+    // Only the first chunk has no dictionary.
+    const bool onlyChunk = chunk.last && chunk.dictionary.empty();
+    running.push_back(
+        std::async(onlyChunk ? std::launch::deferred : std::launch::async, [c = std::move(chunk)]() mutable {
+          c.Compress();
+          return std::move(c);
+        }));
     if (running.size() >= 2 * workers && !writeOldest()) return false;
-  }
+  } while (!next.empty());
   while (!running.empty()) {
     if (!writeOldest()) return false;
   }
@@ -263,12 +299,7 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
   InputChunks chunks(in);
   std::vector<unsigned char> first;
   if (!chunks.Next(&first)) return ChunkFailure(owner, chunks);
-  const size_t workers = CompressionWorkers();
-  // A large input is compressed in chunks on several threads; a small one as one zlib stream.
-  const bool parallel = workers > 1 && first.size() == kChunkSize;
-  const bool written = parallel ? DeflateChunks(owner, chunks, std::move(first), workers, out)
-                                : DeflateStream(owner, chunks, std::move(first), out, output);
-  if (!written) return 0;
+  if (!DeflateChunks(owner, chunks, std::move(first), CompressionWorkers(), out)) return 0;
   if (counts) {
     counts->crc32 = chunks.crc32();
     counts->bytes = chunks.total();

@@ -6,6 +6,8 @@ set -euo pipefail
 build=${1:-build}
 shift || true
 "$build/bench/cipher_bench" --file-pass "$@"
+# The compression stage: zip against one zlib level-6 stream, and the two inflaters.
+"$build/bench/compression_bench"
 # One login with the shipped cost of the login password hash, against the old unsalted form.
 "$build/bench/login_bench"
 # tessaro-cli against tar with gzip or pigz and openssl, 7-Zip and shred on one corpus, and its peak memory.

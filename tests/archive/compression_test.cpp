@@ -208,6 +208,25 @@ void ExpectSameOutcome(const TempDir& dir, const std::string& gz, const std::str
   }
 }
 
+// `data` deflated by zlib at the default level in one call: raw (windowBits -15) or as a gzip member
+// with our header (15 + 16).
+std::string ZlibDeflate(const std::string& data, int windowBits) {
+  z_stream z{};
+  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+  gz_header header{};
+  header.os = 0x0B;
+  if (windowBits > 15) deflateSetHeader(&z, &header);
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
 // A gzip member with every optional header field (extra, name, comment, header CRC) around raw
 // deflate data of `data`.
 std::string MemberWithHeaderFields(const std::string& data) {
@@ -216,16 +235,7 @@ std::string MemberWithHeaderFields(const std::string& data) {
   const uint32_t hcrc = Crc(header);
   header += static_cast<char>(hcrc & 0xFF);
   header += static_cast<char>((hcrc >> 8) & 0xFF);
-  z_stream z{};
-  deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::string body(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(body.data());
-  z.avail_out = static_cast<uInt>(body.size());
-  deflate(&z, Z_FINISH);
-  body.resize(z.total_out);
-  deflateEnd(&z);
+  const std::string body = ZlibDeflate(data, -15);
   std::string trailer;
   for (uint32_t v : {Crc(data), static_cast<uint32_t>(data.size())}) {
     for (int i = 0; i < 4; ++i) trailer += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -297,6 +307,37 @@ TEST_F(CompressionTest, InflatersAgreeOnTheFuzzSeeds) {
     }
   }
   EXPECT_GT(members, 0u);
+}
+
+// What deflate can shrink keeps zlib's level-6 output; a chunk it cannot shrink is stored instead of
+// searched. Every member still expands with each inflater and with the gzip tool.
+TEST_F(CompressionTest, ChunksThatDoNotShrinkAreStored) {
+  std::string repeats;
+  for (int i = 0; i < 40; ++i) repeats += RandomBytes(8000, 10);
+  const std::string random = RandomBytes(3 * 262144 + 100, 11);
+  const std::string text = TextBytes(200000) + RandomBytes(2000, 12);
+  StageCounts counts;
+  ASSERT_EQ(zip(&sink, dir.Write("text", text), dir.File("text.gz"), &counts), 1);
+  EXPECT_TRUE(ReadFile(dir.File("text.gz")) == ZlibDeflate(text, 15 + 16)) << "one chunk of text: zlib's own member";
+  ASSERT_EQ(zip(&sink, dir.Write("random", random), dir.File("random.gz"), &counts), 1);
+  // Stored: 5 bytes for each block of up to 65,535 bytes (5 for each 256 KiB chunk, 1 for the rest),
+  // no more than zlib's own member.
+  const size_t storedSize = 10 + random.size() + 5 * (3 * 5 + 1) + 8;
+  EXPECT_EQ(ReadFile(dir.File("random.gz")).size(), storedSize);
+  EXPECT_LE(storedSize, ZlibDeflate(random, 15 + 16).size());
+  // Bytes of high entropy that repeat within the window are still deflated.
+  ASSERT_EQ(zip(&sink, dir.Write("repeats", repeats), dir.File("repeats.gz"), &counts), 1);
+  EXPECT_LT(ReadFile(dir.File("repeats.gz")).size(), repeats.size() / 10);
+
+  const bool haveGzip = system("command -v gzip >/dev/null 2>&1") == 0;
+  for (const auto& [name, data] : {std::pair{"text", &text}, {"random", &random}, {"repeats", &repeats}}) {
+    const std::string gz = ReadFile(dir.File(std::string(name) + ".gz"));
+    for (Inflater which : Inflaters())
+      EXPECT_TRUE(Expand(which, dir, gz).bytes == *data) << name << ", " << Name(which);
+    if (haveGzip) {
+      EXPECT_TRUE(Capture("gzip -dc '" + dir.File(std::string(name) + ".gz") + "'") == *data) << name;
+    }
+  }
 }
 
 TEST_F(CompressionTest, OpenFailuresNameTheFile) {
