@@ -123,15 +123,6 @@ int PlaceOutput(const ArchiveJob& job, const ArchiveEntryHeader& header, TempFil
   return 1;
 }
 
-// Reports an entry whose path leads through a symbolic link among its folders; the failure code
-// stays as it was.
-void ReportLinkInPath(UiSink* window, std::string_view operation, const std::string& shownName,
-                      const std::string& link) {
-  const uint32_t saved = LastErrorCode;
-  ReportFailure(window, kMsgLinkInPath, operation, {Arg(shownName), Arg(link)});
-  LastErrorCode = saved;
-}
-
 // The file systems that received extracted files, flushed together once the archive is done: one
 // flush instead of one per file, before the job may wipe the archive. Every way out of the archive
 // flushes what was placed.
