@@ -309,6 +309,8 @@ std::optional<std::vector<RegFileKey>> ParseRegFile(std::string_view text, std::
     } else {
       auto name = ReadQuoted(rest);
       if (!name) return fail(lineNo, "malformed value name");
+      // A CR inside a line reads, but no export could write the name back.
+      if (HasLineBreak(*name)) return fail(lineNo, "a value name must not hold a line break");
       value.name = std::move(*name);
     }
     rest = TrimLeft(rest);
