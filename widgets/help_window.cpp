@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "resources/message_ids.h"
 #include "widgets/dialog_support.h"
 
 // The help pages are a resource of the static GUI library, so the program must pull them in.
