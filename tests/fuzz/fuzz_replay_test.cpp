@@ -39,9 +39,9 @@ void Replay(const fs::path& folder) {
   }
 }
 
-TEST(FuzzReplay, RegressionsPassTheTarget) { Replay(TESSARO_FUZZ_REGRESSIONS); }
+TEST(TESSARO_FUZZ_SUITE, RegressionsPassTheTarget) { Replay(TESSARO_FUZZ_REGRESSIONS); }
 
-TEST(FuzzReplay, SeedsPassTheTarget) {
+TEST(TESSARO_FUZZ_SUITE, SeedsPassTheTarget) {
   ASSERT_FALSE(FilesIn(TESSARO_FUZZ_SEEDS).empty()) << TESSARO_FUZZ_SEEDS;
   Replay(TESSARO_FUZZ_SEEDS);
 }
