@@ -2,14 +2,17 @@
 // import them. The input is the file.
 //
 // Every input is parsed; a file that parses must format and parse back to the same keys. A file that
-// parses is then imported into an empty store, both hives are exported, and the exports are imported
-// into a second empty store: both stores must hold the same keys with the same values in the same
-// order. After each input nothing but the expected files is in the scratch folder (no temporary file of
-// an export is left). The stores live in $TMPDIR (or /tmp) under tessaro-registry-fuzz-*.
+// parses is then imported into an empty store, where every value must be found with the data of its
+// last line (names and paths compare without regard to ASCII case). Both hives are exported, and the
+// exports are imported into a second empty store: both stores must hold the same keys with the same
+// values in the same order. After each input nothing but the expected files is in the scratch folder
+// (no temporary file of an export is left). The stores live in $TMPDIR (or /tmp) under
+// tessaro-registry-fuzz-*.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +53,57 @@ std::vector<RegFileKey> StoreContents() {
   return keys;
 }
 
+std::string FoldAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Every value of the file is in the store with the data of its last line: key paths and value names
+// compare without regard to ASCII case, and nothing else may make two of them one.
+void CheckEveryValueStored(const std::vector<RegFileKey>& file) {
+  std::map<std::pair<std::string, std::string>, const tessaro::RegValue*> last;
+  std::map<std::string, std::string> spelling;
+  for (const RegFileKey& key : file) {
+    spelling.emplace(FoldAscii(key.path), key.path);
+    for (const tessaro::RegValue& value : key.values) last[{FoldAscii(key.path), FoldAscii(value.name)}] = &value;
+  }
+  tessaro::RegistryDb db;
+  FUZZ_CHECK(db.Open());
+  for (const auto& [where, value] : last) {
+    const auto id = db.FindKey(spelling[where.first]);
+    FUZZ_CHECK(id.has_value());
+    const auto stored = db.GetValue(*id, value->name);
+    FUZZ_CHECK(stored && stored->type == value->type && stored->data == value->data);
+  }
+}
+
+// The keys as text with every byte outside printable ASCII escaped, for the report of a mismatch.
+std::string Describe(const std::vector<RegFileKey>& keys) {
+  std::string out;
+  auto escaped = [&](std::string_view bytes) {
+    for (unsigned char c : bytes) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += (c >= 0x20 && c < 0x7f) ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+  };
+  for (const RegFileKey& key : keys) {
+    out += "[";
+    escaped(key.path);
+    out += "]\n";
+    for (const tessaro::RegValue& value : key.values) {
+      out += "  ";
+      escaped(value.name);
+      out += " type " + std::to_string(static_cast<uint32_t>(value.type)) + " data ";
+      escaped(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+      out += "\n";
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   UseStore(storeA);
   FUZZ_CHECK(tessaro::ImportRegistryFile(input, &error));
+  CheckEveryValueStored(*parsed);
   const std::vector<RegFileKey> imported = StoreContents();
   std::vector<std::string> exports;
   for (std::string_view hive : kHives) {
@@ -85,7 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   UseStore(storeB);
   for (const std::string& file : exports) FUZZ_CHECK(tessaro::ImportRegistryFile(file, &error));
-  FUZZ_CHECK(StoreContents() == imported);
+  if (const std::vector<RegFileKey> reimported = StoreContents(); reimported != imported) {
+    std::fprintf(stderr, "imported:\n%s\nexported and imported again:\n%s", Describe(imported).c_str(),
+                 Describe(reimported).c_str());
+    FUZZ_CHECK(!"the exports import back to the same store");
+  }
 
   // The input, the exports and the two store folders, nothing else.
   std::set<std::string> expected{"input.reg", "a", "b"};
