@@ -63,7 +63,6 @@ class BodyReader {
     if (!Key(key)) return false;
     const size_t end = std::min(text_.find('\n', pos_), text_.size());
     std::string_view value = text_.substr(pos_, end - pos_);
-    while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     value = value.substr(0, max);
     while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     out->assign(value);
