@@ -30,8 +30,10 @@ test-asan: setup
 bench: build
 	./scripts/bench.sh $(BUILD)
 
+# Every fuzz target, RUNS inputs each (make fuzz RUNS=50000).
+RUNS ?= 1000000
 fuzz: setup
-	./scripts/fuzz.sh
+	./scripts/fuzz.sh $(RUNS)
 
 # Pictures of the main window and the dialogs in screenshots/, drawn on a virtual display.
 screenshots: build

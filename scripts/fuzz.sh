@@ -4,17 +4,28 @@
 #   scripts/fuzz.sh [runs]        runs per target, default 1000000
 #   FUZZ_BUILD_DIR=dir            build folder, default build-fuzz in the repository
 #   FUZZ_JOBS=n                   parallel build jobs, default 2
+#   FUZZ_TARGETS="a b"            the targets to run, default all of them
+#   FUZZ_FLAGS="-flag=value ..."  more libFuzzer flags for every target (each target runs as one
+#                                 process on one core unless these say otherwise)
+#   FUZZ_TMPDIR=dir               where the targets make their work folders, default /dev/shm when
+#                                 there is one (the file targets sync what they write), else $TMPDIR
 # A crashing input is saved as crash-<hash> in the current folder (FUZZ_ARTIFACTS=dir to change).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 runs=${1:-1000000}
-targets=(read_header_fuzz decode_fuzz)
+all_targets=(read_header_fuzz decode_fuzz registry_file_fuzz filter_file_fuzz list_file_fuzz key_file_fuzz)
+read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARO_BUILD_FUZZ=ON -DTESSARO_BUILD_TESTS=OFF -DTESSARO_BUILD_GUI=OFF -DTESSARO_BUILD_BENCH=OFF
 cmake --build "$build" -j "${FUZZ_JOBS:-2}" --target "${targets[@]}"
 
+if [[ -n ${FUZZ_TMPDIR:-} ]]; then
+  export TMPDIR=$FUZZ_TMPDIR
+elif [[ -d /dev/shm && -w /dev/shm ]]; then
+  export TMPDIR=/dev/shm
+fi
 # New inputs the fuzzer keeps go to a scratch folder, so the checked-in seeds stay small.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-fuzz-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -24,6 +35,9 @@ for target in "${targets[@]}"; do
   seeds="$root/fuzz/corpus/${target%_fuzz}"
   mkdir -p "$scratch/$target"
   echo "== $target: $runs runs"
+  start=$SECONDS
+  # shellcheck disable=SC2086 # FUZZ_FLAGS is a list of flags
   "$build/fuzz/$target" -runs="$runs" -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "$scratch/$target" "$seeds"
+    ${FUZZ_FLAGS:-} "$scratch/$target" "$seeds"
+  echo "== $target: $runs runs in $((SECONDS - start)) s"
 done

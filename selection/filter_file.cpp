@@ -15,6 +15,9 @@ namespace {
 
 constexpr size_t kCrcLineLength = 13;  // "CRC=" + 8 hex digits + "\n"
 constexpr size_t kMaxBodyLength = 2048;
+// The pattern field holds 260 characters with its terminating zero. Keeping no more also keeps every
+// saved body below kMaxBodyLength, so that a filter that was loaded can be saved and loaded again.
+constexpr size_t kMaxPatternLength = 259;
 
 std::string Line(const char* key, long long value) { return key + std::to_string(value) + "\n"; }
 
@@ -54,12 +57,14 @@ class BodyReader {
     return true;
   }
 
-  // The rest of the line, blanks included (a CR before the line feed is not part of it).
-  bool Text(std::string_view key, std::string* out) {
+  // The rest of the line, blanks included, at most `max` characters of it. CRs before the line feed
+  // are not part of it: a text saved with one at its end would otherwise lose it when read back.
+  bool Text(std::string_view key, size_t max, std::string* out) {
     if (!Key(key)) return false;
     const size_t end = std::min(text_.find('\n', pos_), text_.size());
     std::string_view value = text_.substr(pos_, end - pos_);
-    if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    value = value.substr(0, max);
+    while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
     out->assign(value);
     pos_ = end;
     return true;
@@ -68,9 +73,11 @@ class BodyReader {
   // Up to four digits of year, then two of month and two of day; sets only those three fields.
   bool Date(std::string_view key, SystemTime* st) {
     if (!Key(key)) return false;
-    SkipSpace();
     uint32_t year = 0, month = 0, day = 0;
-    if (!Digits(4, &year) || !Digits(2, &month) || !Digits(2, &day)) return false;
+    if (!PaddedDate(&year, &month, &day)) {
+      SkipSpace();
+      if (!Digits(4, &year) || !Digits(2, &month) || !Digits(2, &day)) return false;
+    }
     st->wYear = static_cast<uint16_t>(year);
     st->wMonth = static_cast<uint16_t>(month);
     st->wDay = static_cast<uint16_t>(day);
@@ -80,6 +87,20 @@ class BodyReader {
  private:
   void SkipSpace() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || (text_[pos_] >= '\t' && text_[pos_] <= '\r'))) ++pos_;
+  }
+
+  // A year below 1000 is written right-aligned in four places ("  990101"); the blanks belong to the
+  // date, and skipping them as white space would read "9901" as the year. Reads such a field of
+  // exactly eight characters; false, reading nothing, for any other text.
+  bool PaddedDate(uint32_t* year, uint32_t* month, uint32_t* day) {
+    const std::string_view field = text_.substr(pos_, 8);
+    const size_t first = field.find_first_not_of(' ');
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (field.size() != 8 || first == 0 || first > 3) return false;
+    if (!std::all_of(field.begin() + static_cast<ptrdiff_t>(first), field.end(), isDigit)) return false;
+    if (pos_ + 8 < text_.size() && isDigit(text_[pos_ + 8])) return false;
+    pos_ += first;
+    return Digits(4 - first, year) && Digits(2, month) && Digits(2, day);
   }
 
   // At least one and at most `max` digits.
@@ -131,7 +152,7 @@ std::string FilterFileBody(const FilterSet& s) {
 void ParseFilterFileBody(std::string_view body, FilterSet& s) {
   BodyReader r(body);
   // Each step reads one line into its field; the first line that does not match ends the parse.
-  r.Key("[Name]") && r.Number("fAll=", &s.name.fAll) && r.Text("pszName=", &s.name.pszName) &&
+  r.Key("[Name]") && r.Number("fAll=", &s.name.fAll) && r.Text("pszName=", kMaxPatternLength, &s.name.pszName) &&
       r.Number("fCase=", &s.name.fCase) && r.Number("fSubFolder=", &s.name.fSubFolder) && r.Key("[Date]") &&
       r.Number("fAll=", &s.date.fAll) && r.Number("nType=", &s.date.nType) && r.Date("stFrom=", &s.date.stFrom) &&
       r.Date("stTo=", &s.date.stTo) && r.Number("nMonth=", &s.date.nMonth) && r.Number("nDay=", &s.date.nDay) &&

@@ -16,7 +16,7 @@ class UiSink;
 std::string FilterFileBody(const FilterSet& set);
 
 // Parses a body line by line in the fixed order; stops at the first line that does not match, keeping
-// the fields set before it.
+// the fields set before it. The pattern keeps at most 259 characters of its line, without CRs at its end.
 void ParseFilterFileBody(std::string_view body, FilterSet& set);
 
 // 1, or 0 after reporting 2000 or 2001 with "SaveFilterToFile()".

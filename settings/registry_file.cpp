@@ -301,6 +301,8 @@ std::optional<std::vector<RegFileKey>> ParseRegFile(std::string_view text, std::
       const std::string_view path = line.substr(1, close - 1);
       if (!path.empty() && path.front() == '-')
         return fail(lineNo, "deleting a key is not supported: an import only creates and replaces");
+      // The store compares key paths only up to a NUL byte: keys that differ after one would merge.
+      if (path.find('\0') != std::string_view::npos) return fail(lineNo, "a key name must not hold a NUL byte");
       auto canonical = CanonicalRegKeyPath(path);
       if (!canonical) {
         return fail(lineNo, "key \"" + Excerpt(path) +
@@ -318,6 +320,10 @@ std::optional<std::vector<RegFileKey>> ParseRegFile(std::string_view text, std::
     } else {
       auto name = ReadQuoted(rest);
       if (!name) return fail(lineNo, "malformed value name");
+      // A CR inside a line reads, but no export could write the name back; the store compares names
+      // only up to a NUL byte, so names that differ after one would be taken for the same.
+      if (HasLineBreak(*name) || name->find('\0') != std::string::npos)
+        return fail(lineNo, "a value name must not hold a line break or a NUL byte");
       value.name = std::move(*name);
     }
     rest = TrimLeft(rest);

@@ -59,6 +59,37 @@ TEST(FilterFile, SaveAndLoadGiveTheSameFilterWithDatesOnly) {
   EXPECT_EQ(LastErrorCode, 0u);
 }
 
+TEST(FilterFile, WhatWasLoadedSavesAndLoadsBackTheSame) {
+  test::TempDir dir;
+  const std::string path = dir.File("f.flt");
+  struct Case {
+    uint16_t year;
+    std::string pattern, loadedPattern;
+  };
+  // Years below 1000 are written right-aligned with blanks; CRs end no pattern; a pattern keeps at
+  // most 259 characters, so that its saved body stays within the 2,048 bytes a load reads.
+  const Case cases[] = {{0, "*", "*"},
+                        {99, "a*\r", "a*"},
+                        {999, std::string(2000, 'x'), std::string(259, 'x')},
+                        {1000, "*.txt", "*.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    FilterSet s = Sample();
+    s.date.stFrom = {c.year, 1, 0, 2};
+    s.name.pszName = c.pattern;
+    const std::string body = FilterFileBody(s);
+    FilterSet loaded;
+    ParseFilterFileBody(body, loaded);
+    EXPECT_EQ(loaded.date.stFrom, (SystemTime{c.year, 1, 0, 2}));
+    EXPECT_EQ(loaded.name.pszName, c.loadedPattern);
+    EXPECT_EQ(loaded.attrib, s.attrib);  // the parse went on to the end
+    ASSERT_EQ(SaveFilterToFile(nullptr, path, loaded), 1);
+    FilterSet again;
+    ASSERT_EQ(LoadFilterFromFile(nullptr, path, again), 1);
+    EXPECT_EQ(FilterFileBody(again), FilterFileBody(loaded));
+  }
+}
+
 TEST(FilterFile, CrcWithLeadingZerosIsWrittenAndReadAsEightDigits) {
   test::TempDir dir;
   FilterSet s = Sample();

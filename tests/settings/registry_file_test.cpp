@@ -155,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"number_of_two_bytes", kValidStart + "\"n\"=hex(4):01,02\r\n", "line 5: a number must"},
         MalformedCase{"bad_hex_byte", kValidStart + "\"n\"=hex:01,2g\r\n", "line 5: malformed hex value"},
         MalformedCase{"continued_past_end", kValidStart + "\"n\"=hex:01,\\\r\n", "line 5: the value goes on"},
-        MalformedCase{"stray_line", kValidStart + "garbage\r\n", "line 5: expected a key or a value"}),
+        MalformedCase{"stray_line", kValidStart + "garbage\r\n", "line 5: expected a key or a value"},
+        MalformedCase{"cr_in_value_name", kValidStart + "\"a\rb\"=\"x\"\r\n", "line 5: a value name must not"},
+        MalformedCase{"nul_in_value_name", kValidStart + "\"a" + '\0' + "b\"=\"x\"\r\n",
+                      "line 5: a value name must not"},
+        MalformedCase{"nul_in_key_name", kValidStart + "[HKEY_CURRENT_USER\\A" + '\0' + "B]\r\n",
+                      "line 5: a key name must not hold a NUL"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class RegistryExportTest : public ::testing::Test {
