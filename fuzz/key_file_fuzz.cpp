@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(fingerprint && *fingerprint == tessaro::BytesToHex(digest));
 
   fz::WriteBytes(made, kOldKeyFile);
-  const std::time_t now = 946684800;
-  const int created = tessaro::CreateKeyFile(nullptr, nullptr, made, keys, "fuzz key", "", createCount, now);
+  const int created = tessaro::CreateKeyFile(nullptr, nullptr, made, keys, "fuzz key", "fuzz iv", createCount);
   if (content.size() < 8) {
     FUZZ_CHECK(!created && fz::ReadBytes(made) == kOldKeyFile);
   } else {
@@ -74,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string first = fz::ReadBytes(made);
     FUZZ_CHECK(first.size() == uint64_t{createCount} * 8);
     FUZZ_CHECK(tessaro::KeyFileKeyCount(made, 8) == createCount);
-    FUZZ_CHECK(tessaro::CreateKeyFile(nullptr, nullptr, made, keys, "fuzz key", "", createCount, now));
+    FUZZ_CHECK(tessaro::CreateKeyFile(nullptr, nullptr, made, keys, "fuzz key", "fuzz iv", createCount));
     FUZZ_CHECK(fz::ReadBytes(made) == first);
   }
   FUZZ_CHECK(fz::FolderContents(base) == (std::set<std::string>{"input.key", "made.key"}));
