@@ -161,10 +161,11 @@ TEST_F(JobPageTest, WorkerQuestionsAppearOverThePage) {
 }
 
 TEST_F(JobPageTest, AbortHalfWayLeavesTheRestAndNeedsConfirming) {
-  // Many passes over a large file, so that the abort lands inside it; the small file comes after it.
-  const std::string large = Add("a.bin", 32 << 20);
+  // Many passes over a large file, so that the abort lands inside it even on a fast idle machine (the
+  // job must still run at the first tick of the progress timer); the small file comes after it.
+  const std::string large = Add("a.bin", 64 << 20);
   const std::string small = Add("b.txt", 100);
-  wipe.wipePasses = 10;
+  wipe.wipePasses = 40;
   wipe.confirmCancel = 1;
   wipe.loggingLevel = 1;
   JobPage page(nullptr, WipeJobPageSpec(files, wipe, log.get(), logPath));
@@ -173,7 +174,7 @@ TEST_F(JobPageTest, AbortHalfWayLeavesTheRestAndNeedsConfirming) {
   // done before the large file is (the wipe counts whole files), so no throughput yet.
   ASSERT_TRUE(WaitFor([&] { return ControlText(page, 2193).startsWith("Time: 00:00:"); }));
   EXPECT_TRUE(page.running());
-  EXPECT_EQ(ControlText(page, 2189), "33554532 byte(s) left ");
+  EXPECT_EQ(ControlText(page, 2189), "67108964 byte(s) left ");
   EXPECT_EQ(ControlText(page, 2191), "0 byte(s) done ");
   EXPECT_EQ(ControlText(page, 2195), "");
   EXPECT_TRUE(ControlText(page, 2202).startsWith(" Wipe Pass: "));
