@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -53,7 +54,10 @@ EncryptionFilesStep::EncryptionFilesStep(QWidget* owner, EncryptionWizardContext
   for (QPushButton* b : {next_, cancel, help}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panel_, 1);
-  layout->addWidget(listFile_);
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(new QLabel(QStringLiteral("List file:"), this));
+  listRow->addWidget(listFile_, 1);
+  layout->addLayout(listRow);
   layout->addLayout(buttons);
 
   connect(open_, &QPushButton::clicked, this, [this] {
