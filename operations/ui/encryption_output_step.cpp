@@ -136,7 +136,7 @@ bool EncryptionOutputStep::CheckArchiveName() {
   const QString question =
       QString::fromStdString(FormatText("Folder '%s' does not exist ! Do you want to create it ?", {Arg(folder)}));
   if (AskQuestionDialog(this, QStringLiteral("Confirm Folder Creation"), question) != 1) return false;
-  return CreateSubDirs(&owner, folder) != 0;
+  return CreateSubDirs(&owner, settings_.archiveName) != 0;
 }
 
 void EncryptionOutputStep::Next() {

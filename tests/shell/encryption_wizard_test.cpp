@@ -2,8 +2,10 @@
 // the archive then decrypts with the engine to the same bytes.
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -17,11 +19,13 @@
 #include "archive/extract_path.h"
 #include "crypto/typed_key.h"
 #include "keys/key_ids.h"
+#include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
 #include "platform/errors.h"
 #include "platform/job_state.h"
 #include "selection/ui/file_list_panel.h"
 #include "settings/settings_model.h"
+#include "settings/settings_record.h"
 #include "shell/encryption_wizard_launch.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
@@ -170,6 +174,103 @@ TEST_P(EncryptionWizardTest, FromTheMainWindowToAnArchiveThatDecryptsToTheSameBy
 INSTANTIATE_TEST_SUITE_P(Families, EncryptionWizardTest,
                          ::testing::Values(Family{1, 1, 0, "des.ksv98"}, Family{2, 0, 0, "tdes.ksv98"},
                                            Family{3, 1, 1, "blowfish.ksv98"}));
+
+// Step 2's Next: the checks of the archive name before step 3 opens.
+TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolder) {
+  test::EnsureApplication();
+  test::TempDir dir;
+  FileList files;
+  Settings settings;
+  settings.encryption.outputMode = 1;
+  settings.encryption.convertToSfx = 0;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  context.startFolder = dir.path();
+  const std::string folder = dir.File("new/folder");
+  struct Case {
+    const char* typed;
+    const char* expectedBox;  // "" when the question comes
+    bool createFolder;
+  };
+  const Case cases[] = {{"", "Please enter an output filename !", false},
+                        {"new/folder/archive", "", false},
+                        {"new/folder/archive", "", true}};
+  for (const Case& c : cases) {
+    EncryptionOutputStep step(nullptr, context);
+    bool step3 = false;
+    std::string box;
+    WhenModal(QStringLiteral("dlg207"), [&](QWidget* window) {
+      auto* name = Find<QLineEdit>(window, ControlName(2515));
+      name->clear();
+      QTest::keyClicks(name, QString::fromLatin1(c.typed));
+      if (*c.expectedBox) {
+        WhenModal(QString(), [&](QWidget* modal) {
+          if (auto* message = qobject_cast<QMessageBox*>(modal)) box = message->text().toStdString();
+          modal->close();
+        });
+      } else {
+        WhenModal(QStringLiteral("dlg251"), [&](QWidget* question) {
+          if (c.createFolder) {
+            WhenModal(QStringLiteral("dlg208"), [&](QWidget* key) {
+              step3 = true;
+              Click(key, ControlName(2998));
+            });
+          }
+          Click(question, QString::fromLatin1(c.createFolder ? "btnYes" : "btnNo"));
+        });
+      }
+      Click(window, ControlName(2993));
+      // Still on step 2 unless step 3 opened and was cancelled.
+      if (window->isVisible()) window->close();
+    });
+    step.exec();
+    EXPECT_EQ(box, c.expectedBox) << c.typed;
+    EXPECT_EQ(step3, c.createFolder) << c.typed;
+    EXPECT_EQ(fs::is_directory(folder), c.createFolder) << c.typed;
+    if (*c.typed) EXPECT_EQ(settings.encryption.archiveName, folder + "/archive.ksv98");
+  }
+}
+
+// Step 3: a change of the algorithm clears the key typed for the old one; other choices keep it.
+TEST(EncryptionKeyStepTest, AnotherAlgorithmClearsTheKeyAndTheLengthFollows) {
+  test::EnsureApplication();
+  FileList files;
+  Settings settings;
+  settings.encryption.encryptionType = 1;
+  settings.encryption.encryptionMode = 0;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  EncryptionKeyStep step(nullptr, context);
+  step.show();
+  auto* key = Find<QLineEdit>(&step, ControlName(2300));
+  auto* length = Find<QLabel>(&step, ControlName(2204));
+  auto choose = [&](int id, int index) {
+    auto* box = Find<QComboBox>(&step, ControlName(id));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  EXPECT_EQ(length->text(), QStringLiteral("Key Length: 8 Bytes"));
+  QTest::keyClicks(key, QStringLiteral("0123456789"));
+  EXPECT_EQ(key->text(), QStringLiteral("01234567"));
+  choose(2216, 0);
+  EXPECT_EQ(key->text(), QStringLiteral("01234567"));
+  EXPECT_EQ(settings.encryption.compressionType, 0u);
+  choose(2214, 1);
+  EXPECT_TRUE(key->text().isEmpty());
+  choose(2213, 2);
+  choose(2215, 0);
+  EXPECT_EQ(length->text(), QStringLiteral("Key Length: 16 Bytes"));
+  EXPECT_TRUE(Find<QComboBox>(&step, ControlName(2215))->isEnabled());
+  choose(2213, 0);
+  EXPECT_EQ(length->text(), QStringLiteral("Key Length: 0 Byte"));
+  EXPECT_FALSE(key->isEnabled());
+  // The settings take the algorithm only when the step is left.
+  EXPECT_EQ(settings.encryption.encryptionType, 1u);
+  Click(&step, ControlName(2992));
+  EXPECT_EQ(settings.encryption.encryptionType, 0u);
+}
 
 }  // namespace
 }  // namespace tessaro::ui
