@@ -1,6 +1,7 @@
 // Step 3 of the encryption wizard: logging, algorithm, compression, priority, wiping, replacing, the key
 // and the initialisation vector.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -312,6 +313,62 @@ void EncryptionKeyStep::Final() {
 void EncryptionKeyStep::FillContextMenu(QMenu* menu) {
   const bool cipher = type_ != 0;
   const bool loggedIn = context_.loggedIn && context_.loggedIn();
+  // A submenu of choices for a combo box: the current one marked, a choice works as picking it there.
+  auto choices = [this](QMenu* sub, QComboBox* box, std::initializer_list<std::pair<const char*, int>> items) {
+    int index = -1;
+    for (const auto& [text, command] : items) {
+      ++index;
+      QAction* action = sub->addAction(QString::fromLatin1(text));
+      action->setObjectName(QStringLiteral("cmd%1").arg(command));
+      action->setCheckable(true);
+      action->setChecked(box->currentIndex() == index);
+      connect(action, &QAction::triggered, this, [this, box, index] {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+      });
+    }
+  };
+  choices(menu->addMenu(QStringLiteral("Logging")), logging_,
+          {{"Log Nothing", 170}, {"Summary Only", 171}, {"Full Status", 172}});
+  QMenu* encryption = menu->addMenu(QStringLiteral("Encryption"));
+  auto algorithm = [this, encryption](QMenu* sub, const char* text, int command, uint32_t type, uint32_t mode,
+                                      uint32_t order) {
+    QAction* action = sub->addAction(QString::fromLatin1(text));
+    action->setObjectName(QStringLiteral("cmd%1").arg(command));
+    action->setCheckable(true);
+    action->setChecked(type_ == type && (type == 0 || mode_ == mode) && (type != 2 || order_ == order));
+    connect(action, &QAction::triggered, this, [this, type, mode, order] { SetAlgorithm(type, mode, order); });
+  };
+  algorithm(encryption, "None", 149, 0, mode_, order_);
+  QMenu* des = encryption->addMenu(QStringLiteral("DES I"));
+  algorithm(des, "ECB Mode", 150, 1, 0, order_);
+  algorithm(des, "CBC Mode", 151, 1, 1, order_);
+  QMenu* des3 = encryption->addMenu(QStringLiteral("DES III"));
+  QMenu* des3Ecb = des3->addMenu(QStringLiteral("ECB Mode"));
+  algorithm(des3Ecb, "EEE Order", 152, 2, 0, 1);
+  algorithm(des3Ecb, "EDE Order", 153, 2, 0, 0);
+  QMenu* des3Cbc = des3->addMenu(QStringLiteral("CBC Mode"));
+  algorithm(des3Cbc, "EEE Order", 154, 2, 1, 1);
+  algorithm(des3Cbc, "EDE Order", 155, 2, 1, 0);
+  QMenu* blowfish = encryption->addMenu(QStringLiteral("BlowFish"));
+  algorithm(blowfish, "ECB Mode", 156, 3, 0, order_);
+  algorithm(blowfish, "CBC Mode", 157, 3, 1, order_);
+  choices(menu->addMenu(QStringLiteral("Compression")), compression_, {{"None", 158}, {"ZIP", 159}});
+  choices(menu->addMenu(QStringLiteral("Threading")), threads_,
+          {{"Lowest Priority", 173}, {"Normal Priority", 174}, {"Highest Priority", 175}});
+  QAction* wipe = menu->addAction(QStringLiteral("&Wipe On Success"), wipe_, &QCheckBox::toggle);
+  wipe->setCheckable(true);
+  wipe->setChecked(wipe_->isChecked());
+  QAction* confirm = menu->addAction(QStringLiteral("C&onfirm Password"), confirm_, &QCheckBox::toggle);
+  confirm->setCheckable(true);
+  confirm->setChecked(confirm_->isChecked());
+  confirm->setEnabled(cipher);
+  choices(menu->addMenu(QStringLiteral("Replace ...")), replace_,
+          {{"Ask for action to take", 190},
+           {"Never replace item", 191},
+           {"Always replace item", 192},
+           {"Replace if item newer", 193},
+           {"Replace if item older", 194}});
   QMenu* password = menu->addMenu(QStringLiteral("Password"));
   password->setEnabled(cipher);
   password->addAction(QStringLiteral("&Hex"), this, &EncryptionKeyStep::HexKey);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -266,6 +267,15 @@ TEST(EncryptionKeyStepTest, AnotherAlgorithmClearsTheKeyAndTheLengthFollows) {
   choose(2213, 0);
   EXPECT_EQ(length->text(), QStringLiteral("Key Length: 0 Byte"));
   EXPECT_FALSE(key->isEnabled());
+  // The right-click menu repeats the choices and marks the current ones.
+  std::unique_ptr<QMenu> menu(step.BuildContextMenu());
+  auto* blowfishCbc = menu->findChild<QAction*>(QStringLiteral("cmd157"));
+  ASSERT_NE(blowfishCbc, nullptr);
+  EXPECT_FALSE(blowfishCbc->isChecked());
+  EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("cmd149"))->isChecked());
+  blowfishCbc->trigger();
+  EXPECT_EQ(length->text(), QStringLiteral("Key Length: 56 Bytes"));
+  menu->findChild<QAction*>(QStringLiteral("cmd149"))->trigger();
   // The settings take the algorithm only when the step is left.
   EXPECT_EQ(settings.encryption.encryptionType, 1u);
   Click(&step, ControlName(2992));
