@@ -3,22 +3,28 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <filesystem>
 
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
-#include "platform/file_utils.h"
 #include "platform/errors.h"
+#include "platform/file_utils.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "resources/message_ids.h"
 #include "resources/messages.h"
+#include "selection/file_list.h"
+#include "selection/ui/file_list_model.h"
+#include "selection/ui/item_view_stack.h"
 #include "selection/ui/list_file_dialogs.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"
@@ -77,10 +83,32 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton* b : {back, next, cancel}) buttons->addWidget(b);
+  // The selection, shown as in step 1 but not edited here.
+  model_ = new FileListModel(this);
+  view_ = new ItemViewStack(model_, this);
+  view_->setObjectName(ControlName(2061));
+  view_->UseFileColumnWidths();
+  view_->details()->setTextElideMode(Qt::ElideMiddle);  // the file name stays readable
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu;
+    view_->FillViewMenu(menu.addMenu(QStringLiteral("View")));
+    menu.exec(view_->mapToGlobal(at));
+  });
+  files_ = new QLabel(this);
+  files_->setObjectName(ControlName(2188));
+  bytes_ = new QLabel(this);
+  bytes_->setObjectName(ControlName(2189));
+  auto* status = new QHBoxLayout;
+  status->addWidget(files_);
+  status->addWidget(bytes_);
+  status->addStretch();
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(view_, 1);
+  layout->addLayout(status);
   layout->addLayout(grid);
-  layout->addStretch();
   layout->addLayout(buttons);
+  QTimer::singleShot(50, this, &EncryptionOutputStep::FillList);
 
   connect(single_, &QRadioButton::clicked, this, [this] { SetMode(1); });
   connect(multiple_, &QRadioButton::clicked, this, [this] { SetMode(0); });
@@ -90,6 +118,16 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
   SetMode(settings_.outputMode == 1 ? 1 : 0);
   next->setFocus();
+}
+
+void EncryptionOutputStep::FillList() {
+  // Prepending from the last node keeps the list's order.
+  std::vector<FileListNode*> nodes;
+  for (FileListNode* node = context_.files->first(); node; node = node->pNext) nodes.push_back(node);
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) model_->PrependNode(*node);
+  model_->Flush();
+  files_->setText(QString::fromStdString(FormatText("Completed, %lu file(s) ", {Arg(uint64_t{nodes.size()})})));
+  bytes_->setText(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(SelectedByteCount.load()))})));
 }
 
 void EncryptionOutputStep::SetMode(uint32_t mode) {

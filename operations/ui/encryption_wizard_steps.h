@@ -20,7 +20,9 @@ struct EncryptionSettings;
 
 namespace tessaro::ui {
 
+class FileListModel;
 class FileListPanel;
+class ItemViewStack;
 struct EncryptionWizardContext;
 
 // Step 1, "Encryption Wizard (Step 1 of 4) - File Selection" (dialog 206).
@@ -62,6 +64,7 @@ class EncryptionOutputStep : public TessaroDialog {
   void FillContextMenu(QMenu* menu) override;
 
  private:
+  void FillList();
   void SetMode(uint32_t mode);
   void Browse();
   void Back();
@@ -71,6 +74,10 @@ class EncryptionOutputStep : public TessaroDialog {
 
   EncryptionWizardContext& context_;
   EncryptionSettings& settings_;
+  FileListModel* model_;
+  ItemViewStack* view_;
+  QLabel* files_;
+  QLabel* bytes_;
   QRadioButton* single_;
   QRadioButton* multiple_;
   QCheckBox* sfx_;

@@ -173,6 +173,8 @@ bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
   }
   {
     EncryptionOutputStep step2(owner, context);
+    step2.show();
+    RunEvents(200);
     ok &= Save(&step2, folder, QStringLiteral("encryption_wizard_step2"));
     step2.hide();
   }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "platform/errors.h"
 #include "platform/job_state.h"
 #include "selection/ui/file_list_panel.h"
+#include "selection/ui/item_view_stack.h"
 #include "settings/settings_model.h"
 #include "settings/settings_record.h"
 #include "shell/encryption_wizard_launch.h"
@@ -118,6 +120,9 @@ TEST_P(EncryptionWizardTest, FromTheMainWindowToAnArchiveThatDecryptsToTheSameBy
                     QUrl::fromLocalFile(QString::fromStdString(dir_.File("src/folder")))});
     EXPECT_EQ(SelectedFileCount.load(), 4u);
     WhenModal(QStringLiteral("dlg207"), [&](QWidget* step2) {
+      auto* shown = Find<ItemViewStack>(step2, ControlName(2061));
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(test::WaitUntil([shown] { return shown->details()->model()->rowCount() == 4; }, 5000));
       Click(step2, ControlName(2514));
       auto* name = Find<QLineEdit>(step2, ControlName(2515));
       name->clear();
