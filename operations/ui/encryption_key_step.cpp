@@ -23,6 +23,7 @@
 #include "operations/ui/encryption_wizard_steps.h"
 #include "platform/hex.h"
 #include "resources/messages.h"
+#include "selection/file_list.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"
 #include "widgets/secret_field.h"
@@ -134,8 +135,19 @@ EncryptionKeyStep::EncryptionKeyStep(QWidget* owner, EncryptionWizardContext& co
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton* b : {back, final, cancel}) buttons->addWidget(b);
+  auto* files = Numbered(
+      new QLabel(QString::fromStdString(FormatText("%lu file(s) ", {Arg(SelectedFileCount.load())})), this), 2188);
+  auto* bytes = Numbered(
+      new QLabel(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(SelectedByteCount.load()))})),
+                 this),
+      2189);
+  auto* status = new QHBoxLayout;
+  status->addWidget(files);
+  status->addWidget(bytes);
+  status->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
+  layout->addLayout(status);
   layout->addLayout(buttons);
 
   type_ = keyType_ = settings_.encryptionType;
