@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
@@ -51,7 +52,19 @@ constexpr const char* kKey = "Seven seas";
 struct Family {
   int type, mode, order;
   const char* archive;
+  const char* keyHex = nullptr;  // the key given through "&Hex" (in both dialogs) instead of typed
 };
+
+// Enters `hex` in the Hex Code dialog that opens next and accepts it.
+void WhenHexCode(const char* hex) {
+  WhenModal(QStringLiteral("dlg370"), [hex](QWidget* dialog) {
+    Find<QRadioButton>(dialog, QStringLiteral("hexView"))->click();
+    auto* field = Find<QLineEdit>(dialog, QStringLiteral("keyField"));
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(hex));
+    Click(dialog, ControlName(2999));
+  });
+}
 
 class EncryptionWizardTest : public ::testing::TestWithParam<Family> {
  protected:
@@ -136,9 +149,19 @@ TEST_P(EncryptionWizardTest, FromTheMainWindowToAnArchiveThatDecryptsToTheSameBy
         choose(2213, family.type);
         choose(2214, family.mode);
         choose(2215, family.order);
-        QTest::keyClicks(Find<QLineEdit>(step3, ControlName(2300)), QString::fromLatin1(kKey));
+        if (family.keyHex) {
+          WhenHexCode(family.keyHex);
+          Click(step3, ControlName(2303));
+        } else {
+          QTest::keyClicks(Find<QLineEdit>(step3, ControlName(2300)), QString::fromLatin1(kKey));
+        }
         WhenModal(QStringLiteral("dlg238"), [&](QWidget* confirm) {
-          QTest::keyClicks(Find<QLineEdit>(confirm, ControlName(2300)), QString::fromLatin1(kKey));
+          if (family.keyHex) {
+            WhenHexCode(family.keyHex);
+            Click(confirm, QStringLiteral("btnHex"));
+          } else {
+            QTest::keyClicks(Find<QLineEdit>(confirm, ControlName(2300)), QString::fromLatin1(kKey));
+          }
           WhenModal(QStringLiteral("dlg210"), [&](QWidget* page) {
             auto* abort = Find<QPushButton>(page, ControlName(2998));
             pageEnded = test::WaitUntil([abort] { return abort->text() == QStringLiteral("OK"); });
@@ -165,7 +188,8 @@ TEST_P(EncryptionWizardTest, FromTheMainWindowToAnArchiveThatDecryptsToTheSameBy
             listLines.end());
   ASSERT_TRUE(fs::exists(archive));
   const uint32_t length = KeyLengthOf(KeyIdOf(family.type, family.mode, family.order));
-  const auto files = Decrypted(archive, TypedTextToKeyHex(kKey, length), {a, b, c, d});
+  const std::string keyHex = family.keyHex ? family.keyHex : TypedTextToKeyHex(kKey, length);
+  const auto files = Decrypted(archive, keyHex, {a, b, c, d});
   EXPECT_EQ(files.size(), 4u);
   EXPECT_EQ(files.at("a.txt"), test::ReadFile(a));
   EXPECT_EQ(files.at("b.bin"), test::ReadFile(b));
@@ -179,7 +203,8 @@ TEST_P(EncryptionWizardTest, FromTheMainWindowToAnArchiveThatDecryptsToTheSameBy
 
 INSTANTIATE_TEST_SUITE_P(Families, EncryptionWizardTest,
                          ::testing::Values(Family{1, 1, 0, "des.ksv98"}, Family{2, 0, 0, "tdes.ksv98"},
-                                           Family{3, 1, 1, "blowfish.ksv98"}));
+                                           Family{3, 1, 1, "blowfish.ksv98"},
+                                           Family{1, 0, 0, "hex.ksv98", "53659F0001FF8081"}));
 
 // Step 2's Next: the checks of the archive name before step 3 opens.
 TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolder) {
