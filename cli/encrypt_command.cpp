@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "archive/archive_writer.h"
+#include "archive/archive_job.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input_files.h"
@@ -13,6 +13,7 @@
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
 #include "keys/key_ids.h"
+#include "operations/encryption_job.h"
 #include "operations/wipe.h"
 #include "platform/confirmations.h"
 #include "platform/errors.h"
@@ -72,16 +73,6 @@ constexpr OptionSpec kEncryptOptionSpecs[] = {{"archive", true},      {"extensio
                                               {"mode", true},         {"order", true},     {"compression", true},
                                               {"on-existence", true}, {"on-update", true}, {"wipe", false}};
 
-// Wipes the inputs that went into an output, when asked to.
-void WipeWritten(TerminalSink& sink, const OutputGroup& group, const WipeSettings& wipe) {
-  for (const OutputInput& input : group.inputs) {
-    if (AbortRequested) return;
-    if (!input.written) continue;
-    sink.AppendProgressLine(FormatText("Wiping %s", {Arg(FindFileName(input.szPath))}));
-    WipeFile(&sink, input.szPath, wipe.passes, wipe.zeros, wipe.attributeMask, wipe.keepFolders);
-  }
-}
-
 }  // namespace
 
 int RunEncryptCommand(std::span<const std::string> args) {
@@ -136,23 +127,17 @@ int RunEncryptCommand(std::span<const std::string> args) {
   const auto inputs = ExpandInputs(parsed->operands, sink);
   if (!inputs) return kExitFailure;
 
-  std::vector<OutputGroup> plan;
-  if (extension) {
-    for (const std::string& input : *inputs) plan.push_back({input + "." + *extension, {{input}}});
-  } else {
-    OutputGroup all{AbsolutePath(parsed->Value("archive").value_or(kDefaultArchiveName)), {}};
-    for (const std::string& input : *inputs) all.inputs.push_back({input});
-    plan.push_back(std::move(all));
-  }
+  std::vector<OutputGroup> plan =
+      extension ? PlanOutputPerFile(*inputs, *extension)
+                : PlanSingleArchive(*inputs, AbsolutePath(parsed->Value("archive").value_or(kDefaultArchiveName)));
   SelectedFileCount = inputs->size();
-  bool failed = false;
-  for (OutputGroup& group : plan) {
-    if (AbortRequested || !encode(job, &group)) {
-      failed = true;
-      break;
-    }
-    if (parsed->Has("wipe")) WipeWritten(sink, group, wipe);
-  }
+  EncryptionJobOptions options;
+  options.wipeOnSuccess = parsed->Has("wipe");
+  options.passes = wipe.passes;
+  options.zeros = wipe.zeros;
+  options.attributeMask = wipe.attributeMask;
+  options.keepFolders = wipe.keepFolders;
+  const bool failed = RunEncryptionJob(job, plan, options) == 0;
   return failed || sink.failed() || AbortRequested ? kExitFailure : kExitSuccess;
 }
 

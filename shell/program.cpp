@@ -25,6 +25,7 @@ namespace tessaro::ui {
 
 Program::Program() {
   handlers_[kCmdHelpContents] = [](QWidget* owner) { ShowHelpContents(owner); };
+  handlers_[kCmdEncryptionWizard] = [this](QWidget* owner) { LaunchEncryptionWizard(owner, wizardLists_); };
 }
 
 Program::~Program() {
@@ -50,6 +51,7 @@ bool Program::Start(const std::string& line) {
   const CommandLine commandLine = ParseCommandLine(line);
   const std::optional<StartupContext> context = ReadStartupContext();
   if (!context) return false;
+  wizardLists_.startFolder = context->startFolder;
   if (commandLine.decryptionNames) {
     listFile_ = MakeCommandLineListFile(*commandLine.decryptionNames, context->startFolder);
   }

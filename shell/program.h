@@ -10,6 +10,7 @@
 
 #include "platform/temp_file.h"
 #include "selection/filter.h"
+#include "shell/encryption_wizard_launch.h"
 #include "shell/main_window.h"
 
 namespace tessaro::ui {
@@ -42,7 +43,8 @@ class Program : public QObject {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<JobOwner> owner_;
   TempFilePath listFile_;
-  FilterSet unusedFilter_;  // the third filter set of start-up, which nothing reads
+  WizardLists wizardLists_;  // the wizards' selection and the files the run wrote
+  FilterSet unusedFilter_;   // the third filter set of start-up, which nothing reads
   bool started_ = false;
   bool logOpen_ = false;
   bool shutDown_ = false;

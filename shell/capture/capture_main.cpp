@@ -26,6 +26,8 @@
 #include "keys/ui/key_file_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
+#include "operations/ui/encryption_wizard.h"
+#include "operations/ui/encryption_wizard_steps.h"
 #include "operations/ui/file_overwrite_dialog.h"
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
@@ -39,6 +41,7 @@
 #include "selection/ui/file_list_panel.h"
 #include "selection/ui/folder_browser_dialog.h"
 #include "selection/ui/item_view_stack.h"
+#include "settings/settings_record.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
 #include "widgets/about_box.h"
@@ -149,6 +152,37 @@ bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
                              QString::fromStdString(std::string(MessageText(kMsgDecryptionFolder))));
   ok &= Save(&browse, folder, QStringLiteral("folder_browse"));
   browse.hide();
+
+  // The encryption wizard's steps over the sample documents.
+  FileList selection;
+  Settings wizardSettings;
+  wizardSettings.encryption.archiveName = "/home/alice/Archives/archive.ksv98";
+  wizardSettings.encryption.wipeOnSuccess = 1;
+  EncryptionWizardContext context;
+  context.files = &selection;
+  context.settings = &wizardSettings;
+  context.logPath = "/home/alice/.config/tessaro/KSV98.LOG";
+  context.loggedIn = [] { return true; };
+  context.hexEntry = [](QWidget*, int, std::string_view) { return std::optional<SecretBuffer>(); };
+  {
+    EncryptionFilesStep step1(owner, context);
+    step1.panel()->AddUrls({QUrl::fromLocalFile(documents)});
+    step1.panel()->SortByColumn(kColumnName);
+    ok &= Save(&step1, folder, QStringLiteral("encryption_wizard_step1"));
+    step1.hide();
+  }
+  {
+    EncryptionOutputStep step2(owner, context);
+    step2.show();
+    RunEvents(200);
+    ok &= Save(&step2, folder, QStringLiteral("encryption_wizard_step2"));
+    step2.hide();
+  }
+  {
+    EncryptionKeyStep step3(owner, context);
+    ok &= Save(&step3, folder, QStringLiteral("encryption_wizard_step3"));
+    step3.hide();
+  }
   return ok;
 }
 

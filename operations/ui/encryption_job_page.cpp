@@ -1,0 +1,134 @@
+#include "operations/ui/encryption_job_page.h"
+
+#include <memory>
+#include <vector>
+
+#include "archive/archive_job.h"
+#include "log/log_file.h"
+#include "operations/encryption_job.h"
+#include "platform/errors.h"
+#include "platform/job_state.h"
+#include "platform/secure_wipe.h"
+#include "resources/messages.h"
+#include "selection/file_list.h"
+#include "settings/settings_record.h"
+
+namespace tessaro::ui {
+namespace {
+
+const char* YesNo(uint32_t flag) { return flag ? "Yes" : "No"; }
+
+std::vector<std::string> PathsOf(const FileList& files) {
+  std::vector<std::string> paths;
+  paths.reserve(files.size());
+  for (const FileListNode* node = files.first(); node; node = node->pNext) paths.push_back(node->szPath);
+  return paths;
+}
+
+// The worker: the settings as they stand after step 3, the decryption list `decryptionList` (may be
+// null) and the list of written files.
+int EncryptSelection(const JobRun& run, EncryptionJobInput& input, LogWorkFile* decryptionList) {
+  const EncryptionSettings& settings = *input.settings;
+  ArchiveJob job;
+  job.window = job.progressList = run.owner;
+  job.log = run.log;
+  job.loggingLevel = run.loggingLevel;
+  job.threadNumber = run.threadNumber;
+  job.key = input.keyHex;
+  job.iv = input.ivHex;
+  job.temporaryFolder = settings.temporaryFolder;
+  job.encryptionType = static_cast<uint8_t>(settings.encryptionType);
+  job.encryptionMode = static_cast<uint8_t>(settings.encryptionMode);
+  job.encryptionOrder = static_cast<uint8_t>(settings.encryptionOrder);
+  job.compressionType = static_cast<uint8_t>(settings.compressionType);
+  job.overwritePolicy = settings.modeOverwrite;
+  job.replacePolicy = settings.modeReplace;
+  // Self-extracting output is not offered yet: the wizard shows its switch disabled.
+  job.selfExtracting = false;
+
+  const std::vector<std::string> inputs = PathsOf(*input.files);
+  std::vector<OutputGroup> plan = settings.outputMode == 1 ? PlanSingleArchive(inputs, settings.archiveName)
+                                                           : PlanOutputPerFile(inputs, settings.extensionName);
+  EncryptionJobOptions options;
+  options.wipeOnSuccess = settings.wipeOnSuccess != 0;
+  options.passes = static_cast<int>(settings.wipePasses);
+  options.zeros = settings.writeZerosAtLastPass != 0;
+  options.attributeMask = settings.attributesWipe;
+  options.keepFolders = settings.wipeSubfolder != 0;
+  options.recordOutput = [&](const std::string& output) {
+    if (decryptionList && !AddMsgToLog(run.owner, decryptionList, output) && LastErrorCode != 0) return false;
+    if (input.writtenFiles) AddPathToList(output, *input.writtenFiles, true);
+    return true;
+  };
+  return RunEncryptionJob(job, plan, options);
+}
+
+}  // namespace
+
+EncryptionJobInput::~EncryptionJobInput() {
+  SecureWipe(keyHex.data(), keyHex.size());
+  SecureWipe(ivHex.data(), ivHex.size());
+}
+
+std::string EncryptionText(uint32_t type, uint32_t mode, uint32_t order) {
+  const char* modeText = mode ? "CBC" : "ECB";
+  switch (type) {
+    case 1: return std::string(" Encryption: DES I ") + modeText;
+    case 2: return std::string(" Encryption: DES III ") + modeText + (order ? " EEE" : " EDE");
+    case 3: return std::string(" Encryption: BlowFish ") + modeText;
+    default: return " Encryption: No Encryption";
+  }
+}
+
+JobPageSpec EncryptionJobPageSpec(EncryptionJobInput& input) {
+  EncryptionSettings& settings = *input.settings;
+  JobPageSpec spec;
+  spec.dialogId = 210;
+  spec.title = QStringLiteral("Encryption Wizard (Step 4 of 4)");
+  spec.helpTopic = 23;
+  spec.mailButton = true;
+  spec.loggingLevel = settings.loggingLevel;
+  spec.threadLevel = settings.threadLevel;
+  spec.confirmCancel = &settings.confirmCancel;
+  spec.log = input.log;
+  spec.totalBytes = SelectedByteCount;
+  const uint64_t fileCount = SelectedFileCount;
+  const std::string outputLine =
+      settings.outputMode == 1
+          ? FormatText("Output mode: single Tessaro for Windows 98 file (%s)", {Arg(settings.archiveName)})
+          : FormatText("Output mode: original filename plus extension (%s)", {Arg(settings.extensionName)});
+  spec.summary = {
+      {FormatText("Encryption of %lu files, %s bytes ...", {Arg(fileCount), Arg(std::to_string(spec.totalBytes))})},
+      {outputLine},
+      {FormatText(
+          "Wipe on success: %s, wipe passes: %d, last zeros: %s ",
+          {Arg(YesNo(settings.wipeOnSuccess)), Arg(settings.wipePasses), Arg(YesNo(settings.writeZerosAtLastPass))})},
+      {FormatText("Logfile: %s, Loglevel: %d", {Arg(input.logPath), Arg(settings.loggingLevel)})},
+      {FormatText(" Logfile: %s ", {Arg(input.logPath)}), 2201, false, false},
+      {EncryptionText(settings.encryptionType, settings.encryptionMode, settings.encryptionOrder), 2202, false, true},
+      {settings.compressionType ? " Compression: ZIP" : " Compression: No Compression", 2203, false, true},
+  };
+  // The decryption list work file: every written output, so the decryption wizard can load them later.
+  auto decryptionList = std::make_shared<std::unique_ptr<LogWorkFile>>();
+  const DecryptionSettings* decryption = input.decryption;
+  spec.open = [decryptionList, decryption](UiSink* owner) {
+    if (!decryption) return true;
+    *decryptionList = CreateFileLog(owner, decryption->listFile, decryption->temporaryFolder);
+    return *decryptionList != nullptr;
+  };
+  spec.close = [decryptionList, decryption](UiSink* owner) {
+    if (decryption && *decryptionList)
+      MergeAndCloseLogFile(owner, std::move(*decryptionList), decryption->listFile, kLogKindDecryptionList, nullptr,
+                           nullptr);
+  };
+  spec.worker = [&input, decryptionList](const JobRun& run) {
+    return EncryptSelection(run, input, decryptionList->get());
+  };
+  return spec;
+}
+
+int RunEncryptionJobPage(QWidget* owner, EncryptionJobInput& input) {
+  return RunJobPage(owner, EncryptionJobPageSpec(input));
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,202 @@
+// Step 2 of the encryption wizard: one archive or one output per file, and their names.
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "operations/ui/encryption_wizard.h"
+#include "operations/ui/encryption_wizard_steps.h"
+#include "platform/errors.h"
+#include "platform/file_utils.h"
+#include "platform/job_state.h"
+#include "platform/paths.h"
+#include "resources/message_ids.h"
+#include "resources/messages.h"
+#include "selection/file_list.h"
+#include "selection/ui/file_list_model.h"
+#include "selection/ui/item_view_stack.h"
+#include "selection/ui/list_file_dialogs.h"
+#include "settings/settings_record.h"
+#include "widgets/dialog_support.h"
+#include "widgets/gui_owner.h"
+#include "widgets/question_dialog.h"
+
+namespace tessaro::ui {
+namespace {
+
+// The archive name completed as the wizard does: "." and the extension when the name has no dot.
+std::string WithExtension(std::string path, const EncryptionSettings& settings) {
+  if (FindFileName(path).find('.') == std::string_view::npos && !settings.convertToSfx)
+    path += "." + settings.extensionName;
+  return path;
+}
+
+}  // namespace
+
+EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardContext& context)
+    : TessaroDialog(owner, 21), context_(context), settings_(context.settings->encryption) {
+  setWindowTitle(QStringLiteral("Encryption Wizard (Step 2 of 4) - Select Output Mode"));
+  setObjectName(QStringLiteral("dlg207"));
+  single_ = new QRadioButton(QStringLiteral(" &Single Output File: "), this);
+  single_->setObjectName(ControlName(2514));
+  archive_ = new QLineEdit(QString::fromStdString(settings_.archiveName), this);
+  archive_->setObjectName(ControlName(2515));
+  browse_ = new QPushButton(QStringLiteral("Bro&wse"), this);
+  browse_->setObjectName(ControlName(2980));
+  multiple_ = new QRadioButton(QStringLiteral(" &Multiple Output Files (foo.bar -> foo.bar.extension):"), this);
+  multiple_->setObjectName(ControlName(2516));
+  extension_ = new QLineEdit(QString::fromStdString(settings_.extensionName), this);
+  extension_->setObjectName(ControlName(2517));
+  sfx_ =
+      new QCheckBox(QStringLiteral(" Create self-decrypting Windows file (adds an 'e&xe' extension, + ~170 KB)"), this);
+  sfx_->setObjectName(ControlName(2174));
+  // Self-extracting output is not built yet: the switch is shown, off and disabled.
+  sfx_->setEnabled(false);
+  sfx_->setToolTip(QStringLiteral("Self-extracting output comes in a later version."));
+  settings_.convertToSfx = 0;
+
+  auto* next = new QPushButton(QStringLiteral("&Next >>"), this);
+  next->setObjectName(ControlName(2993));
+  next->setDefault(true);
+  auto* back = new QPushButton(QStringLiteral("<< &Back"), this);
+  back->setObjectName(ControlName(2992));
+  auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  cancel->setObjectName(ControlName(2998));
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(single_, 0, 0, 1, 2);
+  grid->addWidget(archive_, 1, 0);
+  grid->addWidget(browse_, 1, 1);
+  grid->addWidget(multiple_, 2, 0, 1, 2);
+  grid->addWidget(extension_, 3, 0);
+  grid->addWidget(sfx_, 4, 0, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  for (QPushButton* b : {back, next, cancel}) buttons->addWidget(b);
+  // The selection, shown as in step 1 but not edited here.
+  model_ = new FileListModel(this);
+  view_ = new ItemViewStack(model_, this);
+  view_->setObjectName(ControlName(2061));
+  view_->UseFileColumnWidths();
+  view_->details()->setTextElideMode(Qt::ElideMiddle);  // the file name stays readable
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu;
+    view_->FillViewMenu(menu.addMenu(QStringLiteral("View")));
+    menu.exec(view_->mapToGlobal(at));
+  });
+  files_ = new QLabel(this);
+  files_->setObjectName(ControlName(2188));
+  bytes_ = new QLabel(this);
+  bytes_->setObjectName(ControlName(2189));
+  auto* status = new QHBoxLayout;
+  status->addWidget(files_);
+  status->addWidget(bytes_);
+  status->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(view_, 1);
+  layout->addLayout(status);
+  layout->addLayout(grid);
+  layout->addLayout(buttons);
+  QTimer::singleShot(50, this, &EncryptionOutputStep::FillList);
+
+  connect(single_, &QRadioButton::clicked, this, [this] { SetMode(1); });
+  connect(multiple_, &QRadioButton::clicked, this, [this] { SetMode(0); });
+  connect(browse_, &QPushButton::clicked, this, &EncryptionOutputStep::Browse);
+  connect(next, &QPushButton::clicked, this, &EncryptionOutputStep::Next);
+  connect(back, &QPushButton::clicked, this, &EncryptionOutputStep::Back);
+  connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
+  SetMode(settings_.outputMode == 1 ? 1 : 0);
+  next->setFocus();
+}
+
+void EncryptionOutputStep::FillList() {
+  // Prepending from the last node keeps the list's order.
+  std::vector<FileListNode*> nodes;
+  for (FileListNode* node = context_.files->first(); node; node = node->pNext) nodes.push_back(node);
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) model_->PrependNode(*node);
+  model_->Flush();
+  files_->setText(QString::fromStdString(FormatText("Completed, %lu file(s) ", {Arg(uint64_t{nodes.size()})})));
+  bytes_->setText(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(SelectedByteCount.load()))})));
+}
+
+void EncryptionOutputStep::SetMode(uint32_t mode) {
+  settings_.outputMode = mode;
+  if (mode == 0) settings_.convertToSfx = 0;
+  single_->setChecked(mode == 1);
+  multiple_->setChecked(mode == 0);
+  archive_->setEnabled(mode == 1);
+  browse_->setEnabled(mode == 1);
+  extension_->setEnabled(mode == 0);
+}
+
+void EncryptionOutputStep::Browse() {
+  const QString path = AskFileName(this, true, QStringLiteral("Select an Tessaro for Windows 98 file ..."),
+                                   MessageText(kMsgArchiveFilter), QStringLiteral("ksv98"),
+                                   QStringLiteral("browseArchive"), archive_->text());
+  if (path.isEmpty()) return;
+  settings_.archiveName = WithExtension(path.toStdString(), settings_);
+  archive_->setText(QString::fromStdString(settings_.archiveName));
+}
+
+void EncryptionOutputStep::Back() {
+  AbortRequested = true;
+  settings_.extensionName = extension_->text().toStdString();
+  settings_.archiveName = archive_->text().toStdString();
+  done(1);
+}
+
+bool EncryptionOutputStep::CheckArchiveName() {
+  GuiOwner owner(this);
+  const std::string typed = archive_->text().trimmed().toStdString();
+  if (typed.empty()) {
+    owner.ShowInfo("Info", "Please enter an output filename !");
+    archive_->setFocus();
+    return false;
+  }
+  const std::optional<std::string> absolute = CombinePath(context_.startFolder, typed);
+  if (!absolute) return false;
+  settings_.archiveName = WithExtension(*absolute, settings_);
+  archive_->setText(QString::fromStdString(settings_.archiveName));
+  const std::string folder = RemoveFileSpec(settings_.archiveName);
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_directory(folder, error)) return true;
+  const QString question =
+      QString::fromStdString(FormatText("Folder '%s' does not exist ! Do you want to create it ?", {Arg(folder)}));
+  if (AskQuestionDialog(this, QStringLiteral("Confirm Folder Creation"), question) != 1) return false;
+  return CreateSubDirs(&owner, settings_.archiveName) != 0;
+}
+
+void EncryptionOutputStep::Next() {
+  if (settings_.outputMode == 1) {
+    if (!CheckArchiveName()) return;
+  } else {
+    settings_.extensionName = extension_->text().trimmed().toStdString();
+    if (settings_.extensionName.empty()) {
+      GuiOwner(this).ShowInfo("Info", "Please enter a file extension !");
+      extension_->setFocus();
+      return;
+    }
+  }
+  EncryptionKeyStep step(this, context_);
+  if (step.exec() == 0) done(0);
+}
+
+void EncryptionOutputStep::FillContextMenu(QMenu* menu) {
+  menu->addAction(QStringLiteral("&Single Output"), this, [this] { SetMode(1); });
+  menu->addAction(QStringLiteral("&Multiple Output"), this, [this] { SetMode(0); });
+  menu->addAction(QStringLiteral("Create E&xecutable"))->setEnabled(false);
+  menu->addSeparator();
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,89 @@
+#include "operations/encryption_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/archive_extract.h"
+#include "tests/archive/job_fixture.h"
+
+namespace tessaro {
+namespace {
+
+using test::ReadFile;
+using test::TextBytes;
+namespace fs = std::filesystem;
+
+class EncryptionJobTest : public test::JobFixture {
+ protected:
+  // Decrypts entry `source` of `archive` into the output folder and returns its bytes.
+  std::string Decrypted(const std::string& archive, const std::string& source) {
+    ArchiveJob job = DecryptJob(kFolderNone, kItemAlways);
+    EXPECT_EQ(decode(job, Selection(archive, {source}, kFolderNone)), 1) << archive;
+    return ReadFile(out() + "/" + fs::path(source).filename().string());
+  }
+};
+
+TEST_F(EncryptionJobTest, WritesEachPlanRecordsItsOutputsAndWipesTheStoredInputs) {
+  for (const bool single : {false, true}) {
+    const std::string a = dir.Write("src/a.txt", TextBytes(3000));
+    const std::string b = dir.Write("src/b.txt", TextBytes(70000));
+    const std::string aBytes = ReadFile(a), bBytes = ReadFile(b);
+    std::vector<OutputGroup> plan =
+        single ? PlanSingleArchive({a, b}, dir.File("all.ksv98")) : PlanOutputPerFile({a, b}, "ksv98");
+    std::vector<std::string> recorded;
+    EncryptionJobOptions options;
+    options.wipeOnSuccess = true;
+    options.passes = 1;
+    options.recordOutput = [&](const std::string& output) {
+      recorded.push_back(output);
+      return true;
+    };
+    ArchiveJob job = EncryptJob();
+    ASSERT_EQ(RunEncryptionJob(job, plan, options), 1);
+    EXPECT_EQ(LastErrorCode, 0u);
+    const std::vector<std::string> expected =
+        single ? std::vector<std::string>{dir.File("all.ksv98")} : std::vector<std::string>{a + ".ksv98", b + ".ksv98"};
+    EXPECT_EQ(recorded, expected);
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_EQ(Decrypted(recorded.front(), a), aBytes);
+    EXPECT_EQ(Decrypted(recorded.back(), b), bBytes);
+    EXPECT_TRUE(FilesIn(temp()).empty());
+    fs::remove_all(dir.File("src"));
+    fs::remove_all(out());
+    fs::create_directories(out());
+  }
+}
+
+TEST_F(EncryptionJobTest, AbortOrAFailedRecordStopsBeforeTheNextOutputAndKeepsTheInputs) {
+  const std::string a = dir.Write("src/a.txt", TextBytes(100));
+  const std::string b = dir.Write("src/b.txt", TextBytes(100));
+  EncryptionJobOptions options;
+  options.wipeOnSuccess = true;
+  int records = 0;
+  options.recordOutput = [&](const std::string&) {
+    ++records;
+    LastErrorCode = 2012;
+    return false;
+  };
+  ArchiveJob job = EncryptJob();
+  std::vector<OutputGroup> plan = PlanOutputPerFile({a, b}, "ksv98");
+  EXPECT_EQ(RunEncryptionJob(job, plan, options), 0);
+  EXPECT_EQ(LastErrorCode, 2012u);
+  EXPECT_EQ(records, 1);
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b + ".ksv98"));
+
+  AbortRequested = true;
+  plan = PlanOutputPerFile({a, b}, "out2");
+  EXPECT_EQ(RunEncryptionJob(job, plan, options), 0);
+  EXPECT_EQ(LastErrorCode, kAbortedByUser);
+  EXPECT_EQ(records, 1);
+  EXPECT_FALSE(fs::exists(a + ".out2"));
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -1,0 +1,316 @@
+// The encryption wizard driven as a user would, from the main window's button to the job page's "OK";
+// the archive then decrypts with the engine to the same bytes.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive/archive_extract.h"
+#include "archive/archive_job.h"
+#include "archive/extract_path.h"
+#include "crypto/typed_key.h"
+#include "keys/key_ids.h"
+#include "operations/ui/encryption_wizard.h"
+#include "operations/ui/encryption_wizard_steps.h"
+#include "platform/errors.h"
+#include "platform/job_state.h"
+#include "selection/ui/file_list_panel.h"
+#include "selection/ui/item_view_stack.h"
+#include "settings/settings_model.h"
+#include "settings/settings_record.h"
+#include "shell/encryption_wizard_launch.h"
+#include "shell/main_window.h"
+#include "shell/tab_page.h"
+#include "tests/archive/scripted_owner.h"
+#include "tests/shell/gui_test_support.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
+#include "widgets/dialog_support.h"
+
+namespace tessaro::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Click;
+using test::Find;
+using test::WhenModal;
+
+constexpr const char* kKey = "Seven seas";
+
+struct Family {
+  int type, mode, order;
+  const char* archive;
+  const char* keyHex = nullptr;  // the key given through "&Hex" (in both dialogs) instead of typed
+};
+
+// Enters `hex` in the Hex Code dialog that opens next and accepts it.
+void WhenHexCode(const char* hex) {
+  WhenModal(QStringLiteral("dlg370"), [hex](QWidget* dialog) {
+    Find<QRadioButton>(dialog, QStringLiteral("hexView"))->click();
+    auto* field = Find<QLineEdit>(dialog, QStringLiteral("keyField"));
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(hex));
+    Click(dialog, ControlName(2999));
+  });
+}
+
+class EncryptionWizardTest : public ::testing::TestWithParam<Family> {
+ protected:
+  void SetUp() override {
+    test::EnsureApplication();
+    fs::create_directories(dir_.File("tmp"));
+    fs::create_directories(dir_.File("out"));
+    Settings& settings = RunningSettings();
+    settings.encryption.temporaryFolder = dir_.File("tmp");
+    settings.encryption.confirmPassword = 1;
+    settings.encryption.confirmCancel = 1;
+    settings.encryption.loggingLevel = 2;
+    settings.encryption.wipeOnSuccess = 0;
+    settings.decryption.temporaryFolder = dir_.File("tmp");
+    settings.decryption.listFile = dir_.File("KSV98.DEC");
+    lists_.startFolder = dir_.path();
+  }
+
+  // Decrypts every entry of `archive` (names only) into out/ and returns the files' bytes by name.
+  std::map<std::string, std::string> Decrypted(const std::string& archive, const std::string& keyHex,
+                                               const std::vector<std::string>& names) {
+    test::ScriptedOwner owner;
+    ArchiveJob job;
+    job.window = job.progressList = &owner;
+    job.key = keyHex;
+    job.temporaryFolder = dir_.File("tmp");
+    job.outputFolder = dir_.File("out");
+    job.createFolder = kFolderNone;
+    job.existingFilePolicy = kItemAlways;
+    std::vector<OutputGroup> groups{{archive, {}}};
+    for (const std::string& name : names) groups[0].inputs.push_back({name});
+    ComputeSkipCounts(kFolderNone, groups);
+    EXPECT_EQ(decode(job, groups[0]), 1);
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_.File("out")))
+      files[entry.path().filename().string()] = test::ReadFile(entry.path().string());
+    return files;
+  }
+
+  test::TempDir dir_;
+  WizardLists lists_;
+};
+
+TEST_P(EncryptionWizardTest, FromTheMainWindowToAnArchiveThatDecryptsToTheSameBytes) {
+  const Family family = GetParam();
+  const std::string a = dir_.Write("src/a.txt", test::TextBytes(5000));
+  const std::string b = dir_.Write("src/b.bin", test::RandomBytes(70000, 3));
+  const std::string c = dir_.Write("src/folder/c.txt", test::TextBytes(300));
+  const std::string d = dir_.Write("src/folder/deeper/d.txt", test::TextBytes(0));
+  const std::string archive = dir_.File(family.archive);
+
+  CommandHandlers handlers;
+  handlers[kCmdEncryptionWizard] = [this](QWidget* owner) { LaunchEncryptionWizard(owner, lists_); };
+  MainWindow window(handlers);
+  window.BuildPages(-1);
+  window.show();
+  test::Settle();
+
+  std::vector<std::string> listLines;
+  bool pageEnded = false;
+  WhenModal(QStringLiteral("dlg206"), [&](QWidget* step1) {
+    auto* panel = step1->findChild<FileListPanel*>();
+    ASSERT_NE(panel, nullptr);
+    // Files and a folder dropped on the list.
+    panel->AddUrls({QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(b)),
+                    QUrl::fromLocalFile(QString::fromStdString(dir_.File("src/folder")))});
+    EXPECT_EQ(SelectedFileCount.load(), 4u);
+    WhenModal(QStringLiteral("dlg207"), [&](QWidget* step2) {
+      auto* shown = Find<ItemViewStack>(step2, ControlName(2061));
+      ASSERT_NE(shown, nullptr);
+      EXPECT_TRUE(test::WaitUntil([shown] { return shown->details()->model()->rowCount() == 4; }, 5000));
+      Click(step2, ControlName(2514));
+      auto* name = Find<QLineEdit>(step2, ControlName(2515));
+      name->clear();
+      QTest::keyClicks(name, QString::fromLatin1(family.archive));
+      WhenModal(QStringLiteral("dlg208"), [&](QWidget* step3) {
+        auto choose = [step3](int id, int index) {
+          auto* box = Find<QComboBox>(step3, ControlName(id));
+          box->setCurrentIndex(index);
+          emit box->activated(index);
+        };
+        choose(2213, family.type);
+        choose(2214, family.mode);
+        choose(2215, family.order);
+        if (family.keyHex) {
+          WhenHexCode(family.keyHex);
+          Click(step3, ControlName(2303));
+        } else {
+          QTest::keyClicks(Find<QLineEdit>(step3, ControlName(2300)), QString::fromLatin1(kKey));
+        }
+        WhenModal(QStringLiteral("dlg238"), [&](QWidget* confirm) {
+          if (family.keyHex) {
+            WhenHexCode(family.keyHex);
+            Click(confirm, QStringLiteral("btnHex"));
+          } else {
+            QTest::keyClicks(Find<QLineEdit>(confirm, ControlName(2300)), QString::fromLatin1(kKey));
+          }
+          WhenModal(QStringLiteral("dlg210"), [&](QWidget* page) {
+            auto* abort = Find<QPushButton>(page, ControlName(2998));
+            pageEnded = test::WaitUntil([abort] { return abort->text() == QStringLiteral("OK"); });
+            auto* list = Find<QListWidget>(page, ControlName(2207));
+            for (int i = 0; i < list->count(); ++i) listLines.push_back(list->item(i)->text().toStdString());
+            abort->click();
+          });
+          Click(confirm, QStringLiteral("btnOk"));
+        });
+        Click(step3, ControlName(2993));
+      });
+      Click(step2, ControlName(2993));
+    });
+    Click(step1, ControlName(2993));
+  });
+  Click(&window, ControlName(kCmdEncryptionWizard));
+  test::Settle();
+
+  ASSERT_TRUE(pageEnded);
+  ASSERT_FALSE(listLines.empty());
+  EXPECT_EQ(listLines.front(), "Encryption of 4 files, 75300 bytes ...");
+  EXPECT_NE(std::find_if(listLines.begin(), listLines.end(),
+                         [](const std::string& l) { return l.find("successfully completed !") != std::string::npos; }),
+            listLines.end());
+  ASSERT_TRUE(fs::exists(archive));
+  const uint32_t length = KeyLengthOf(KeyIdOf(family.type, family.mode, family.order));
+  const std::string keyHex = family.keyHex ? family.keyHex : TypedTextToKeyHex(kKey, length);
+  const auto files = Decrypted(archive, keyHex, {a, b, c, d});
+  EXPECT_EQ(files.size(), 4u);
+  EXPECT_EQ(files.at("a.txt"), test::ReadFile(a));
+  EXPECT_EQ(files.at("b.bin"), test::ReadFile(b));
+  EXPECT_EQ(files.at("c.txt"), test::ReadFile(c));
+  EXPECT_EQ(files.at("d.txt"), "");
+  // The written archive is recorded for the decryption wizard and the run.
+  EXPECT_NE(test::ReadFile(dir_.File("KSV98.DEC")).find(archive), std::string::npos);
+  EXPECT_EQ(lists_.writtenFiles.size(), 1u);
+  EXPECT_TRUE(fs::is_empty(dir_.File("tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EncryptionWizardTest,
+                         ::testing::Values(Family{1, 1, 0, "des.ksv98"}, Family{2, 0, 0, "tdes.ksv98"},
+                                           Family{3, 1, 1, "blowfish.ksv98"},
+                                           Family{1, 0, 0, "hex.ksv98", "53659F0001FF8081"}));
+
+// Step 2's Next: the checks of the archive name before step 3 opens.
+TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolder) {
+  test::EnsureApplication();
+  test::TempDir dir;
+  FileList files;
+  Settings settings;
+  settings.encryption.outputMode = 1;
+  settings.encryption.convertToSfx = 0;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  context.startFolder = dir.path();
+  const std::string folder = dir.File("new/folder");
+  struct Case {
+    const char* typed;
+    const char* expectedBox;  // "" when the question comes
+    bool createFolder;
+  };
+  const Case cases[] = {{"", "Please enter an output filename !", false},
+                        {"new/folder/archive", "", false},
+                        {"new/folder/archive", "", true}};
+  for (const Case& c : cases) {
+    EncryptionOutputStep step(nullptr, context);
+    bool step3 = false;
+    std::string box;
+    WhenModal(QStringLiteral("dlg207"), [&](QWidget* window) {
+      auto* name = Find<QLineEdit>(window, ControlName(2515));
+      name->clear();
+      QTest::keyClicks(name, QString::fromLatin1(c.typed));
+      if (*c.expectedBox) {
+        WhenModal(QString(), [&](QWidget* modal) {
+          if (auto* message = qobject_cast<QMessageBox*>(modal)) box = message->text().toStdString();
+          modal->close();
+        });
+      } else {
+        WhenModal(QStringLiteral("dlg251"), [&](QWidget* question) {
+          if (c.createFolder) {
+            WhenModal(QStringLiteral("dlg208"), [&](QWidget* key) {
+              step3 = true;
+              Click(key, ControlName(2998));
+            });
+          }
+          Click(question, QString::fromLatin1(c.createFolder ? "btnYes" : "btnNo"));
+        });
+      }
+      Click(window, ControlName(2993));
+      // Still on step 2 unless step 3 opened and was cancelled.
+      if (window->isVisible()) window->close();
+    });
+    step.exec();
+    EXPECT_EQ(box, c.expectedBox) << c.typed;
+    EXPECT_EQ(step3, c.createFolder) << c.typed;
+    EXPECT_EQ(fs::is_directory(folder), c.createFolder) << c.typed;
+    if (*c.typed) EXPECT_EQ(settings.encryption.archiveName, folder + "/archive.ksv98");
+  }
+}
+
+// Step 3: a change of the algorithm clears the key typed for the old one; other choices keep it.
+TEST(EncryptionKeyStepTest, AnotherAlgorithmClearsTheKeyAndTheLengthFollows) {
+  test::EnsureApplication();
+  FileList files;
+  Settings settings;
+  settings.encryption.encryptionType = 1;
+  settings.encryption.encryptionMode = 0;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  EncryptionKeyStep step(nullptr, context);
+  step.show();
+  auto* key = Find<QLineEdit>(&step, ControlName(2300));
+  auto* length = Find<QLabel>(&step, ControlName(2204));
+  auto choose = [&](int id, int index) {
+    auto* box = Find<QComboBox>(&step, ControlName(id));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  EXPECT_EQ(length->text(), QStringLiteral("Key Length: 8 Bytes"));
+  QTest::keyClicks(key, QStringLiteral("0123456789"));
+  EXPECT_EQ(key->text(), QStringLiteral("01234567"));
+  choose(2216, 0);
+  EXPECT_EQ(key->text(), QStringLiteral("01234567"));
+  EXPECT_EQ(settings.encryption.compressionType, 0u);
+  choose(2214, 1);
+  EXPECT_TRUE(key->text().isEmpty());
+  choose(2213, 2);
+  choose(2215, 0);
+  EXPECT_EQ(length->text(), QStringLiteral("Key Length: 16 Bytes"));
+  EXPECT_TRUE(Find<QComboBox>(&step, ControlName(2215))->isEnabled());
+  choose(2213, 0);
+  EXPECT_EQ(length->text(), QStringLiteral("Key Length: 0 Byte"));
+  EXPECT_FALSE(key->isEnabled());
+  // The right-click menu repeats the choices and marks the current ones.
+  std::unique_ptr<QMenu> menu(step.BuildContextMenu());
+  auto* blowfishCbc = menu->findChild<QAction*>(QStringLiteral("cmd157"));
+  ASSERT_NE(blowfishCbc, nullptr);
+  EXPECT_FALSE(blowfishCbc->isChecked());
+  EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("cmd149"))->isChecked());
+  blowfishCbc->trigger();
+  EXPECT_EQ(length->text(), QStringLiteral("Key Length: 56 Bytes"));
+  menu->findChild<QAction*>(QStringLiteral("cmd149"))->trigger();
+  // The settings take the algorithm only when the step is left.
+  EXPECT_EQ(settings.encryption.encryptionType, 1u);
+  Click(&step, ControlName(2992));
+  EXPECT_EQ(settings.encryption.encryptionType, 0u);
+}
+
+}  // namespace
+}  // namespace tessaro::ui
