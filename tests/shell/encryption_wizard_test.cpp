@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "archive/archive_extract.h"
 #include "archive/archive_job.h"
@@ -24,6 +26,7 @@
 #include "keys/key_ids.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
+#include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "platform/job_state.h"
 #include "selection/ui/file_list_panel.h"
@@ -64,6 +67,56 @@ void WhenHexCode(const char* hex) {
     QTest::keyClicks(field, QString::fromLatin1(hex));
     Click(dialog, ControlName(2999));
   });
+}
+
+// Runs the wizard over `inputs` into the archive `name` with the typed key kKey (no confirmation), and
+// calls `onPage` with the job page once it is shown; `onPage` ends by closing it. `existsAnswer` is the
+// button that answers "Output file already exists".
+void RunWizard(WizardLists& lists, const std::vector<std::string>& inputs, const std::string& name,
+               const std::function<void(QWidget* page)>& onPage, const char* existsAnswer = nullptr) {
+  lists.selection.Clear();
+  WhenModal(QStringLiteral("dlg206"), [&](QWidget* step1) {
+    QList<QUrl> urls;
+    for (const std::string& input : inputs) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(input)));
+    step1->findChild<FileListPanel*>()->AddUrls(urls);
+    WhenModal(QStringLiteral("dlg207"), [&](QWidget* step2) {
+      Click(step2, ControlName(2514));
+      auto* field = Find<QLineEdit>(step2, ControlName(2515));
+      field->clear();
+      QTest::keyClicks(field, QString::fromStdString(name));
+      WhenModal(QStringLiteral("dlg208"), [&](QWidget* step3) {
+        QTest::keyClicks(Find<QLineEdit>(step3, ControlName(2300)), QString::fromLatin1(kKey));
+        if (existsAnswer) {
+          // "Output file already exists" comes before the page.
+          WhenModal(QStringLiteral("dlg284"), [&](QWidget* question) {
+            WhenModal(QStringLiteral("dlg210"), onPage);
+            Click(question, QString::fromLatin1(existsAnswer));
+          });
+        } else {
+          WhenModal(QStringLiteral("dlg210"), onPage);
+        }
+        Click(step3, ControlName(2993));
+      });
+      Click(step2, ControlName(2993));
+    });
+    Click(step1, ControlName(2993));
+  });
+  LaunchEncryptionWizard(nullptr, lists);
+  test::Settle();
+}
+
+// Waits for the page's "OK" and closes the page.
+void CloseWhenDone(QWidget* page) {
+  auto* button = Find<QPushButton>(page, ControlName(2998));
+  EXPECT_TRUE(test::WaitUntil([button] { return button->text() == QStringLiteral("OK"); }));
+  button->click();
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class EncryptionWizardTest : public ::testing::TestWithParam<Family> {
@@ -205,6 +258,68 @@ INSTANTIATE_TEST_SUITE_P(Families, EncryptionWizardTest,
                          ::testing::Values(Family{1, 1, 0, "des.ksv98"}, Family{2, 0, 0, "tdes.ksv98"},
                                            Family{3, 1, 1, "blowfish.ksv98"},
                                            Family{1, 0, 0, "hex.ksv98", "53659F0001FF8081"}));
+
+class EncryptionWizardRunTest : public EncryptionWizardTest {
+ protected:
+  void SetUp() override {
+    EncryptionWizardTest::SetUp();
+    Settings& settings = RunningSettings();
+    settings.encryption.confirmPassword = 0;
+    settings.encryption.encryptionType = 3;
+    settings.encryption.encryptionMode = 1;
+    settings.encryption.modeOverwrite = kOutputAsk;
+    settings.encryption.compressionType = 1;
+  }
+  std::string KeyHex() const {
+    const Settings& settings = RunningSettings();
+    return TypedTextToKeyHex(kKey,
+                             KeyLengthOf(KeyIdOf(settings.encryption.encryptionType, settings.encryption.encryptionMode,
+                                                 settings.encryption.encryptionOrder)));
+  }
+};
+
+TEST_F(EncryptionWizardRunTest, AbortHalfWayLeavesTheOldArchiveAndNoTemporaryFile) {
+  // Large and incompressible, so that the job still runs at the first tick of the progress timer.
+  const std::string large = dir_.Write("src/large.bin", test::RandomBytes(128 << 20, 5));
+  const std::string archive = dir_.Write("old.ksv98", "the old archive's bytes");
+  RunningSettings().encryption.modeOverwrite = kOutputOverwrite;
+  const std::vector<std::string> before = FolderNames(dir_.path());
+  bool aborted = false;
+  RunWizard(lists_, {large}, "old.ksv98", [&](QWidget* page) {
+    auto* time = Find<QLabel>(page, ControlName(2193));
+    ASSERT_TRUE(test::WaitUntil([time] { return time->text().startsWith(QStringLiteral("Time: 00:00:")); }));
+    bool asked = false;
+    WhenModal(QStringLiteral("dlg252"), [&](QWidget* question) {
+      asked = true;
+      Click(question, QStringLiteral("btnYes"));
+    });
+    Click(page, ControlName(2998));
+    auto* list = Find<QListWidget>(page, ControlName(2207));
+    CloseWhenDone(page);
+    EXPECT_TRUE(asked);
+    aborted = !list->findItems(QStringLiteral("aborted by user"), Qt::MatchContains).isEmpty();
+  });
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(test::ReadFile(archive), "the old archive's bytes");
+  // Only the decryption list file the page keeps open is new.
+  std::vector<std::string> after = FolderNames(dir_.path());
+  std::erase(after, "KSV98.DEC");
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(fs::is_empty(dir_.File("tmp")));
+  EXPECT_TRUE(lists_.writtenFiles.empty());
+}
+
+TEST_F(EncryptionWizardRunTest, AddToTheExistingArchiveKeepsItsEntries) {
+  const std::string a = dir_.Write("src/a.txt", test::TextBytes(4000));
+  const std::string b = dir_.Write("src/b.bin", test::RandomBytes(9000, 7));
+  RunWizard(lists_, {a}, "both.ksv98", CloseWhenDone);
+  RunWizard(lists_, {b}, "both.ksv98", CloseWhenDone, "btnAdd");
+  const auto files = Decrypted(dir_.File("both.ksv98"), KeyHex(), {a, b});
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files.at("a.txt"), test::ReadFile(a));
+  EXPECT_EQ(files.at("b.bin"), test::ReadFile(b));
+  EXPECT_TRUE(fs::is_empty(dir_.File("tmp")));
+}
 
 // Step 2's Next: the checks of the archive name before step 3 opens.
 TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolder) {

@@ -42,7 +42,10 @@ class ModalAnswer : public QObject {
       act_(modal);
     } else if (clock_.elapsed() > 5000) {
       Finish();
-      ADD_FAILURE() << "no modal window " << objectName_.toStdString() << " appeared";
+      ADD_FAILURE() << "no modal window " << objectName_.toStdString() << " appeared"
+                    << (modal
+                            ? " (" + modal->objectName().toStdString() + " " + modal->windowTitle().toStdString() + ")"
+                            : std::string());
       if (modal) modal->close();
     }
   }
