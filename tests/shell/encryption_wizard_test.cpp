@@ -37,6 +37,7 @@
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
 #include "tests/archive/scripted_owner.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/shell/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
@@ -71,9 +72,10 @@ void WhenHexCode(const char* hex) {
 
 // Runs the wizard over `inputs` into the archive `name` with the typed key kKey (no confirmation), and
 // calls `onPage` with the job page once it is shown; `onPage` ends by closing it. `existsAnswer` is the
-// button that answers "Output file already exists".
+// button that answers "Output file already exists"; `enterKey` enters the key in step 3 instead.
 void RunWizard(WizardLists& lists, const std::vector<std::string>& inputs, const std::string& name,
-               const std::function<void(QWidget* page)>& onPage, const char* existsAnswer = nullptr) {
+               const std::function<void(QWidget* page)>& onPage, const char* existsAnswer = nullptr,
+               const std::function<void(QWidget* step3)>& enterKey = {}) {
   lists.selection.Clear();
   WhenModal(QStringLiteral("dlg206"), [&](QWidget* step1) {
     QList<QUrl> urls;
@@ -85,7 +87,10 @@ void RunWizard(WizardLists& lists, const std::vector<std::string>& inputs, const
       field->clear();
       QTest::keyClicks(field, QString::fromStdString(name));
       WhenModal(QStringLiteral("dlg208"), [&](QWidget* step3) {
-        QTest::keyClicks(Find<QLineEdit>(step3, ControlName(2300)), QString::fromLatin1(kKey));
+        if (enterKey)
+          enterKey(step3);
+        else
+          QTest::keyClicks(Find<QLineEdit>(step3, ControlName(2300)), QString::fromLatin1(kKey));
         if (existsAnswer) {
           // "Output file already exists" comes before the page.
           WhenModal(QStringLiteral("dlg284"), [&](QWidget* question) {
@@ -319,6 +324,65 @@ TEST_F(EncryptionWizardRunTest, AddToTheExistingArchiveKeepsItsEntries) {
   EXPECT_EQ(files.at("a.txt"), test::ReadFile(a));
   EXPECT_EQ(files.at("b.bin"), test::ReadFile(b));
   EXPECT_TRUE(fs::is_empty(dir_.File("tmp")));
+}
+
+// The same key typed, given in hex, and key N of a key file through Hex Code's "&Key File": each archive
+// opens with tessaro-cli and that key.
+TEST_F(EncryptionWizardRunTest, TypedHexAndKeyFileKeysOpenWithTheCommandLine) {
+  const std::string a = dir_.Write("src/a.txt", test::TextBytes(3000));
+  const std::string keyFile = dir_.File("keys.key");
+  ASSERT_EQ(
+      test::RunCli({"keyfile", "create", "--count", "40", "--key", "maker", "--iv", "vector", "-q", keyFile}).status,
+      0);
+  RunningSettings().general.keyFile = keyFile;
+  auto viaHexCode = [](const std::function<void(QWidget*)>& fill) {
+    return [fill](QWidget* step3) {
+      WhenModal(QStringLiteral("dlg370"), [fill](QWidget* dialog) {
+        fill(dialog);
+        Click(dialog, ControlName(2999));
+      });
+      Click(step3, ControlName(2303));
+    };
+  };
+  struct Case {
+    const char* archive;
+    std::function<void(QWidget*)> enterKey;
+    std::vector<std::string> cliKey;
+  };
+  const Case cases[] = {
+      {"typed.ksv98", {}, {"--key", kKey}},
+      {"hex.ksv98",
+       viaHexCode([this](QWidget* dialog) {
+         Find<QRadioButton>(dialog, QStringLiteral("hexView"))->click();
+         auto* field = Find<QLineEdit>(dialog, QStringLiteral("keyField"));
+         field->selectAll();
+         QTest::keyClicks(field, QString::fromStdString(KeyHex()));
+       }),
+       {"--key", kKey}},
+      {"keyfile.ksv98",
+       viaHexCode([](QWidget* dialog) {
+         WhenModal(QStringLiteral("keyFileDialog"), [](QWidget* files) {
+           QTest::keyClicks(Find<QLineEdit>(files, QStringLiteral("keyNumber")), QStringLiteral("3"));
+           Click(files, ControlName(2999));
+         });
+         Click(dialog, QStringLiteral("btnKeyFile"));
+       }),
+       {"--key-file", keyFile, "--key-number", "3"}},
+  };
+  for (const Case& c : cases) {
+    RunWizard(lists_, {a}, c.archive, CloseWhenDone, nullptr, c.enterKey);
+    const std::string out = dir_.File(std::string("cli-") + c.archive);
+    std::vector<std::string> args{"decrypt", "--output", out, "--restore", "none", "-q"};
+    args.insert(args.end(), c.cliKey.begin(), c.cliKey.end());
+    args.push_back(dir_.File(c.archive));
+    const test::CliRun r = test::RunCli(args);
+    EXPECT_EQ(r.status, 0) << c.archive << ": " << r.err;
+    EXPECT_EQ(test::ReadFile(out + "/a.txt"), test::ReadFile(a)) << c.archive;
+  }
+  // The key file's key is not the typed one.
+  EXPECT_NE(
+      test::RunCli({"decrypt", "--output", dir_.File("wrong"), "-q", "--key", kKey, dir_.File("keyfile.ksv98")}).status,
+      0);
 }
 
 // Step 2's Next: the checks of the archive name before step 3 opens.
