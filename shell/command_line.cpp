@@ -28,12 +28,18 @@ std::string JoinArguments(int argc, const char* const* argv) {
 
 CommandLine ParseCommandLine(std::string_view line) {
   CommandLine result;
+  if (line == "--help" || line == "-h") {
+    result.help = true;
+    return result;
+  }
   // No option: the line does not start with "-", is "-" alone, or starts with "--" (end of options).
   if (line.size() < 2 || line[0] != '-' || line[1] == '-') return result;
   const char letter = line[1];
   const std::string_view argument = line.substr(2);
   if (letter == 'd') {
     if (!argument.empty()) result.decryptionNames = std::string(argument);
+  } else if (letter == 'e') {
+    if (!argument.empty()) result.encryptionNames = std::string(argument);
   } else if (letter == 'p') {
     if (argument.empty()) return result;
     size_t i = 0;
@@ -73,6 +79,21 @@ std::vector<std::string> SplitCommandLineNames(std::string_view text) {
   return names;
 }
 
+const char* const kCommandLineHelp =
+    "Usage: tessaro [-d ARCHIVE... | -e FILE... | -p SPEED]\n"
+    "  -d ARCHIVE...  open the Decryption wizard with these archives\n"
+    "  -e FILE...     open the Encryption wizard with these files and folders in its list\n"
+    "  -p SPEED       speed of the page animations, 0 to 10\n"
+    "  -h, --help     show this help and exit\n";
+
+std::vector<std::string> CommandLinePaths(std::string_view names, const std::string& currentFolder) {
+  std::vector<std::string> paths;
+  for (const std::string& name : SplitCommandLineNames(names)) {
+    if (!name.empty()) paths.push_back(name[0] == '/' ? name : PathInFolder(currentFolder, name));
+  }
+  return paths;
+}
+
 TempFilePath MakeCommandLineListFile(std::string_view names, const std::string& currentFolder) {
   const std::optional<std::string> folder = SystemTempFolder();
   if (!folder) return {};
@@ -81,9 +102,7 @@ TempFilePath MakeCommandLineListFile(std::string_view names, const std::string& 
   TempFilePath listFile(*created);
   File out;
   if (!out.Open(listFile.path(), File::Mode::Create, 0600)) return {};  // deletes the file
-  for (const std::string& name : SplitCommandLineNames(names)) {
-    if (name.empty()) continue;
-    const std::string path = name[0] == '/' ? name : PathInFolder(currentFolder, name);
+  for (const std::string& path : CommandLinePaths(names, currentFolder)) {
     if (!FileExists(path)) continue;  // names that cannot be read are skipped without a message
     const std::string line = path + "\n";
     if (!out.Write(line.data(), line.size())) return {};

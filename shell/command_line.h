@@ -15,6 +15,8 @@ namespace tessaro {
 struct CommandLine {
   int speed = -1;                              // -p, or -1 when absent
   std::optional<std::string> decryptionNames;  // the text after "-d", when that option is given
+  std::optional<std::string> encryptionNames;  // the text after "-e": files for the Encryption wizard
+  bool help = false;                           // "--help" or "-h"
 };
 
 // The whole command line as one string, as the parsing expects it: the arguments after the program
@@ -23,6 +25,12 @@ struct CommandLine {
 std::string JoinArguments(int argc, const char* const* argv);
 
 CommandLine ParseCommandLine(std::string_view line);
+
+// What "--help" prints.
+extern const char* const kCommandLineHelp;
+
+// The names of an "-e" argument as absolute paths (relative ones taken from `currentFolder`).
+std::vector<std::string> CommandLinePaths(std::string_view names, const std::string& currentFolder);
 
 // The names of a "-d" argument: blanks and tabs separate names outside double quotes; a double quote
 // toggles quoting and is dropped.

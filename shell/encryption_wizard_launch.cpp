@@ -20,6 +20,8 @@ void LaunchEncryptionWizard(QWidget* owner, WizardLists& lists) {
   context.logPath = settings.general.logFile;
   context.startFolder = lists.startFolder;
   context.writtenFiles = &lists.writtenFiles;
+  context.inputs = std::move(lists.inputs);
+  lists.inputs.clear();
   context.loggedIn = [] { return IsLoggedIn(); };
   context.addItemsSettings = [&settings, owner] {
     const EncryptionSettings& e = settings.encryption;

@@ -3,6 +3,7 @@
 // log, and the selection and written-files lists that live as long as the program.
 
 #include <string>
+#include <vector>
 
 #include "selection/file_list.h"
 
@@ -14,6 +15,7 @@ struct WizardLists {
   FileList selection;     // WizardFileList
   FileList writtenFiles;  // every file the run's encryption jobs wrote
   std::string startFolder;
+  std::vector<std::string> inputs;  // "-e" names: the next wizard starts with them, once
 };
 
 void LaunchEncryptionWizard(QWidget* owner, WizardLists& lists);

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 
 #include "keys/key_hooks.h"
@@ -52,6 +53,8 @@ bool Program::Start(const std::string& line) {
   const std::optional<StartupContext> context = ReadStartupContext();
   if (!context) return false;
   wizardLists_.startFolder = context->startFolder;
+  if (commandLine.encryptionNames)
+    wizardLists_.inputs = CommandLinePaths(*commandLine.encryptionNames, context->startFolder);
   if (commandLine.decryptionNames) {
     listFile_ = MakeCommandLineListFile(*commandLine.decryptionNames, context->startFolder);
   }
@@ -89,6 +92,8 @@ bool Program::Start(const std::string& line) {
     settings.running().decryption.loadList = 1;
     window_->RunCommand(kCmdDecryptionWizard);
   }
+  // Files named with "-e" open the Encryption wizard with them.
+  if (!wizardLists_.inputs.empty()) window_->RunCommand(kCmdEncryptionWizard);
   started_ = true;
   return true;
 }
@@ -112,6 +117,10 @@ int RunProgram(int argc, char** argv) {
   // A write over the file-size limit then fails like a full disk and the job cleans up, rather than
   // the program ending with its temporary files left behind.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (ParseCommandLine(JoinArguments(argc, argv)).help) {
+    std::fputs(kCommandLineHelp, stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
   Program program;
   if (!program.Start(JoinArguments(argc, argv))) return 0;

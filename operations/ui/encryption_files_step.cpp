@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "operations/ui/encryption_wizard.h"
@@ -84,6 +85,15 @@ EncryptionFilesStep::EncryptionFilesStep(QWidget* owner, EncryptionWizardContext
       if (panel_->OpenListFile(path)) listFile_->setText(path);
       Refresh();
       open_->setFocus();
+    });
+  }
+  // Files and folders named on the command line go in like a drop.
+  if (!context_.inputs.empty()) {
+    QTimer::singleShot(50, this, [this] {
+      QList<QUrl> urls;
+      for (const std::string& path : context_.inputs) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+      panel_->AddUrls(urls);
+      Refresh();
     });
   }
   panel_->Rebuild();

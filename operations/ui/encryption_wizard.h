@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/secure_wipe.h"
 
@@ -31,6 +32,7 @@ struct EncryptionWizardContext {
   std::string logPath;
   std::string startFolder;           // relative archive names are resolved against it
   FileList* writtenFiles = nullptr;  // every file the run's encryption jobs wrote (may be null)
+  std::vector<std::string> inputs;   // absolute paths step 1 adds, as if dropped, once it shows
   std::function<bool()> loggedIn;
   // Add Items' settings for this wizard, and what to keep of them when it closes.
   std::function<AddItemsSettings()> addItemsSettings;

@@ -32,6 +32,17 @@ TEST_P(ParseCommandLineTest, OnlyTheFirstOptionCounts) {
   }
 }
 
+TEST(ParseCommandLineTest, EncryptionNamesAndHelp) {
+  EXPECT_EQ(ParseCommandLine("-e a \"b c\"").encryptionNames, " a \"b c\"");  // as "-d" keeps it
+  EXPECT_FALSE(ParseCommandLine("-e").encryptionNames);
+  EXPECT_FALSE(ParseCommandLine("-e a").decryptionNames);
+  EXPECT_TRUE(ParseCommandLine("--help").help);
+  EXPECT_TRUE(ParseCommandLine("-h").help);
+  EXPECT_FALSE(ParseCommandLine("-d --help").help);
+  EXPECT_EQ(CommandLinePaths("a \"/x/b c\" ../d", "/home/u"),
+            (std::vector<std::string>{"/home/u/a", "/x/b c", "/home/u/../d"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseCommandLineTest,
     ::testing::Values(ParseCase{"", -1, nullptr},                                         // nothing

@@ -33,6 +33,7 @@
 #include "selection/ui/item_view_stack.h"
 #include "settings/settings_model.h"
 #include "settings/settings_record.h"
+#include "shell/command_line.h"
 #include "shell/encryption_wizard_launch.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
@@ -383,6 +384,26 @@ TEST_F(EncryptionWizardRunTest, TypedHexAndKeyFileKeysOpenWithTheCommandLine) {
   EXPECT_NE(
       test::RunCli({"decrypt", "--output", dir_.File("wrong"), "-q", "--key", kKey, dir_.File("keyfile.ksv98")}).status,
       0);
+}
+
+// "tessaro -e FILE...": the named files and folders, relative ones from the start folder, are in step 1's
+// list when the wizard opens.
+TEST_F(EncryptionWizardRunTest, CommandLineNamesAreInTheFirstStepsList) {
+  dir_.Write("src/a.txt", "a");
+  dir_.Write("src/folder/b.txt", "b");
+  dir_.Write("src/folder/c.txt", "c");
+  lists_.selection.Clear();
+  lists_.inputs = CommandLinePaths("src/a.txt \"" + dir_.File("src/folder") + "\"", dir_.path());
+  size_t shown = 0;
+  WhenModal(QStringLiteral("dlg206"), [&](QWidget* step1) {
+    test::WaitUntil([] { return SelectedFileCount.load() == 3u; }, 5000);
+    shown = SelectedFileCount.load();
+    Click(step1, ControlName(2998));
+  });
+  LaunchEncryptionWizard(nullptr, lists_);
+  test::Settle();
+  EXPECT_EQ(shown, 3u);
+  EXPECT_TRUE(lists_.inputs.empty());  // once only
 }
 
 // Step 2's Next: the checks of the archive name before step 3 opens.
