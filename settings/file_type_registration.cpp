@@ -86,7 +86,12 @@ std::string DesktopEntryText() {
          std::string(kArchiveMimeType) +
          ";\n"
          "Terminal=false\n"
-         "NoDisplay=true\n";
+         "NoDisplay=true\n"
+         "Actions=encrypt;\n"
+         "\n"
+         "[Desktop Action encrypt]\n"
+         "Name=Encrypt with Tessaro\n"
+         "Exec=tessaro -e %F\n";
 }
 
 int RegisterFileType(UiSink* owner, const std::string& programPath) {

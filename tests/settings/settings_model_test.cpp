@@ -212,6 +212,9 @@ TEST_F(SettingsModelTest, FirstRunRegistersTheArchiveTypeForTheDesktop) {
   EXPECT_NE(xml.find("<glob pattern=\"*.ksv98\"/>"), std::string::npos);
   const std::string desktop = test::ReadFile(DesktopEntryPath());
   EXPECT_NE(desktop.find("\nExec=tessaro -d %f\n"), std::string::npos);
+  EXPECT_NE(desktop.find("\nActions=encrypt;\n"), std::string::npos);
+  EXPECT_NE(desktop.find("\n[Desktop Action encrypt]\nName=Encrypt with Tessaro\nExec=tessaro -e %F\n"),
+            std::string::npos);
   EXPECT_NE(desktop.find("\nMimeType=application/x-ksv98;\n"), std::string::npos);
 }
 
