@@ -285,8 +285,9 @@ class EncryptionWizardRunTest : public EncryptionWizardTest {
 };
 
 TEST_F(EncryptionWizardRunTest, AbortHalfWayLeavesTheOldArchiveAndNoTemporaryFile) {
-  // Large and incompressible, so that the job still runs at the first tick of the progress timer.
-  const std::string large = dir_.Write("src/large.bin", test::RandomBytes(128 << 20, 5));
+  // Large and incompressible, so that the job still runs at the first tick of the progress timer even on
+  // a fast idle machine (the serial CBC chain alone needs well over a second for it).
+  const std::string large = dir_.Write("src/large.bin", test::RandomBytes(256 << 20, 5));
   const std::string archive = dir_.Write("old.ksv98", "the old archive's bytes");
   RunningSettings().encryption.modeOverwrite = kOutputOverwrite;
   const std::vector<std::string> before = FolderNames(dir_.path());
