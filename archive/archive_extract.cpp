@@ -24,6 +24,7 @@
 #include "platform/file_utils.h"
 #include "platform/folder_beneath.h"
 #include "platform/hex.h"
+#include "platform/job_controls.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "platform/report.h"
@@ -34,8 +35,6 @@ namespace tessaro {
 namespace {
 
 constexpr size_t kCopyChunk = 32768;
-constexpr int kInputFileControl = 2186;
-constexpr int kOutputFileControl = 2187;
 
 // Whether an entry replaces the existing file at its output path, by "Mode OverWrite".
 bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {

@@ -5,6 +5,7 @@
 #include "archive/extract_path.h"
 #include "platform/abort_request.h"
 #include "platform/errors.h"
+#include "platform/job_controls.h"
 #include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
@@ -12,13 +13,6 @@
 #include "selection/file_list.h"
 
 namespace tessaro {
-namespace {
-
-constexpr int kCountControl = 2188;
-constexpr int kBytesControl = 2189;
-
-}  // namespace
-
 OpenArchiveResult OpenArchiveAtFirstEntry(UiSink* window, std::string_view operation, const std::string& path,
                                           OpenArchive* archive) {
   archive->kind = GetArchiveKind(path);
@@ -84,7 +78,7 @@ int ListArcFiles(UiSink* window, const std::vector<std::string>& archives, uint3
       listing->entries.Add(MakeEntryRecord(header));
       group.inputs.push_back({header.name, 0});
       ++read;
-      if (window) window->SetControlText(kCountControl, FormatText("Reading, %lu file(s) read ", {Arg(read)}));
+      if (window) window->SetControlText(kFileCountControl, FormatText("Reading, %lu file(s) read ", {Arg(read)}));
       if (!skip(window, archive.file, header.storedSize)) return 0;
     }
     if (LastErrorCode != 0) return 0;
@@ -100,14 +94,14 @@ int ListArcFiles(UiSink* window, const std::vector<std::string>& archives, uint3
     ++added;
     bytes += record.sourceSize;
     if (added % 50 == 0 && window) {
-      window->SetControlText(kCountControl, FormatText("Adding, %lu of %lu files ", {Arg(added), Arg(total)}));
-      window->SetControlText(kBytesControl, FormatText("%s bytes ", {Arg(std::to_string(bytes))}));
+      window->SetControlText(kFileCountControl, FormatText("Adding, %lu of %lu files ", {Arg(added), Arg(total)}));
+      window->SetControlText(kByteCountControl, FormatText("%s bytes ", {Arg(std::to_string(bytes))}));
       PumpMessages(window);
     }
   }
   if (window) {
-    window->SetControlText(kCountControl, FormatText("%lu file(s) ", {Arg(total)}));
-    window->SetControlText(kBytesControl, FormatText("%s bytes ", {Arg(std::to_string(bytes))}));
+    window->SetControlText(kFileCountControl, FormatText("%lu file(s) ", {Arg(total)}));
+    window->SetControlText(kByteCountControl, FormatText("%s bytes ", {Arg(std::to_string(bytes))}));
   }
   SelectedFileCount = total;
   SelectedByteCount = bytes;

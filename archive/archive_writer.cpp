@@ -21,6 +21,7 @@
 #include "platform/file_time.h"
 #include "platform/file_utils.h"
 #include "platform/hex.h"
+#include "platform/job_controls.h"
 #include "platform/paths.h"
 #include "platform/report.h"
 #include "platform/ui_sink.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr size_t kCopyChunk = 32768;
 constexpr uint8_t kHostSystem = 2;  // the Windows NT family: the closest kind of system to this one
-constexpr int kInputFileControl = 2186;
-constexpr int kOutputFileControl = 2187;
 constexpr uint64_t kFourGiB = 1ull << 32;
 
 // Refuses a source or entry data of 4 GiB or more: the format's sizes are 32-bit.

@@ -2,6 +2,7 @@
 
 #include "log/log_file.h"
 #include "platform/errors.h"
+#include "platform/job_controls.h"
 #include "platform/job_state.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
@@ -39,7 +40,7 @@ void CountHandledItem(UiSink* window, uint64_t bytes) {
   uint64_t left = SelectedFileCount.load();
   while (left > 0 && !SelectedFileCount.compare_exchange_weak(left, left - 1)) {
   }
-  ShowJobControl(window, 2188, FormatText("%lu file(s) left ", {Arg(SelectedFileCount.load())}));
+  ShowJobControl(window, kFileCountControl, FormatText("%lu file(s) left ", {Arg(SelectedFileCount.load())}));
 }
 
 bool StopIfAborted() {

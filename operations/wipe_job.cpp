@@ -10,6 +10,7 @@
 #include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "platform/file_utils.h"
+#include "platform/job_controls.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "platform/ui_sink.h"
@@ -18,8 +19,6 @@
 
 namespace tessaro {
 namespace {
-
-constexpr int kInputFileControl = 2186;
 
 // All files as the inputs of one group, last listed first.
 OutputGroup GroupFiles(const FileList& files) {

@@ -17,6 +17,7 @@
 #include "log/log_file.h"
 #include "operations/ui/job_owner.h"
 #include "platform/errors.h"
+#include "platform/job_controls.h"
 #include "platform/job_state.h"
 #include "platform/job_thread.h"
 #include "platform/report.h"
@@ -32,10 +33,10 @@ constexpr uint64_t kBarRange = 65535;
 constexpr std::string_view kPoll = "OnTimerThread()";
 
 enum Control : int {
-  kInputLine = 2186,
-  kOutputLine = 2187,
-  kFilesLeft = 2188,
-  kBytesLeft = 2189,
+  kInputLine = kInputFileControl,
+  kOutputLine = kOutputFileControl,
+  kFilesLeft = kFileCountControl,
+  kBytesLeft = kByteCountControl,
   kBar = 2190,
   kBytesDone = 2191,
   kElapsed = 2193,
