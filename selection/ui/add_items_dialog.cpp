@@ -132,7 +132,7 @@ AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& vie
   contents_->SetViewStyle(kViewList);
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
-  splitter_->setSizes({DialogUnits(this, 110, 0).width(), DialogUnits(this, 300, 0).width()});
+  splitter_->setSizes({DialogUnits(this, 150, 0).width(), DialogUnits(this, 260, 0).width()});
   contents_->details()->setContextMenuPolicy(Qt::NoContextMenu);
   contents_->icons()->setContextMenuPolicy(Qt::NoContextMenu);
   for (QWidget* w : {static_cast<QWidget*>(contents_->details()), static_cast<QWidget*>(contents_->icons()),
