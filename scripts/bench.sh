@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a build folder: the cipher primitives against OpenSSL and the file passes,
-# the login, the command line against common tools, and Add Items against find and sort.
+# the login, the command line against common tools, Add Items against find and sort, and the
+# encryption job page against the command line.
 # Extra arguments go to cipher_bench (for example --samples 9 or --only des).
 set -euo pipefail
 build=${1:-build}
@@ -15,4 +16,9 @@ shift || true
 # Adding 200,000 files through Add Items into a list view, against find and sort.
 if [ -x "$build/bench/add_items_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/add_items_bench"
+fi
+# The same encryption through the encryption job page's worker and through tessaro-cli, and the longest
+# pause of the user-interface thread meanwhile.
+if [ -x "$build/bench/job_page_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/job_page_bench"
 fi

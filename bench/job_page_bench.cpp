@@ -1,0 +1,262 @@
+// job_page_bench: the same encryption (the built-in "Encryption" defaults: Blowfish CBC with ZIP, one
+// archive) of one large file through the encryption job page's worker (offscreen) and through
+// tessaro-cli, alternating. Prints the median wall time of each, their ratio (page / command line), and
+// the longest gap between two ticks of a 10 ms timer on the user-interface thread while the page's job
+// runs: the page's progress timer and Abort stay live only while that gap stays short.
+//
+// Usage: job_page_bench [--mib N] [--runs N] [--thread-level 0|1|2]
+//   --mib N            size of the file in MiB (default 256), half text, half random bytes
+//   --runs N           measured runs of each side (default 3), after one unmeasured run of each
+//   --thread-level L   the page's "Thread Level" (default 1, normal: the command line runs at nice 0
+//                      too, so the ratio measures the page and not the scheduler)
+// BENCH_DIR=folder puts the file and the archives there (default: a new folder in $TMPDIR or /tmp).
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_timing.h"
+#include "log/log_file.h"
+#include "operations/ui/encryption_job_page.h"
+#include "platform/confirmations.h"
+#include "platform/job_state.h"
+#include "platform/job_thread.h"
+#include "selection/file_list.h"
+#include "settings/settings_record.h"
+#include "widgets/dialog_support.h"
+
+using namespace tessaro;
+using namespace tessaro::ui;
+
+extern char** environ;
+
+namespace {
+
+const std::string kKeyHex(112, 'A');  // 56 bytes, Blowfish's key
+const std::string kIvHex = "0011223344556677";
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Alternating 1 MiB blocks of repeated words (which ZIP shrinks) and of pseudo-random bytes (which it
+// does not).
+bool MakeInput(const std::string& path, int mib) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::vector<char> block(1 << 20);
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  const char* const words[] = {"tessaro ", "archive ", "block ", "cipher ", "folder ", "key ", "wizard "};
+  for (int i = 0; i < mib && out; ++i) {
+    if (i % 2 == 0) {
+      size_t at = 0, word = static_cast<size_t>(i);
+      while (at < block.size()) {
+        const char* w = words[(word = word * 5 + 3) % 7];
+        for (; *w && at < block.size(); ++w) block[at++] = *w;
+      }
+    } else {
+      for (size_t at = 0; at + 8 <= block.size(); at += 8) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        std::memcpy(&block[at], &state, 8);
+      }
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+  return static_cast<bool>(out);
+}
+
+// One run of the command line; its wall time, or a negative value when it failed.
+double RunCommandLine(const std::string& cli, const std::string& input, const std::string& archive,
+                      const std::string& temp) {
+  std::vector<std::string> args = {cli,         "encrypt",   "-q",    "--archive", archive, "--on-existence",
+                                   "overwrite", "--key-hex", kKeyHex, "--iv-hex",  kIvHex,  "--temp-dir",
+                                   temp,        input};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::filesystem::remove(archive);
+  const double start = Now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, cli.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return Now() - start;
+}
+
+struct PageRun {
+  double seconds = -1;
+  qint64 longestGapMs = 0;
+};
+
+// One run through the job page; its wall time from showing the page to its "OK", and the longest gap
+// between two ticks of the user-interface thread meanwhile.
+PageRun RunPage(const std::string& input, const std::string& archive, const std::string& temp, uint32_t level) {
+  FileList files;
+  SelectedFileCount = 0;
+  SelectedByteCount = 0;
+  CountShownNode(*AddPathToList(input, files, true));
+  ActiveWizard = kEncryptionWizard;
+
+  EncryptionSettings settings;
+  settings.archiveName = archive;
+  settings.temporaryFolder = temp;
+  settings.modeOverwrite = kOutputOverwrite;
+  settings.confirmCancel = 0;
+  settings.threadLevel = level;
+  const std::string logPath = temp + "/KSV98.LOG";
+  std::unique_ptr<LogWorkFile> log = CreateFileLog(nullptr, logPath, temp);
+  if (!log) return {};
+
+  EncryptionJobInput job;
+  job.files = &files;
+  job.settings = &settings;
+  job.keyHex = kKeyHex;
+  job.ivHex = kIvHex;
+  job.log = log.get();
+  job.logPath = logPath;
+
+  std::filesystem::remove(archive);
+  PageRun run;
+  QEventLoop loop;
+  QElapsedTimer sinceTick;
+  QTimer ticker;
+  ticker.setInterval(10);
+  double start = 0;
+  {
+    JobPage page(nullptr, EncryptionJobPageSpec(job));
+    auto* button = page.findChild<QPushButton*>(ControlName(2998));
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      run.longestGapMs = std::max(run.longestGapMs, sinceTick.restart());
+      if (button->text() == QStringLiteral("OK")) loop.quit();
+    });
+    start = Now();
+    ticker.start();
+    sinceTick.start();
+    page.show();
+    loop.exec();
+    run.seconds = Now() - start;
+    ticker.stop();
+    button->click();
+    if (page.result() != 1) run.seconds = -1;
+  }
+  MergeAndCloseLogFile(nullptr, std::move(log), logPath, kLogKindProgram, nullptr, nullptr);
+  ActiveWizard = kNoWizard;
+  return run;
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  std::vector<char> ba(1 << 20), bb(1 << 20);
+  while (fa && fb) {
+    fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+    fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+    if (fa.gcount() != fb.gcount() || std::memcmp(ba.data(), bb.data(), static_cast<size_t>(fa.gcount())) != 0)
+      return false;
+  }
+  return fa.eof() && fb.eof();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int mib = 256, runs = 3;
+  uint32_t level = kThreadNormal;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--mib")
+      mib = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--runs")
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--thread-level")
+      level = static_cast<uint32_t>(std::atoi(argv[i + 1]));
+    else {
+      std::fprintf(stderr, "job_page_bench: unknown option %s\n", option.c_str());
+      return 2;
+    }
+  }
+  QApplication app(argc, argv);
+  const std::string cli = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "cli/tessaro-cli";
+  if (::access(cli.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "job_page_bench: no %s; build it first\n", cli.c_str());
+    return 2;
+  }
+  std::string dir;
+  if (const char* given = std::getenv("BENCH_DIR")) {
+    dir = given;
+    std::filesystem::create_directories(dir);
+  } else {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaro-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) return 1;
+    dir = pattern;
+  }
+  struct Cleanup {
+    std::string dir;
+    bool own;
+    ~Cleanup() {
+      if (own) std::filesystem::remove_all(dir);
+    }
+  } cleanup{dir, std::getenv("BENCH_DIR") == nullptr};
+
+  const std::string input = dir + "/input.bin", temp = dir + "/temp";
+  const std::string cliArchive = dir + "/cli.ksv98", pageArchive = dir + "/page.ksv98";
+  std::filesystem::create_directories(temp);
+  std::printf("job_page_bench: encrypting %d MiB (Blowfish CBC, ZIP, one archive), %d runs each, alternating\n", mib,
+              runs);
+  std::fflush(stdout);
+  if (!MakeInput(input, mib)) {
+    std::fprintf(stderr, "job_page_bench: cannot write %s\n", input.c_str());
+    return 1;
+  }
+
+  std::vector<double> cliTimes, pageTimes;
+  qint64 longestGap = 0;
+  for (int i = -1; i < runs; ++i) {  // run -1 warms the caches and is not counted
+    const bool cliFirst = i % 2 == 0;
+    double cliSeconds = 0;
+    PageRun page;
+    for (int side = 0; side < 2; ++side) {
+      if ((side == 0) == cliFirst) {
+        cliSeconds = RunCommandLine(cli, input, cliArchive, temp);
+      } else {
+        page = RunPage(input, pageArchive, temp, level);
+      }
+    }
+    if (cliSeconds < 0 || page.seconds < 0) {
+      std::fprintf(stderr, "job_page_bench: a run failed (command line %s, page %s)\n",
+                   cliSeconds < 0 ? "failed" : "ok", page.seconds < 0 ? "failed" : "ok");
+      return 1;
+    }
+    if (i < 0) continue;
+    cliTimes.push_back(cliSeconds);
+    pageTimes.push_back(page.seconds);
+    longestGap = std::max(longestGap, page.longestGapMs);
+    std::printf("  run %d: command line %.2f s, page %.2f s, longest tick gap %lld ms\n", i + 1, cliSeconds,
+                page.seconds, static_cast<long long>(page.longestGapMs));
+    std::fflush(stdout);
+  }
+  const double cliMedian = bench::Median(cliTimes), pageMedian = bench::Median(pageTimes);
+  std::printf("command line  %.2f s (median)\n", cliMedian);
+  std::printf("job page      %.2f s (median, thread level %u)\n", pageMedian, level);
+  std::printf("ratio page / command line: %.3f (target at most 1.05)\n", pageMedian / cliMedian);
+  std::printf("longest gap between UI timer ticks while the job ran: %lld ms (target under 100 ms)\n",
+              static_cast<long long>(longestGap));
+  std::printf("archives of both sides: %s\n", SameBytes(cliArchive, pageArchive) ? "identical bytes" : "differ");
+  std::fflush(stdout);
+  return 0;
+}
