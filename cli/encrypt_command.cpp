@@ -137,6 +137,7 @@ int RunEncryptCommand(std::span<const std::string> args) {
   options.zeros = wipe.zeros;
   options.attributeMask = wipe.attributeMask;
   options.keepFolders = wipe.keepFolders;
+  options.singleArchive = !extension;
   const bool failed = RunEncryptionJob(job, plan, options) == 0;
   return failed || sink.failed() || AbortRequested ? kExitFailure : kExitSuccess;
 }

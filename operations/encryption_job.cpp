@@ -5,9 +5,11 @@
 #include "archive/job_progress.h"
 #include "operations/wipe.h"
 #include "platform/errors.h"
+#include "platform/job_controls.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "resources/messages.h"
+#include "selection/file_list.h"
 
 namespace tessaro {
 namespace {
@@ -21,6 +23,14 @@ bool WipeStoredInputs(const ArchiveJob& job, const OutputGroup& group, const Enc
     WipeFile(job.window, input.szPath, options.passes, options.zeros, options.attributeMask, options.keepFolders);
   }
   return true;
+}
+
+// The single archive is written: its wipe phase shows its own progress from the start.
+void StartWipePhase(const ArchiveJob& job, uint64_t inputCount, bool zeros) {
+  ProcessedByteCount = 0;
+  SelectedFileCount = inputCount;
+  ShowJobControl(job.window, kOutputFileControl, FormatText(" Output file: %s ", {Arg("")}));
+  ShowJobControl(job.window, kDetailControl, FormatText(" Wipe Zeros: %s ", {Arg(zeros ? "Yes" : "No")}));
 }
 
 }  // namespace
@@ -44,9 +54,12 @@ std::vector<OutputGroup> PlanSingleArchive(const std::vector<std::string>& input
 int RunEncryptionJob(ArchiveJob& job, std::vector<OutputGroup>& plan, const EncryptionJobOptions& options) {
   for (OutputGroup& group : plan) {
     if (StopIfAborted()) return 0;
+    const uint64_t inputCount = SelectedFileCount.load();
     if (!encode(job, &group)) return 0;
     if (options.recordOutput && !options.recordOutput(group.szPath)) return 0;
-    if (options.wipeOnSuccess && !WipeStoredInputs(job, group, options)) return 0;
+    if (!options.wipeOnSuccess) continue;
+    if (options.singleArchive) StartWipePhase(job, inputCount, options.zeros);
+    if (!WipeStoredInputs(job, group, options)) return 0;
   }
   LastErrorCode = 0;
   return 1;

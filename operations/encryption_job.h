@@ -21,6 +21,9 @@ struct EncryptionJobOptions {
   bool zeros = true;           // "Write Zeros at last Pass"
   uint32_t attributeMask = 0;  // "Attributes Wipe": kWipeSkip... bits
   bool keepFolders = false;    // "Wipe Subfolder"
+  // "Output Mode" 1: the wipe after the archive starts the progress anew (bytes done 0, every input
+  // left again, no output file shown, " Wipe Zeros: %s " in control 2203).
+  bool singleArchive = false;
   // Called with each output once it is written (the decryption list, the list of written files); false
   // ends the job with LastErrorCode as the recorder set it.
   std::function<bool(const std::string& output)> recordOutput;

@@ -9,6 +9,7 @@ enum JobControl : int {
   kOutputFileControl = 2187,  // " Output file: %s "
   kFileCountControl = 2188,   // file counts: "%lu file(s) left ", "%lu file(s) "
   kByteCountControl = 2189,   // byte counts: "%s bytes ", "%s byte(s) left "
+  kDetailControl = 2203,      // " Compression: ...", or " Wipe Zeros: %s " while inputs are wiped
 };
 
 }  // namespace tessaro

@@ -55,6 +55,7 @@ int EncryptSelection(const JobRun& run, EncryptionJobInput& input, LogWorkFile* 
   options.zeros = settings.writeZerosAtLastPass != 0;
   options.attributeMask = settings.attributesWipe;
   options.keepFolders = settings.wipeSubfolder != 0;
+  options.singleArchive = settings.outputMode == 1;
   options.recordOutput = [&](const std::string& output) {
     if (decryptionList && !AddMsgToLog(run.owner, decryptionList, output) && LastErrorCode != 0) return false;
     if (input.writtenFiles) AddPathToList(output, *input.writtenFiles, true);

@@ -37,13 +37,24 @@ TEST_F(EncryptionJobTest, WritesEachPlanRecordsItsOutputsAndWipesTheStoredInputs
     EncryptionJobOptions options;
     options.wipeOnSuccess = true;
     options.passes = 1;
+    options.singleArchive = single;
     options.recordOutput = [&](const std::string& output) {
       recorded.push_back(output);
       return true;
     };
     ArchiveJob job = EncryptJob();
+    owner.controlTexts.clear();
+    SelectedFileCount = 2;
     ASSERT_EQ(RunEncryptionJob(job, plan, options), 1);
     EXPECT_EQ(LastErrorCode, 0u);
+    // The single archive's wipe phase starts its progress anew: every input left, no output shown.
+    const std::pair<int, std::string> wipePhase[] = {{2187, " Output file:  "}, {2203, " Wipe Zeros: Yes "}};
+    const auto& texts = owner.controlTexts;
+    const bool phaseShown =
+        texts.size() >= 2 && texts[texts.size() - 2] == wipePhase[0] && texts.back() == wipePhase[1];
+    EXPECT_EQ(phaseShown, single);
+    EXPECT_EQ(SelectedFileCount.load(), single ? 2u : 0u);
+    if (single) EXPECT_EQ(ProcessedByteCount.load(), 0u);
     const std::vector<std::string> expected =
         single ? std::vector<std::string>{dir.File("all.ksv98")} : std::vector<std::string>{a + ".ksv98", b + ".ksv98"};
     EXPECT_EQ(recorded, expected);
