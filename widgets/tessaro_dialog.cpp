@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
@@ -21,6 +22,14 @@ QMenu* TessaroDialog::BuildContextMenu() {
   menu->addAction(QStringLiteral("About"), this, [this] { ShowAboutBox(this); });
   if (helpTopic_ > 0) menu->addAction(QStringLiteral("Help"), this, [this] { ShowHelpTopic(this, helpTopic_); });
   return menu;
+}
+
+QPushButton* TessaroDialog::HelpButton() {
+  auto* help = new QPushButton(QStringLiteral("Help"), this);
+  help->setObjectName(ControlName(2997));
+  help->setAutoDefault(false);
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, helpTopic_); });
+  return help;
 }
 
 void TessaroDialog::showEvent(QShowEvent* event) {

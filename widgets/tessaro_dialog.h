@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QMenu;
+class QPushButton;
 
 namespace tessaro::ui {
 
@@ -21,6 +22,9 @@ class TessaroDialog : public QDialog {
   QMenu* BuildContextMenu();
 
  protected:
+  // A "Help" button (2997) that shows the dialog's help topic, as F1 does.
+  QPushButton* HelpButton();
+
   // The dialog's own entries of the right-click menu; "About" and "Help" follow them.
   virtual void FillContextMenu(QMenu* /*menu*/) {}
 

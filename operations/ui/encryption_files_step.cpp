@@ -1,7 +1,6 @@
 // Step 1 of the encryption wizard: the selection, with Add Items, list files and drops.
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,12 +46,11 @@ EncryptionFilesStep::EncryptionFilesStep(QWidget* owner, EncryptionWizardContext
   save_ = NumberedButton(QStringLiteral("&Save As"), 2983, this);
   next_ = NumberedButton(QStringLiteral("&Next >>"), 2993, this);
   auto* cancel = NumberedButton(QStringLiteral("&Cancel"), 2998, this);
-  auto* help = NumberedButton(QStringLiteral("Help"), 2997, this);
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {open_, add_, save_}) buttons->addWidget(b);
   buttons->addStretch();
-  for (QPushButton* b : {next_, cancel, help}) buttons->addWidget(b);
+  for (QPushButton* b : {next_, cancel, HelpButton()}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panel_, 1);
   auto* listRow = new QHBoxLayout;
@@ -72,10 +70,6 @@ EncryptionFilesStep::EncryptionFilesStep(QWidget* owner, EncryptionWizardContext
   connect(add_, &QPushButton::clicked, this, &EncryptionFilesStep::AddItems);
   connect(next_, &QPushButton::clicked, this, &EncryptionFilesStep::Next);
   connect(cancel, &QPushButton::clicked, this, &EncryptionFilesStep::reject);
-  connect(help, &QPushButton::clicked, this, [this] {
-    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    keyPressEvent(&f1);
-  });
   connect(panel_, &FileListPanel::busyChanged, this, &EncryptionFilesStep::Refresh);
   connect(panel_, &FileListPanel::listChanged, this, &EncryptionFilesStep::Refresh);
 

@@ -134,7 +134,7 @@ EncryptionKeyStep::EncryptionKeyStep(QWidget* owner, EncryptionWizardContext& co
   form->addRow(QStringLiteral("CBC Init Vector:"), vector_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  for (QPushButton* b : {back, final, cancel}) buttons->addWidget(b);
+  for (QPushButton* b : {back, final, cancel, HelpButton()}) buttons->addWidget(b);
   auto* files = Numbered(
       new QLabel(QString::fromStdString(FormatText("%lu file(s) ", {Arg(SelectedFileCount.load())})), this), 2188);
   auto* bytes = Numbered(

@@ -1,11 +1,14 @@
 // Step 2 of the encryption wizard: one archive or one output per file, and their names.
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -65,9 +68,9 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   sfx_->setToolTip(QStringLiteral("Self-extracting output comes in a later version."));
   settings_.convertToSfx = 0;
 
-  auto* next = new QPushButton(QStringLiteral("&Next >>"), this);
-  next->setObjectName(ControlName(2993));
-  next->setDefault(true);
+  next_ = new QPushButton(QStringLiteral("&Next >>"), this);
+  next_->setObjectName(ControlName(2993));
+  next_->setDefault(true);
   auto* back = new QPushButton(QStringLiteral("<< &Back"), this);
   back->setObjectName(ControlName(2992));
   auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -82,7 +85,7 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   grid->addWidget(sfx_, 4, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  for (QPushButton* b : {back, next, cancel}) buttons->addWidget(b);
+  for (QPushButton* b : {back, next_, cancel, HelpButton()}) buttons->addWidget(b);
   // The selection, shown as in step 1 but not edited here.
   model_ = new FileListModel(this);
   view_ = new ItemViewStack(model_, this);
@@ -92,17 +95,24 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu;
-    view_->FillViewMenu(menu.addMenu(QStringLiteral("View")));
+    FillListMenu(&menu);
     menu.exec(view_->mapToGlobal(at));
+  });
+  connect(view_->details()->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    sort_.HeaderClicked(column);
+    ApplySort();
   });
   files_ = new QLabel(this);
   files_->setObjectName(ControlName(2188));
   bytes_ = new QLabel(this);
   bytes_->setObjectName(ControlName(2189));
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(ControlName(2190));
+  progress_->setTextVisible(false);
   auto* status = new QHBoxLayout;
   status->addWidget(files_);
   status->addWidget(bytes_);
-  status->addStretch();
+  status->addWidget(progress_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_, 1);
   layout->addLayout(status);
@@ -113,22 +123,47 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   connect(single_, &QRadioButton::clicked, this, [this] { SetMode(1); });
   connect(multiple_, &QRadioButton::clicked, this, [this] { SetMode(0); });
   connect(browse_, &QPushButton::clicked, this, &EncryptionOutputStep::Browse);
-  connect(next, &QPushButton::clicked, this, &EncryptionOutputStep::Next);
+  connect(next_, &QPushButton::clicked, this, &EncryptionOutputStep::Next);
   connect(back, &QPushButton::clicked, this, &EncryptionOutputStep::Back);
   connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
   SetMode(settings_.outputMode == 1 ? 1 : 0);
-  next->setFocus();
+  next_->setFocus();
 }
 
 void EncryptionOutputStep::FillList() {
   // Prepending from the last node keeps the list's order.
   std::vector<FileListNode*> nodes;
   for (FileListNode* node = context_.files->first(); node; node = node->pNext) nodes.push_back(node);
-  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) model_->PrependNode(*node);
+  const uint64_t total = nodes.size();
+  filling_ = true;
+  next_->setEnabled(false);
+  progress_->setRange(0, static_cast<int>(std::min<uint64_t>(total ? total - 1 : 0, INT32_MAX)));
+  uint64_t added = 0, bytes = 0;
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+    model_->PrependNode(*node);
+    bytes += (*node)->dwSize;
+    progress_->setValue(static_cast<int>(std::min<uint64_t>(added, INT32_MAX)));
+    if (++added % 50 != 0) continue;
+    files_->setText(QString::fromStdString(FormatText("Adding, %lu of %lu files ", {Arg(added), Arg(total)})));
+    bytes_->setText(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(bytes))})));
+    QCoreApplication::processEvents();
+    if (AbortRequested) break;
+  }
   model_->Flush();
-  files_->setText(QString::fromStdString(FormatText("Completed, %lu file(s) ", {Arg(uint64_t{nodes.size()})})));
+  progress_->reset();
+  filling_ = false;
+  next_->setEnabled(true);
+  files_->setText(QString::fromStdString(FormatText("Completed, %lu file(s) ", {Arg(added)})));
   bytes_->setText(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(SelectedByteCount.load()))})));
+  next_->setFocus();
 }
+
+void EncryptionOutputStep::FillListMenu(QMenu* menu) {
+  view_->FillViewMenu(menu->addMenu(QStringLiteral("View")));
+  sort_.FillSortMenu(menu->addMenu(QStringLiteral("Sort")), [this] { ApplySort(); });
+}
+
+void EncryptionOutputStep::ApplySort() { sort_.Apply(model_, view_->details()->header()); }
 
 void EncryptionOutputStep::SetMode(uint32_t mode) {
   settings_.outputMode = mode;

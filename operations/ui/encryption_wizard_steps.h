@@ -4,12 +4,14 @@
 #include <QString>
 
 #include "platform/secure_wipe.h"
+#include "selection/ui/list_sort_state.h"
 #include "widgets/tessaro_dialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -59,12 +61,18 @@ class EncryptionOutputStep : public TessaroDialog {
   EncryptionOutputStep(QWidget* owner, EncryptionWizardContext& context);
 
   void reject() override { Back(); }
+  bool filling() const { return filling_; }
+  // The list view's right-click menu: "View" and "Sort".
+  void FillListMenu(QMenu* menu);
 
  protected:
   void FillContextMenu(QMenu* menu) override;
 
  private:
+  // Shows the selection a row at a time with the progress bar, keeping the dialog live; Back (which
+  // sets AbortRequested) stops it.
   void FillList();
+  void ApplySort();
   void SetMode(uint32_t mode);
   void Browse();
   void Back();
@@ -84,6 +92,10 @@ class EncryptionOutputStep : public TessaroDialog {
   QLineEdit* archive_;
   QLineEdit* extension_;
   QPushButton* browse_;
+  QPushButton* next_;
+  QProgressBar* progress_;
+  ListSortState sort_;
+  bool filling_ = false;
 };
 
 // Step 3, "Encryption Wizard (Step 3 of 4) - Enter Encryption Key" (dialog 208). Result 1 for Back.

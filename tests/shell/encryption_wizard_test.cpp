@@ -1,6 +1,7 @@
 // The encryption wizard driven as a user would, from the main window's button to the job page's "OK";
 // the archive then decrypts with the engine to the same bytes.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -29,6 +31,7 @@
 #include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "platform/job_state.h"
+#include "selection/ui/file_list_model.h"
 #include "selection/ui/file_list_panel.h"
 #include "selection/ui/item_view_stack.h"
 #include "settings/settings_model.h"
@@ -43,6 +46,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "widgets/dialog_support.h"
+#include "widgets/help_window.h"
 
 namespace tessaro::ui {
 namespace {
@@ -464,6 +468,65 @@ TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolde
   }
 }
 
+// Step 2 shows the selection a row at a time, stops when Back is pressed meanwhile, sorts by the
+// "Sort" menu of its list view, and its Help button shows its topic.
+TEST(EncryptionOutputStepTest, FillsTheListGraduallySortsAndStopsOnBack) {
+  test::EnsureApplication();
+  test::TempDir dir;
+  FileList files;
+  SelectedFileCount = 0;
+  SelectedByteCount = 0;
+  constexpr int kFiles = 120;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "f" + std::to_string(1000 + i) + ".txt";
+    CountShownNode(*AddPathToList(dir.Write(name, std::string(static_cast<size_t>(i + 1), 'x')), files, true));
+  }
+  Settings settings;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  auto rows = [](EncryptionOutputStep& step) { return step.findChild<FileListModel*>()->rowCount(); };
+  auto status = [](EncryptionOutputStep& step) { return Find<QLabel>(&step, ControlName(2188))->text().toStdString(); };
+  AbortRequested = false;
+  {
+    EncryptionOutputStep step(nullptr, context);
+    step.show();
+    ASSERT_TRUE(test::WaitUntil([&] { return status(step).rfind("Completed", 0) == 0; }, 5000));
+    EXPECT_EQ(status(step), "Completed, 120 file(s) ");
+    EXPECT_EQ(rows(step), kFiles);
+    FileListModel* model = step.findChild<FileListModel*>();
+    EXPECT_EQ(model->NodeAt(0)->szPath, dir.File("f1119.txt"));  // the list's own order
+    std::unique_ptr<QMenu> menu(new QMenu);
+    step.FillListMenu(menu.get());
+    menu->findChild<QAction*>(QStringLiteral("cmd111"))->trigger();  // "by Size", ascending
+    EXPECT_EQ(model->NodeAt(0)->szPath, dir.File("f1000.txt"));
+    menu.reset(new QMenu);
+    step.FillListMenu(menu.get());
+    menu->findChild<QAction*>(QStringLiteral("cmd119"))->trigger();  // "Descending"
+    EXPECT_EQ(model->NodeAt(0)->szPath, dir.File("f1119.txt"));
+
+    Click(&step, ControlName(2997));
+    EXPECT_EQ(ShownHelpTopic(), 21);
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window != &step && window->isVisible()) window->close();
+  }
+  {
+    // Back while the rows are added: the filling stops at the next pause, the step returns 1.
+    EncryptionOutputStep step(nullptr, context);
+    QTimer back;
+    back.setInterval(0);
+    QObject::connect(&back, &QTimer::timeout, &step, [&] {
+      if (step.filling()) step.reject();
+    });
+    back.start();
+    EXPECT_EQ(step.exec(), 1);
+    EXPECT_EQ(rows(step), 50);
+    EXPECT_EQ(status(step), "Completed, 50 file(s) ");
+    EXPECT_TRUE(AbortRequested);
+    AbortRequested = false;
+  }
+}
+
 // Step 3: a change of the algorithm clears the key typed for the old one; other choices keep it.
 TEST(EncryptionKeyStepTest, AnotherAlgorithmClearsTheKeyAndTheLengthFollows) {
   test::EnsureApplication();
@@ -507,6 +570,8 @@ TEST(EncryptionKeyStepTest, AnotherAlgorithmClearsTheKeyAndTheLengthFollows) {
   blowfishCbc->trigger();
   EXPECT_EQ(length->text(), QStringLiteral("Key Length: 56 Bytes"));
   menu->findChild<QAction*>(QStringLiteral("cmd149"))->trigger();
+  Click(&step, ControlName(2997));
+  EXPECT_EQ(ShownHelpTopic(), 22);
   // The settings take the algorithm only when the step is left.
   EXPECT_EQ(settings.encryption.encryptionType, 1u);
   Click(&step, ControlName(2992));
