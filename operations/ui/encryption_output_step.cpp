@@ -17,18 +17,17 @@
 
 #include <filesystem>
 
+#include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
 #include "platform/errors.h"
 #include "platform/file_utils.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
-#include "resources/message_ids.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
 #include "selection/ui/file_list_model.h"
 #include "selection/ui/item_view_stack.h"
-#include "selection/ui/list_file_dialogs.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"
 #include "widgets/gui_owner.h"
@@ -176,9 +175,7 @@ void EncryptionOutputStep::SetMode(uint32_t mode) {
 }
 
 void EncryptionOutputStep::Browse() {
-  const QString path = AskFileName(this, true, QStringLiteral("Select an Tessaro for Windows 98 file ..."),
-                                   MessageText(kMsgArchiveFilter), QStringLiteral("ksv98"),
-                                   QStringLiteral("browseArchive"), archive_->text());
+  const QString path = AskArchiveName(this, archive_->text());
   if (path.isEmpty()) return;
   settings_.archiveName = WithExtension(path.toStdString(), settings_);
   archive_->setText(QString::fromStdString(settings_.archiveName));

@@ -38,8 +38,8 @@ bool IsWizard(int wizard) {
 
 SpaceLight::SpaceLight(QWidget* parent) : QWidget(parent) { setObjectName(ControlName(2007)); }
 
-void SpaceLight::SetEnough(bool enough) {
-  enough_ = enough;
+void SpaceLight::SetColor(Color color) {
+  color_ = color;
   update();
 }
 
@@ -52,7 +52,8 @@ void SpaceLight::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::black);
-  painter.setBrush(enough_ ? QColor(0, 255, 0) : QColor(255, 0, 0));
+  static const QColor kColors[] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0)};
+  painter.setBrush(kColors[color_]);
   const int side = std::min(width(), height()) - 2;
   painter.drawEllipse(QRect((width() - side) / 2, (height() - side) / 2, side, side));
 }

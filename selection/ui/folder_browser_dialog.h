@@ -21,20 +21,24 @@ class FolderTree;
 
 enum class FolderBrowserKind { AddFolder = 240, BrowseForFolder = 241 };
 
-// The round light 2007 of Browse for Folder.
+// The round light 2007 of the free space, for Browse for Folder and the archive's save dialog.
 class SpaceLight : public QWidget {
   Q_OBJECT
  public:
+  enum Color { Red, Yellow, Green };
+
   explicit SpaceLight(QWidget* parent = nullptr);
-  void SetEnough(bool enough);
-  bool enough() const { return enough_; }
+  void SetColor(Color color);
+  void SetEnough(bool enough) { SetColor(enough ? Green : Red); }
+  Color color() const { return color_; }
+  bool enough() const { return color_ == Green; }
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool enough_ = false;
+  Color color_ = Red;
 };
 
 class FolderBrowserDialog : public TessaroDialog {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include "archive/extract_path.h"
 #include "crypto/typed_key.h"
 #include "keys/key_ids.h"
+#include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
 #include "platform/confirmations.h"
@@ -525,6 +527,85 @@ TEST(EncryptionOutputStepTest, FillsTheListGraduallySortsAndStopsOnBack) {
     EXPECT_TRUE(AbortRequested);
     AbortRequested = false;
   }
+}
+
+// Step 2's Browse: the panel measures each folder it enters, refuses a folder without free space, and
+// the chosen name gets the archive extension.
+TEST(EncryptionOutputStepTest, BrowseShowsTheFreeSpaceOfEachFolderAndRefusesAFullOne) {
+  const struct {
+    uint64_t free, selection;
+    SpaceLight::Color color;
+  } lights[] = {{0, 0, SpaceLight::Red},       {99, 99, SpaceLight::Red},    {100, 99, SpaceLight::Yellow},
+                {199, 99, SpaceLight::Yellow}, {200, 99, SpaceLight::Green}, {1, 0, SpaceLight::Yellow}};
+  for (const auto& l : lights) EXPECT_EQ(SpaceColorOf(l.free, l.selection), l.color) << l.free << " " << l.selection;
+
+  test::EnsureApplication();
+  test::TempDir dir;
+  FileList files;
+  SelectedByteCount = 5 << 10;
+  Settings settings;
+  settings.encryption.outputMode = 1;
+  settings.encryption.convertToSfx = 0;
+  settings.encryption.archiveName = dir.File("old.ksv98");
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  context.startFolder = dir.path();
+  EncryptionOutputStep step(nullptr, context);
+  auto text = [](QWidget* w, int id) { return Find<QLabel>(w, ControlName(id))->text().toStdString(); };
+  // Step 2's Bro&wse, answered by the save dialog below, then Cancel.
+  WhenModal(QStringLiteral("dlg207"), [](QWidget* window) {
+    Click(window, ControlName(2980));
+    Click(window, ControlName(2998));
+  });
+  WhenModal(QStringLiteral("dlg250"), [&](QWidget* browse) {
+    auto* dialog = static_cast<ArchiveBrowseDialog*>(browse);
+    auto* name = Find<QLineEdit>(browse, QStringLiteral("fileNameEdit"));
+    auto* save = browse->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    EXPECT_EQ(text(browse, 2360), dir.path());
+    EXPECT_EQ(name->text(), QStringLiteral("old.ksv98"));
+    EXPECT_EQ(text(browse, 2362), "5 KB");
+    EXPECT_NE(dialog->freeSpace(), 0u);
+    EXPECT_EQ(text(browse, 2169), std::to_string(dialog->freeSpace() >> 10) + " KB free");
+    EXPECT_EQ(dialog->light()->color(), SpaceColorOf(dialog->freeSpace(), 5 << 10));
+    // Settle would delete this answer while it runs: only the queued events.
+    name->clear();
+    QApplication::processEvents();
+    QTest::keyClicks(name, QStringLiteral("picked"));
+    QApplication::processEvents();
+    EXPECT_EQ(text(browse, 2361), dir.File("picked"));
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+  });
+  step.exec();
+  EXPECT_EQ(Find<QLineEdit>(&step, ControlName(2515))->text().toStdString(), dir.File("picked.ksv98"));
+  EXPECT_EQ(settings.encryption.archiveName, dir.File("picked.ksv98"));
+
+  // A folder without free space: red, OK disabled and refused; a folder with room for one selection
+  // but not two: yellow.
+  fs::create_directories(dir.File("full"));
+  fs::create_directories(dir.File("room"));
+  ArchiveBrowseDialog dialog(nullptr, QString::fromStdString(dir.File("full/a.ksv98")), [](const std::string& folder) {
+    return folder.ends_with("/full") ? uint64_t{0} : uint64_t{7} << 10;
+  });
+  dialog.show();
+  test::Settle();
+  auto* save = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+  EXPECT_EQ(text(&dialog, 2169), "0 KB free");
+  EXPECT_EQ(dialog.light()->color(), SpaceLight::Red);
+  EXPECT_FALSE(save->isEnabled());
+  dialog.accept();
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.setDirectory(QString::fromStdString(dir.File("room")));  // as the "Look in" list does
+  test::Settle();
+  EXPECT_EQ(text(&dialog, 2360), dir.File("room"));
+  EXPECT_EQ(text(&dialog, 2169), "7 KB free");
+  EXPECT_EQ(dialog.light()->color(), SpaceLight::Yellow);
+  EXPECT_TRUE(save->isEnabled());
+  save->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), dir.File("room/a.ksv98"));
+  SelectedByteCount = 0;
 }
 
 // Step 3: a change of the algorithm clears the key typed for the old one; other choices keep it.
