@@ -61,6 +61,7 @@ std::vector<ClassRootEntry> FileTypeClassEntries(const std::string& programPath)
 
 std::string MimePackagePath() { return DataHome() + "/mime/packages/tessaro-ksv98.xml"; }
 std::string DesktopEntryPath() { return DataHome() + "/applications/tessaro-ksv98.desktop"; }
+std::string EncryptEntryPath() { return DataHome() + "/applications/tessaro-encrypt.desktop"; }
 
 std::string MimePackageXml() {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -94,6 +95,17 @@ std::string DesktopEntryText() {
          "Exec=tessaro -e %F\n";
 }
 
+std::string EncryptEntryText() {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Encrypt with Tessaro\n"
+         "Comment=Encrypt files and folders with Tessaro for Windows 98\n"
+         "Exec=tessaro -e %F\n"
+         "MimeType=application/octet-stream;inode/directory;\n"
+         "Terminal=false\n"
+         "NoDisplay=true\n";
+}
+
 int RegisterFileType(UiSink* owner, const std::string& programPath) {
   for (const ClassRootEntry& entry : FileTypeClassEntries(programPath)) {
     RegKey key;
@@ -104,6 +116,7 @@ int RegisterFileType(UiSink* owner, const std::string& programPath) {
   }
   if (!WriteDesktopFile(owner, MimePackagePath(), MimePackageXml())) return 0;
   if (!WriteDesktopFile(owner, DesktopEntryPath(), DesktopEntryText())) return 0;
+  if (!WriteDesktopFile(owner, EncryptEntryPath(), EncryptEntryText())) return 0;
   RunDesktopTool("update-mime-database", DataHome() + "/mime");
   RunDesktopTool("update-desktop-database", DataHome() + "/applications");
   LastErrorCode = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The registration of the archive file type ".ksv98": the four class-root keys of the registry store,
 // and what the desktop reads, the freedesktop way: a shared-mime-info package and a .desktop entry under
-// $XDG_DATA_HOME that opens such files with "tessaro -d".
+// $XDG_DATA_HOME that opens such files with "tessaro -d", and a second entry, "Encrypt with Tessaro",
+// that a file manager offers for any file or folder ("tessaro -e").
 
 #include <string>
 #include <string_view>
@@ -25,10 +26,14 @@ std::vector<ClassRootEntry> FileTypeClassEntries(const std::string& programPath)
 
 std::string MimePackagePath();   // $XDG_DATA_HOME/mime/packages/tessaro-ksv98.xml
 std::string DesktopEntryPath();  // $XDG_DATA_HOME/applications/tessaro-ksv98.desktop
+std::string EncryptEntryPath();  // $XDG_DATA_HOME/applications/tessaro-encrypt.desktop
 std::string MimePackageXml();
 std::string DesktopEntryText();
+// Hidden from the menus; its types are every file (all binary types derive from
+// application/octet-stream, text/plain from it as well) and folders.
+std::string EncryptEntryText();
 
-// Writes the class-root keys, then the two desktop files (each replaced whole, never half-written),
+// Writes the class-root keys, then the three desktop files (each replaced whole, never half-written),
 // then asks the desktop's tools, when installed, to take them in. Stops at the first failure after its
 // message: 2034 or 2035 for a key, 2000 for a file ("RegisterFileType()"). 1 on success.
 int RegisterFileType(UiSink* owner, const std::string& programPath);

@@ -216,6 +216,12 @@ TEST_F(SettingsModelTest, FirstRunRegistersTheArchiveTypeForTheDesktop) {
   EXPECT_NE(desktop.find("\n[Desktop Action encrypt]\nName=Encrypt with Tessaro\nExec=tessaro -e %F\n"),
             std::string::npos);
   EXPECT_NE(desktop.find("\nMimeType=application/x-ksv98;\n"), std::string::npos);
+  // A second entry offers the encryption for any file and folder, hidden from the menus.
+  EXPECT_EQ(EncryptEntryPath(), home_.dataHome() + "/applications/tessaro-encrypt.desktop");
+  EXPECT_EQ(test::ReadFile(EncryptEntryPath()),
+            "[Desktop Entry]\nType=Application\nName=Encrypt with Tessaro\n"
+            "Comment=Encrypt files and folders with Tessaro for Windows 98\nExec=tessaro -e %F\n"
+            "MimeType=application/octet-stream;inode/directory;\nTerminal=false\nNoDisplay=true\n");
 }
 
 TEST_F(SettingsModelTest, AfterTheSetUpTheRunIsLoggedInWithoutAskingAgain) {
