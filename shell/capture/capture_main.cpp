@@ -24,6 +24,7 @@
 #include "keys/ui/hex_code_dialog.h"
 #include "keys/ui/key_file_creation_dialog.h"
 #include "keys/ui/key_file_dialog.h"
+#include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/encryption_wizard.h"
@@ -177,6 +178,15 @@ bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
     RunEvents(200);
     ok &= Save(&step2, folder, QStringLiteral("encryption_wizard_step2"));
     step2.hide();
+  }
+  {
+    // Bro&wse of step 2 over the sample documents' folder, with room for the selection once but not twice.
+    const uint64_t room = SelectedByteCount.load() + SelectedByteCount.load() / 2 + 1;
+    ArchiveBrowseDialog browseArchive(owner, documents + QStringLiteral("/archive.ksv98"),
+                                      [room](const std::string&) { return room; });
+    browseArchive.resize(720, 520);
+    ok &= Save(&browseArchive, folder, QStringLiteral("encryption_wizard_browse"));
+    browseArchive.hide();
   }
   {
     EncryptionKeyStep step3(owner, context);
