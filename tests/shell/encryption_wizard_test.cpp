@@ -1,6 +1,7 @@
 // The encryption wizard driven as a user would, from the main window's button to the job page's "OK";
 // the archive then decrypts with the engine to the same bytes.
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -28,6 +30,7 @@
 #include "crypto/typed_key.h"
 #include "keys/key_ids.h"
 #include "operations/ui/archive_browse_dialog.h"
+#include "operations/ui/encryption_job_page.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
 #include "platform/confirmations.h"
@@ -606,6 +609,44 @@ TEST(EncryptionOutputStepTest, BrowseShowsTheFreeSpaceOfEachFolderAndRefusesAFul
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), dir.File("room/a.ksv98"));
   SelectedByteCount = 0;
+}
+
+// The controls a user works with, without their number in the object name.
+QStringList UnnumberedControls(QWidget* dialog) {
+  QStringList missing;
+  for (QWidget* w : dialog->findChildren<QWidget*>()) {
+    const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                         qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                         qobject_cast<QProgressBar*>(w) || qobject_cast<QListWidget*>(w);
+    if (!control || w->objectName().startsWith(QStringLiteral("ctl"))) continue;
+    // Parts of a composite control (the list view's header, a spin box's editor) go with it.
+    if (w->parentWidget() != dialog && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w)) continue;
+    if (qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+    missing << QStringLiteral("%1 '%2' %3")
+                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                        w->property("text").toString());
+  }
+  return missing;
+}
+
+TEST(EncryptionWizardControlsTest, EveryControlCarriesItsNumber) {
+  test::EnsureApplication();
+  FileList files;
+  Settings settings;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  EncryptionFilesStep step1(nullptr, context);
+  EXPECT_EQ(UnnumberedControls(&step1), QStringList()) << "step 1";
+  EncryptionOutputStep step2(nullptr, context);
+  EXPECT_EQ(UnnumberedControls(&step2), QStringList()) << "step 2";
+  EncryptionKeyStep step3(nullptr, context);
+  EXPECT_EQ(UnnumberedControls(&step3), QStringList()) << "step 3";
+  EncryptionJobInput input;
+  input.files = &files;
+  input.settings = &settings.encryption;
+  JobPage page(nullptr, EncryptionJobPageSpec(input));
+  EXPECT_EQ(UnnumberedControls(&page), QStringList()) << "job page";
 }
 
 // Step 3: a change of the algorithm clears the key typed for the old one; other choices keep it.
