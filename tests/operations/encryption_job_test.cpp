@@ -54,7 +54,9 @@ TEST_F(EncryptionJobTest, WritesEachPlanRecordsItsOutputsAndWipesTheStoredInputs
         texts.size() >= 2 && texts[texts.size() - 2] == wipePhase[0] && texts.back() == wipePhase[1];
     EXPECT_EQ(phaseShown, single);
     EXPECT_EQ(SelectedFileCount.load(), single ? 2u : 0u);
-    if (single) EXPECT_EQ(ProcessedByteCount.load(), 0u);
+    if (single) {
+      EXPECT_EQ(ProcessedByteCount.load(), 0u);
+    }
     const std::vector<std::string> expected =
         single ? std::vector<std::string>{dir.File("all.ksv98")} : std::vector<std::string>{a + ".ksv98", b + ".ksv98"};
     EXPECT_EQ(recorded, expected);

@@ -469,7 +469,9 @@ TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolde
     EXPECT_EQ(box, c.expectedBox) << c.typed;
     EXPECT_EQ(step3, c.createFolder) << c.typed;
     EXPECT_EQ(fs::is_directory(folder), c.createFolder) << c.typed;
-    if (*c.typed) EXPECT_EQ(settings.encryption.archiveName, folder + "/archive.ksv98");
+    if (*c.typed) {
+      EXPECT_EQ(settings.encryption.archiveName, folder + "/archive.ksv98");
+    }
   }
 }
 
