@@ -43,7 +43,7 @@ enum Control : int {
   kThroughput = 2195,
   kLogLine = 2201,
   kJobLine1 = 2202,
-  kJobLine2 = 2203,
+  kJobLine2 = kDetailControl,
   kList = 2207,
   kMail = 2947,
   kAbort = 2998,
