@@ -476,7 +476,8 @@ TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolde
 }
 
 // Step 2 shows the selection a row at a time, stops when Back is pressed meanwhile, sorts by the
-// "Sort" menu of its list view, and its Help button shows its topic.
+// "Sort" menu of its list view, switches the output mode with the arrow keys, and its Help button shows
+// its topic.
 TEST(EncryptionOutputStepTest, FillsTheListGraduallySortsAndStopsOnBack) {
   test::EnsureApplication();
   test::TempDir dir;
@@ -511,6 +512,17 @@ TEST(EncryptionOutputStepTest, FillsTheListGraduallySortsAndStopsOnBack) {
     step.FillListMenu(menu.get());
     menu->findChild<QAction*>(QStringLiteral("cmd119"))->trigger();  // "Descending"
     EXPECT_EQ(model->NodeAt(0)->szPath, dir.File("f1119.txt"));
+
+    // The arrow keys move between the two output modes and switch with them.
+    step.activateWindow();
+    auto* single = Find<QRadioButton>(&step, ControlName(2514));
+    single->setFocus();
+    ASSERT_TRUE(test::WaitUntil([single] { return single->hasFocus(); }, 5000));
+    QTest::keyClick(single, Qt::Key_Down);
+    EXPECT_TRUE(Find<QRadioButton>(&step, ControlName(2516))->isChecked());
+    EXPECT_EQ(settings.encryption.outputMode, 0u);
+    EXPECT_TRUE(Find<QLineEdit>(&step, ControlName(2517))->isEnabled());
+    EXPECT_FALSE(Find<QLineEdit>(&step, ControlName(2515))->isEnabled());
 
     Click(&step, ControlName(2997));
     EXPECT_EQ(ShownHelpTopic(), 21);
