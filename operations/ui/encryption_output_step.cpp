@@ -225,9 +225,20 @@ void EncryptionOutputStep::Next() {
 }
 
 void EncryptionOutputStep::FillContextMenu(QMenu* menu) {
-  menu->addAction(QStringLiteral("&Single Output"), this, [this] { SetMode(1); });
-  menu->addAction(QStringLiteral("&Multiple Output"), this, [this] { SetMode(0); });
-  menu->addAction(QStringLiteral("Create E&xecutable"))->setEnabled(false);
+  const struct {
+    const char* text;
+    int command;
+    uint32_t mode;
+  } modes[] = {{"&Single Output", 2514, 1}, {"&Multiple Output", 2516, 0}};
+  for (const auto& m : modes) {
+    QAction* action = menu->addAction(QString::fromLatin1(m.text), this, [this, mode = m.mode] { SetMode(mode); });
+    action->setObjectName(QStringLiteral("cmd%1").arg(m.command));
+    action->setCheckable(true);
+    action->setChecked(settings_.outputMode == m.mode);
+  }
+  QAction* sfx = menu->addAction(QStringLiteral("Create E&xecutable"));
+  sfx->setObjectName(QStringLiteral("cmd2174"));
+  sfx->setEnabled(false);  // as its check box, until self-extracting output exists
   menu->addSeparator();
 }
 

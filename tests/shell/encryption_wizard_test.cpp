@@ -523,6 +523,12 @@ TEST(EncryptionOutputStepTest, FillsTheListGraduallySortsAndStopsOnBack) {
     EXPECT_EQ(settings.encryption.outputMode, 0u);
     EXPECT_TRUE(Find<QLineEdit>(&step, ControlName(2517))->isEnabled());
     EXPECT_FALSE(Find<QLineEdit>(&step, ControlName(2515))->isEnabled());
+    // The dialog's menu marks the mode and switches it back.
+    std::unique_ptr<QMenu> modes(step.BuildContextMenu());
+    EXPECT_TRUE(modes->findChild<QAction*>(QStringLiteral("cmd2516"))->isChecked());
+    modes->findChild<QAction*>(QStringLiteral("cmd2514"))->trigger();
+    EXPECT_TRUE(single->isChecked());
+    EXPECT_EQ(settings.encryption.outputMode, 1u);
 
     Click(&step, ControlName(2997));
     EXPECT_EQ(ShownHelpTopic(), 21);
