@@ -4,6 +4,10 @@
 // the longest gap between two ticks of a 10 ms timer on the user-interface thread while the page's job
 // runs: the page's progress timer and Abort stay live only while that gap stays short.
 //
+// On a shared machine the wall times and the pauses move with the other load; the CPU time of each side
+// (the command line's process, the page's whole process while the job runs: worker and user-interface
+// thread) is printed beside them as the steadier figure, and so is the number of ticks that came late.
+//
 // Usage: job_page_bench [--mib N] [--runs N] [--thread-level 0|1|2]
 //   --mib N            size of the file in MiB (default 256), half text, half random bytes
 //   --runs N           measured runs of each side (default 3), after one unmeasured run of each
@@ -18,6 +22,7 @@
 #include <QTimer>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,8 +84,27 @@ bool MakeInput(const std::string& path, int mib) {
   return static_cast<bool>(out);
 }
 
-// One run of the command line; its wall time, or a negative value when it failed.
-double RunCommandLine(const std::string& cli, const std::string& input, const std::string& archive,
+double CpuSeconds(const rusage& usage) {
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
+
+struct Timing {
+  double seconds = -1;  // wall time; negative when the run failed
+  double cpu = 0;
+  qint64 longestGapMs = 0;  // the page only
+  int lateTicks = 0;        // gaps of 100 ms or more
+  int ticks = 0;
+};
+
+// One run of the command line: its wall and CPU time.
+Timing RunCommandLine(const std::string& cli, const std::string& input, const std::string& archive,
                       const std::string& temp) {
   std::vector<std::string> args = {cli,         "encrypt",   "-q",    "--archive", archive, "--on-existence",
                                    "overwrite", "--key-hex", kKeyHex, "--iv-hex",  kIvHex,  "--temp-dir",
@@ -91,20 +115,19 @@ double RunCommandLine(const std::string& cli, const std::string& input, const st
   std::filesystem::remove(archive);
   const double start = Now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, cli.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawn(&pid, cli.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return {};
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return Now() - start;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  Timing run;
+  run.seconds = Now() - start;
+  run.cpu = CpuSeconds(usage);
+  return run;
 }
 
-struct PageRun {
-  double seconds = -1;
-  qint64 longestGapMs = 0;
-};
-
-// One run through the job page; its wall time from showing the page to its "OK", and the longest gap
-// between two ticks of the user-interface thread meanwhile.
-PageRun RunPage(const std::string& input, const std::string& archive, const std::string& temp, uint32_t level) {
+// One run through the job page: its wall time from showing the page to its "OK", the process's CPU time
+// meanwhile, and the gaps between two ticks of the user-interface thread.
+Timing RunPage(const std::string& input, const std::string& archive, const std::string& temp, uint32_t level) {
   FileList files;
   SelectedFileCount = 0;
   SelectedByteCount = 0;
@@ -130,25 +153,30 @@ PageRun RunPage(const std::string& input, const std::string& archive, const std:
   job.logPath = logPath;
 
   std::filesystem::remove(archive);
-  PageRun run;
+  Timing run;
   QEventLoop loop;
   QElapsedTimer sinceTick;
   QTimer ticker;
   ticker.setInterval(10);
-  double start = 0;
+  double start = 0, cpuStart = 0;
   {
     JobPage page(nullptr, EncryptionJobPageSpec(job));
     auto* button = page.findChild<QPushButton*>(ControlName(2998));
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-      run.longestGapMs = std::max(run.longestGapMs, sinceTick.restart());
+      const qint64 gap = sinceTick.restart();
+      run.longestGapMs = std::max(run.longestGapMs, gap);
+      run.lateTicks += gap >= 100 ? 1 : 0;
+      ++run.ticks;
       if (button->text() == QStringLiteral("OK")) loop.quit();
     });
     start = Now();
+    cpuStart = ProcessCpuSeconds();
     ticker.start();
     sinceTick.start();
     page.show();
     loop.exec();
     run.seconds = Now() - start;
+    run.cpu = ProcessCpuSeconds() - cpuStart;
     ticker.stop();
     button->click();
     if (page.result() != 1) run.seconds = -1;
@@ -224,38 +252,46 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> cliTimes, pageTimes;
+  std::vector<double> cliTimes, pageTimes, cliCpu, pageCpu;
   qint64 longestGap = 0;
+  int lateTicks = 0, ticks = 0;
   for (int i = -1; i < runs; ++i) {  // run -1 warms the caches and is not counted
     const bool cliFirst = i % 2 == 0;
-    double cliSeconds = 0;
-    PageRun page;
+    Timing command, page;
     for (int side = 0; side < 2; ++side) {
       if ((side == 0) == cliFirst) {
-        cliSeconds = RunCommandLine(cli, input, cliArchive, temp);
+        command = RunCommandLine(cli, input, cliArchive, temp);
       } else {
         page = RunPage(input, pageArchive, temp, level);
       }
     }
-    if (cliSeconds < 0 || page.seconds < 0) {
+    if (command.seconds < 0 || page.seconds < 0) {
       std::fprintf(stderr, "job_page_bench: a run failed (command line %s, page %s)\n",
-                   cliSeconds < 0 ? "failed" : "ok", page.seconds < 0 ? "failed" : "ok");
+                   command.seconds < 0 ? "failed" : "ok", page.seconds < 0 ? "failed" : "ok");
       return 1;
     }
     if (i < 0) continue;
-    cliTimes.push_back(cliSeconds);
+    cliTimes.push_back(command.seconds);
     pageTimes.push_back(page.seconds);
+    cliCpu.push_back(command.cpu);
+    pageCpu.push_back(page.cpu);
     longestGap = std::max(longestGap, page.longestGapMs);
-    std::printf("  run %d: command line %.2f s, page %.2f s, longest tick gap %lld ms\n", i + 1, cliSeconds,
-                page.seconds, static_cast<long long>(page.longestGapMs));
+    lateTicks += page.lateTicks;
+    ticks += page.ticks;
+    std::printf("  run %d: command line %.2f s (CPU %.2f s), page %.2f s (CPU %.2f s), longest tick gap %lld ms\n",
+                i + 1, command.seconds, command.cpu, page.seconds, page.cpu, static_cast<long long>(page.longestGapMs));
     std::fflush(stdout);
   }
   const double cliMedian = bench::Median(cliTimes), pageMedian = bench::Median(pageTimes);
-  std::printf("command line  %.2f s (median)\n", cliMedian);
-  std::printf("job page      %.2f s (median, thread level %u)\n", pageMedian, level);
-  std::printf("ratio page / command line: %.3f (target at most 1.05)\n", pageMedian / cliMedian);
-  std::printf("longest gap between UI timer ticks while the job ran: %lld ms (target under 100 ms)\n",
-              static_cast<long long>(longestGap));
+  const double cliCpuMedian = bench::Median(cliCpu), pageCpuMedian = bench::Median(pageCpu);
+  std::printf("command line  %.2f s, CPU %.2f s (medians)\n", cliMedian, cliCpuMedian);
+  std::printf("job page      %.2f s, CPU %.2f s (medians, thread level %u)\n", pageMedian, pageCpuMedian, level);
+  std::printf("ratio page / command line: %.3f wall (target at most 1.05), %.3f CPU\n", pageMedian / cliMedian,
+              pageCpuMedian / cliCpuMedian);
+  std::printf(
+      "longest gap between UI timer ticks while the job ran: %lld ms (target under 100 ms); "
+      "%d of %d ticks came 100 ms or more after the one before\n",
+      static_cast<long long>(longestGap), lateTicks, ticks);
   std::printf("archives of both sides: %s\n", SameBytes(cliArchive, pageArchive) ? "identical bytes" : "differ");
   std::fflush(stdout);
   return 0;
