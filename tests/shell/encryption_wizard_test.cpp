@@ -325,6 +325,30 @@ TEST_F(EncryptionWizardRunTest, AbortHalfWayLeavesTheOldArchiveAndNoTemporaryFil
   EXPECT_TRUE(lists_.writtenFiles.empty());
 }
 
+// With "Wipe On Success" the inputs of a single archive are wiped once it is written; the page shows the
+// wipe phase in place of the output file and the compression.
+TEST_F(EncryptionWizardRunTest, WipeOnSuccessShowsTheWipePhaseAndRemovesTheInputs) {
+  const std::string a = dir_.Write("src/a.txt", test::TextBytes(4000));
+  const std::string content = test::ReadFile(a);
+  EncryptionSettings& settings = RunningSettings().encryption;
+  settings.wipeOnSuccess = 1;
+  settings.wipePasses = 1;
+  settings.writeZerosAtLastPass = 1;
+  settings.confirmWipe = 0;
+  std::string output, detail;
+  RunWizard(lists_, {a}, "wiped.ksv98", [&](QWidget* page) {
+    auto* button = Find<QPushButton>(page, ControlName(2998));
+    ASSERT_TRUE(test::WaitUntil([button] { return button->text() == QStringLiteral("OK"); }));
+    output = Find<QLabel>(page, ControlName(2187))->text().toStdString();
+    detail = Find<QLabel>(page, ControlName(2203))->text().toStdString();
+    button->click();
+  });
+  EXPECT_EQ(output, " Output file:  ");
+  EXPECT_EQ(detail, " Wipe Zeros: Yes ");
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_EQ(Decrypted(dir_.File("wiped.ksv98"), KeyHex(), {a}).at("a.txt"), content);
+}
+
 TEST_F(EncryptionWizardRunTest, AddToTheExistingArchiveKeepsItsEntries) {
   const std::string a = dir_.Write("src/a.txt", test::TextBytes(4000));
   const std::string b = dir_.Write("src/b.bin", test::RandomBytes(9000, 7));
