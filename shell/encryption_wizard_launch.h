@@ -13,7 +13,7 @@ namespace tessaro::ui {
 
 struct WizardLists {
   FileList selection;     // WizardFileList
-  FileList writtenFiles;  // every file the run's encryption jobs wrote
+  FileList writtenFiles;  // MailFileList: every file the encryption jobs wrote, offered as mail attachments
   std::string startFolder;
   std::vector<std::string> inputs;  // "-e" names: the next wizard starts with them, once
 };
