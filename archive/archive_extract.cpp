@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cerrno>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +36,6 @@
 
 namespace tessaro {
 namespace {
-
-constexpr size_t kCopyChunk = 32768;
 
 // Whether an entry replaces the existing file at its output path, by "Mode OverWrite".
 bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
@@ -98,28 +99,16 @@ bool MayWrite(const ArchiveJob& job, const std::string& outputPath) {
   return false;
 }
 
-// Puts the finished file `stage` (a temporary file the caller owns) in place of `name` in `folder`:
-// renamed when both lie on one file system, else copied; a link at the name is replaced, never
-// written through. A replaced file is flushed first; a new one is flushed with the others when the
-// archive is done. Then the file gets the entry's times, or today's.
-int PlaceOutput(const ArchiveJob& job, const ArchiveEntryHeader& header, TempFilePath& stage, const File& folder,
-                const std::string& name, const std::string& outputPath) {
-  if (!MoveFileInto(stage.path(), folder, name, NewFileMode(), false)) {
-    return ReportFailure(job.window, kMsgCopyFile, "extract()",
-                         {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
-  }
-  if (!OutputExists(stage.path())) stage.Keep();
-  // The file is in place: times that cannot be set are reported, the entry still counts as written.
-  File placed(::openat(folder.fd(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+// Gives the finished output the entry's times, or today's. Times that cannot be set are reported; the
+// entry still counts as written.
+void SetOutputTimes(const ArchiveJob& job, const ArchiveEntryHeader& header, File& output) {
   const FileTime now = FileTimeNow();
   const bool original = job.restoreFileTime == 0;
-  if (!placed.IsOpen()) {
-    ReportFailure(job.window, kMsgCreateFileWrite, "SetFileTimeDate()", {Arg(outputPath), Arg(SystemErrorNumber())});
-  } else if (!WriteFileTimes(placed.fd(), original ? header.lastAccessTime : now,
-                             original ? header.lastWriteTime : now)) {
+  if (!WriteFileTimes(output.fd(), original ? header.lastAccessTime : now, original ? header.lastWriteTime : now)) {
+    const uint32_t saved = LastErrorCode;
     ReportFailure(job.window, kMsgSetFileTime, "SetFileTimeDate()", {Arg(SystemErrorNumber())});
+    LastErrorCode = saved;
   }
-  return 1;
 }
 
 // The file systems that received extracted files, flushed together once the archive is done: one
@@ -161,29 +150,8 @@ class PendingFlush {
 
 }  // namespace
 
-int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp, uint32_t* crc) {
-  constexpr std::string_view kOp = "CopyArcFile2TmpFile()";
-  *temp = GetFileNameTemp(job.window, job.temporaryFolder);
-  if (temp->empty()) return 0;
-  File out;
-  if (!out.Open(temp->path(), File::Mode::Create, 0600)) {
-    return ReportFailure(job.window, kMsgCreateFileWrite, kOp, {Arg(temp->path()), Arg(SystemErrorNumber())});
-  }
-  if (StopIfAborted()) return 0;
-  const TransferResult r = TransferBytes(archive, out, count, kCopyChunk, crc);
-  if (r.readFailed) {
-    return ReportFailure(job.window, kMsgRead, kOp,
-                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
-  }
-  if (r.writeFailed) {
-    return ReportFailure(job.window, kMsgWrite, kOp,
-                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(out.error()))});
-  }
-  if (!out.Close()) return ReportFailure(job.window, kMsgWrite, kOp, {Arg(0ul), Arg(static_cast<long>(out.error()))});
-  return 1;
-}
-
 int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath) {
+  constexpr std::string_view kOp = "extract()";
   UiSink* window = job.window;
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(outputPath))}));
   const std::string shownName = AnsiNameToUtf8(header.name);
@@ -201,63 +169,87 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     return skip(window, archive, header.storedSize);
   }
 
-  const std::string fileName(FindFileName(shownName));
-  TempFilePath copied, decrypted, expanded;
-  // Without encryption the check value covers the source bytes: the stored ones, or the expanded ones.
-  const bool plainEntry = header.encryptionType == 0;
-  uint32_t storedCrc = 0;
-  if (!CopyArcFile2TmpFile(job, archive, header.storedSize, &copied,
-                           plainEntry && header.compressionType == 0 ? &storedCrc : nullptr)) {
-    return 0;
-  }
-  TempFilePath* current = &copied;  // the last stage's output
-  if (plainEntry && header.compressionType == 0 && storedCrc != header.crc32)
-    return CrcFailure(window, storedCrc, header, outputPath);
-
-  StageCounts plain;
-  const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
-  if (header.encryptionType != 0) {
-    decrypted = GetFileNameTemp(window, job.temporaryFolder);
-    if (decrypted.empty()) return 0;
-    decrypted.MarkPlaintext();
-    AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
-    if (!RunCipherStage(window, CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), current->path(),
-                        decrypted.path(), &plain)) {
-      return 0;
-    }
-    current = &decrypted;
-  }
-  // A wrong key or damaged data: nothing is written.
-  if (checked && plain.crc32 != header.crc32) return CrcFailure(window, plain.crc32, header, outputPath);
-  if (header.compressionType == 1) {
-    AddJobLine(job, FormatText("Decompressing %s using ZIP", {Arg(fileName)}), kLogAll);
-    if (header.encryptionType != 0) copied.Remove();
-    expanded = GetFileNameTemp(window, job.temporaryFolder);
-    if (expanded.empty()) return 0;
-    expanded.MarkPlaintext();
-    StageCounts source;
-    if (!unzip(window, current->path(), expanded.path(), nullptr, &source, header.sourceSize)) {
-      if (LastErrorCode != kMsgLargerThanStated) return 0;
-      return ReportFailure(window, kMsgLargerThanStated, "extract()",
-                           {Arg(shownName), Arg(static_cast<unsigned>(header.sourceSize))});
-    }
-    if (plainEntry && source.crc32 != header.crc32) return CrcFailure(window, source.crc32, header, outputPath);
-    current = &expanded;
-  }
-
-  // The folders are made and entered one by one beneath the output folder, never through a link.
+  // The folders are made and entered one by one beneath the output folder, never through a link; the
+  // file is built beside its final name and renamed into place only once every check passed.
   const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
   const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, true);
   if (folder.status == BeneathFolder::Status::Link)
-    return ReportFailure(window, kMsgLinkInPath, "extract()", {Arg(shownName), Arg(folder.reached)});
+    return ReportFailure(window, kMsgLinkInPath, kOp, {Arg(shownName), Arg(folder.reached)});
   if (folder.status != BeneathFolder::Status::Opened)
     return ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder.reached)});
-  if (!PlaceOutput(job, header, *current, folder.folder, place.name, outputPath)) return 0;
-  for (TempFilePath* temp : {&copied, &decrypted, &expanded}) {
-    const std::string path = temp->path();
-    if (!temp->Remove())
-      LogFailureLine(FailureText(kMsgDeleteFile, "extract()", {Arg(path), Arg(SystemErrorNumber())}));
+  FileInFolder output;
+  if (!output.Open(folder.folder, place.name))
+    return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(outputPath), Arg(SystemErrorNumber())});
+
+  const std::string fileName(FindFileName(shownName));
+  const bool compressed = header.compressionType == 1;
+  std::unique_ptr<CipherStream> cipher;
+  if (header.encryptionType != 0) {
+    cipher = MakeCipherStream(CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), header.storedSize);
+    if (!cipher->ready()) return ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))});
+    AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
   }
+  std::optional<ExpandStream> expand;
+  if (compressed) {
+    expand.emplace(FastestInflater());
+    AddJobLine(job, FormatText("Decompressing %s using ZIP", {Arg(fileName)}), kLogAll);
+  }
+
+  // The stream: archive -> cipher -> inflate -> output. What the inflater refuses is reported only
+  // once the cipher's check value is known: a wrong key shows as a CRC error, as damaged data does.
+  uLong outputCrc = ::crc32(0L, Z_NULL, 0);
+  uint64_t outputBytes = 0;
+  bool tooLarge = false, expandStopped = false;
+  size_t failedWrite = 0;
+  const ByteOutput toOutput = [&](const uint8_t* data, size_t size) {
+    if (compressed && size > header.sourceSize - outputBytes) {
+      tooLarge = true;
+      return false;
+    }
+    if (!output.file().Write(data, size)) {
+      failedWrite = size;
+      return false;
+    }
+    outputCrc = ::crc32(outputCrc, data, static_cast<uInt>(size));
+    outputBytes += size;
+    return true;
+  };
+  const ByteOutput toExpand = [&](const uint8_t* data, size_t size) {
+    if (!expandStopped && !expand->Put(data, size, toOutput)) expandStopped = true;
+    return failedWrite == 0;
+  };
+  const ByteOutput& afterCipher = compressed ? toExpand : toOutput;
+  const ByteOutput toCipher = [&](const uint8_t* data, size_t size) { return cipher->Put(data, size, afterCipher); };
+  bool ok = PassBytes(window, kOp, archive, header.storedSize, header.storedSize, cipher ? toCipher : afterCipher,
+                      nullptr) != 0;
+  if (ok && cipher) ok = cipher->Finish(afterCipher);
+  if (ok && compressed && !expandStopped && !expand->Finish(toOutput)) expandStopped = true;
+  if (failedWrite != 0) {
+    return ReportFailure(window, kMsgWrite, kOp,
+                         {Arg(static_cast<unsigned long>(failedWrite)), Arg(static_cast<long>(output.file().error()))});
+  }
+  if (!ok) return 0;  // reported by the read, or an abort
+
+  // A wrong key or damaged data: nothing is written.
+  const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
+  if (checked && cipher->crc32() != header.crc32) return CrcFailure(window, cipher->crc32(), header, outputPath);
+  if (expandStopped) {
+    if (tooLarge) {
+      return ReportFailure(window, kMsgLargerThanStated, kOp,
+                           {Arg(shownName), Arg(static_cast<unsigned>(header.sourceSize))});
+    }
+    if (expand->failure() == ExpandStream::Failure::NoInflater)
+      return ShowFailure(window, kMsgGzopen, "unzip()", {Arg(shownName)});
+    return ShowFailure(window, kMsgGzread, "unzip()", {Arg(kCompressionTransferSize)});
+  }
+  // Without encryption the check value covers the source bytes: the stored ones, or the expanded ones.
+  if (header.encryptionType == 0 && static_cast<uint32_t>(outputCrc) != header.crc32)
+    return CrcFailure(window, static_cast<uint32_t>(outputCrc), header, outputPath);
+
+  SetOutputTimes(job, header, output.file());
+  const std::string built = folder.reached + "/" + output.temporaryName();
+  if (!output.Commit(NewFileMode(), false))
+    return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(outputPath), Arg(SystemErrorNumber())});
   LastErrorCode = 0;
   return 1;
 }

@@ -1,13 +1,15 @@
 #include "archive/cipher_stage.h"
 
+#include <algorithm>
+
 #include "resources/messages.h"
 
 namespace tessaro {
 namespace {
 
-// The passes work through 256 KiB at a time: a sixteenth of the system calls of the 16 KiB default,
-// which costs measurable time on large files. They still fall back by halves when memory is short.
-const FilePassOptions kPassOptions{nullptr, 256 * 1024};
+// The streams work through 256 KiB at a time: a sixteenth of the calls of the 16 KiB default, which
+// costs measurable time on large files. They still fall back by halves when memory is short.
+constexpr size_t kLargestBuffer = 256 * 1024;
 
 // Encryption type codes of entry headers.
 enum : uint8_t {
@@ -52,33 +54,26 @@ std::string CipherStageLine(CipherDirection direction, const ArchiveEntryHeader&
   return FormatText(format, {Arg(fileName)}) + CipherName(header);
 }
 
-int RunCipherStage(UiSink* window, CipherDirection direction, const ArchiveEntryHeader& header,
-                   const std::string& keyHex, const std::string& ivHex, const std::string& input,
-                   const std::string& output, StageCounts* counts) {
+std::unique_ptr<CipherStream> MakeCipherStream(CipherDirection direction, const ArchiveEntryHeader& header,
+                                               const std::string& keyHex, const std::string& ivHex,
+                                               uint64_t streamSize) {
+  // A small entry needs no more than its own size (and the trailer's block) in the buffer.
+  const size_t kBufferSize = static_cast<size_t>(std::min<uint64_t>(kLargestBuffer, streamSize + 16));
   const CipherMode mode = header.cipherMode == 1 ? CipherMode::Cbc : CipherMode::Ecb;
   const DesOrder order = header.cipherOrder == 1 ? DesOrder::Eee : DesOrder::Ede;
-  FilePassResult result;
-  int ok = 0;
   switch (header.encryptionType) {
-    case kTypeBlowfish: ok = bf(window, input, output, keyHex, ivHex, mode, direction, result, kPassOptions); break;
+    case kTypeBlowfish: return CipherStream::ForBlowfish(keyHex, ivHex, mode, direction, kBufferSize);
     case kTypeDes:
     case kTypeTripleDes:
-      ok = des(window, input, output, keyHex, ivHex, static_cast<DesVariant>(header.encryptionType), mode, order,
-               direction, result, kPassOptions);
-      break;
+      return CipherStream::ForDes(keyHex, ivHex, static_cast<DesVariant>(header.encryptionType), mode, order, direction,
+                                  kBufferSize);
     case kTypeLegacyDes1:
     case kTypeLegacyDes2:
     case kTypeLegacyDes3:
-      ok = des(window, input, output, keyHex, {}, static_cast<DesVariant>(header.encryptionType), CipherMode::Ecb,
-               order, direction, result, kPassOptions);
-      break;
-    default: break;
+      return CipherStream::ForDes(keyHex, {}, static_cast<DesVariant>(header.encryptionType), CipherMode::Ecb, order,
+                                  direction, kBufferSize);
+    default: return nullptr;
   }
-  if (ok && counts) {
-    counts->crc32 = result.crc32;
-    counts->bytes = result.plainLength;
-  }
-  return ok;
 }
 
 }  // namespace tessaro

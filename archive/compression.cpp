@@ -306,10 +306,14 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
 
 bool InflaterAvailable(Inflater which) { return MakeInflater(which) != nullptr; }
 
+Inflater FastestInflater() {
+  static const Inflater fastest = InflaterAvailable(Inflater::Isal) ? Inflater::Isal : Inflater::Zlib;
+  return fastest;
+}
+
 int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten,
           StageCounts* expanded, uint64_t limit) {
-  static const Inflater fastest = InflaterAvailable(Inflater::Isal) ? Inflater::Isal : Inflater::Zlib;
-  return unzipWith(fastest, owner, input, output, bytesWritten, expanded, limit);
+  return unzipWith(FastestInflater(), owner, input, output, bytesWritten, expanded, limit);
 }
 
 ExpandStream::ExpandStream(Inflater which) : which_(which) {}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/byte_transfer.h"
 #include "platform/byte_output.h"
 #include "platform/file.h"
 
@@ -20,12 +21,6 @@ class UiSink;
 // Bytes per read and write call of zip, and its unit between two polls of AbortRequested (unzip works
 // in pieces of 128 KiB).
 inline constexpr size_t kCompressionTransferSize = 16384;
-
-// What the stage counted: the CRC-32 (zlib's, started from 0) and the number of plain bytes.
-struct StageCounts {
-  uint32_t crc32 = 0;
-  uint64_t bytes = 0;
-};
 
 // Compresses what is left of the open file `input` as one gzip member, handed to `out` piece by piece
 // in order. `counts` receives the CRC-32 and the size of the input. Non-zero on success; a failed read
@@ -49,6 +44,8 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
 // The inflaters unzip can use. unzip takes the fastest one this build has.
 enum class Inflater { Zlib, Isal };
 bool InflaterAvailable(Inflater which);
+// The one unzip takes.
+Inflater FastestInflater();
 class MemberInflater;
 
 // What unzip does, on a stream handed in piece by piece: gzip members expanded into `out`, several in a

@@ -319,7 +319,7 @@ class AbortingOwner : public test::ScriptedOwner {
   std::vector<std::string> seen;     // "path mode" of every file found there
   void AppendProgressLine(std::string_view line) override {
     ScriptedOwner::AppendProgressLine(line);
-    if (line.rfind("Encrypting", 0) != 0) return;
+    if (line.rfind("Compressing", 0) != 0) return;
     for (const auto& f : folders) {
       for (const auto& e : fs::directory_iterator(f)) {
         struct stat st {};
@@ -348,9 +348,9 @@ TEST_F(WriterTest, AbortLeavesTheOutputAndNoTemporaryFile) {
   EXPECT_EQ(LastErrorCode.load(), kAbortedByUser);
   EXPECT_EQ(ReadFile(group.szPath), before);
   EXPECT_TRUE(FilesIn(temp()).empty());
-  // The compressed copy, the encrypted copy's file, the archive being built and the output's lock: all
-  // mode 0600. The lock goes when the job ends.
-  ASSERT_EQ(aborting.seen.size(), 4u);
+  // While the entry streams, no stage has a file of its own: only the archive being built and the
+  // output's lock, both mode 0600. The lock goes when the job ends.
+  ASSERT_EQ(aborting.seen.size(), 2u);
   for (const auto& s : aborting.seen) EXPECT_EQ(s.substr(s.size() - 4), " 384") << s;
   job.files = JobFiles{};
   for (const auto& e : fs::directory_iterator(dir.path())) {
