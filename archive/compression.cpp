@@ -267,8 +267,9 @@ bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
     if (running.size() >= 2 * workers && !writeOldest()) return false;
   } while (!next.empty());
   while (!running.empty()) {
-    if (!writeOldest()) return false;
+    if (StopIfAborted() || !writeOldest()) return false;
   }
+  if (StopIfAborted()) return false;
   unsigned char trailer[8];
   PutLittleEndian32(trailer, chunks.crc32());
   PutLittleEndian32(trailer + 4, static_cast<uint32_t>(chunks.total()));

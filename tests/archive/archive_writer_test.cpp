@@ -358,6 +358,35 @@ TEST_F(WriterTest, AbortLeavesTheOutputAndNoTemporaryFile) {
   }
 }
 
+// A full disk at any point of the stream (inside a header, inside the first or a later buffer of an
+// entry, at the end marker): the job fails, the existing archive stays byte for byte, and neither the
+// archive being built nor any other file of the job is left.
+TEST_F(WriterTest, AFullDiskAtAnyPointLeavesTheOutputAndNoTemporaryFile) {
+  const std::string text = dir.Write("src/text.txt", TextBytes(900000));
+  const std::string random = dir.Write("src/random.bin", RandomBytes(700000, 4));
+  for (const uint8_t compression : {0, 1}) {
+    ArchiveJob job = EncryptJob(3, 1, 1, compression);
+    OutputGroup group = Group(dir.File("a.ksv98"), {text, random});
+    ASSERT_EQ(encode(job, &group), 1);
+    const std::string before = ReadFile(group.szPath);
+    const size_t size = before.size();
+    for (const size_t limit :
+         {size_t{0}, size_t{40}, size_t{5000}, size_t{300000}, size_t{600000}, size - 300000, size - 100, size - 1}) {
+      job.files = JobFiles{};
+      LastErrorCode = 0;
+      {
+        test::FileSizeLimit full(limit);
+        EXPECT_EQ(encode(job, &group), 0) << limit;
+      }
+      EXPECT_NE(LastErrorCode.load(), 0u) << limit;
+      EXPECT_EQ(ReadFile(group.szPath), before) << limit;
+      EXPECT_TRUE(FilesIn(temp()).empty()) << limit;
+      job.files = JobFiles{};
+      EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{group.szPath, random, text})) << limit;
+    }
+  }
+}
+
 TEST_F(WriterTest, RefusesSourcesOfFourGigabytes) {
   const std::string small = dir.Write("small", "s");
   const std::string huge = dir.File("huge");
