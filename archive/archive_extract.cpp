@@ -150,7 +150,8 @@ class PendingFlush {
 
 }  // namespace
 
-int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath) {
+int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
+            CipherStreams* ciphers) {
   constexpr std::string_view kOp = "extract()";
   UiSink* window = job.window;
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(outputPath))}));
@@ -183,9 +184,11 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
 
   const std::string fileName(FindFileName(shownName));
   const bool compressed = header.compressionType == 1;
-  std::unique_ptr<CipherStream> cipher;
+  CipherStreams ownStreams;
+  CipherStream* cipher = nullptr;
   if (header.encryptionType != 0) {
-    cipher = MakeCipherStream(CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), header.storedSize);
+    cipher = (ciphers ? *ciphers : ownStreams)
+                 .For(CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), header.storedSize);
     if (!cipher->ready()) return ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))});
     AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
   }
@@ -262,6 +265,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
   ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
 
   PendingFlush flush;
+  CipherStreams ciphers;
   std::unordered_map<std::string, uint32_t> selected;
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
@@ -281,7 +285,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
     if (outputPath && LinkFree(job, header, *outputPath) && MayWrite(job, *outputPath) &&
         (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
       if (StopIfAborted()) return 0;
-      if (extract(job, archive.file, header, *outputPath)) {
+      if (extract(job, archive.file, header, *outputPath, &ciphers)) {
         flush.Add(*outputPath);
         job.files.AddOutput(*outputPath);
       } else {

@@ -12,6 +12,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_job.h"
+#include "archive/cipher_stage.h"
 #include "archive/output_group.h"
 #include "platform/file.h"
 
@@ -25,7 +26,9 @@ class UiSink;
 // without encryption) and may expand to its stated original size at most; legacy entries carry no
 // usable check. Non-zero when the job may go on; 0 with LastErrorCode set when the entry failed (2559
 // for a wrong key or damaged data, 2597 for data that expand beyond the stated size, 2581 for an abort).
-int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath);
+// `ciphers` (may be null) holds the job's cipher streams for reuse from entry to entry.
+int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
+            CipherStreams* ciphers = nullptr);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
 // An entry that cannot be written is reported and the archive read on; so is one whose output path is

@@ -166,7 +166,7 @@ int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header,
   return 1;
 }
 
-int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
+int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, CipherStreams* ciphers) {
   constexpr std::string_view kOp = "add()";
   UiSink* window = job.window;
   const std::string& sourcePath = header->name;
@@ -183,9 +183,10 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
     return ReportFailure(window, kMsgOpenRead, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
   const uint64_t sourceSize = source.Size().value_or(UINT64_MAX);
   const bool compressed = header->compressionType == 1;
-  std::unique_ptr<CipherStream> cipher;
+  CipherStreams ownStreams;
+  CipherStream* cipher = nullptr;
   if (header->encryptionType != 0) {
-    cipher = MakeCipherStream(CipherDirection::Encrypt, *header, job.key, job.iv, sourceSize);
+    cipher = (ciphers ? *ciphers : ownStreams).For(CipherDirection::Encrypt, *header, job.key, job.iv, sourceSize);
     if (!cipher) return ReportFailure(window, kMsgUnknownEncryption, kOp, {Arg(fileName)});
     if (!cipher->ready()) return ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))});
   }
@@ -287,6 +288,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
 
   // 4. The sources.
   uint32_t addedCount = 0;
+  CipherStreams ciphers;
   for (OutputInput& input : group->inputs) {
     input.written = false;
   }
@@ -321,7 +323,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
     }
     if (write) {
       const auto entryStart = out.file().Tell();
-      if (!add(job, out.file(), &header)) return 0;
+      if (!add(job, out.file(), &header, &ciphers)) return 0;
       input.written = true;
       ++addedCount;
       // The entry starts on its way to the device while the next one is prepared, so that the flush

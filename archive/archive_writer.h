@@ -12,6 +12,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_job.h"
+#include "archive/cipher_stage.h"
 #include "archive/compression.h"
 #include "archive/output_group.h"
 #include "platform/file.h"
@@ -34,7 +35,8 @@ int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header,
 // placeholder header, the data streamed through compression and encryption, and the header rewritten
 // with the check value and sizes. Failures are reported captioned "add()" (or by the compression);
 // an abort leaves 2581 and no message.
-int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header);
+// `ciphers` (may be null) holds the job's cipher streams for reuse from entry to entry.
+int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, CipherStreams* ciphers = nullptr);
 
 // Writes the output `group->szPath` from the sources of `group`, by the job's overwrite and replace
 // policies (a "new name" answer changes group->szPath; answers that change a policy for the rest of the

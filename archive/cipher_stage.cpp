@@ -10,6 +10,13 @@ namespace {
 // The streams work through 256 KiB at a time: a sixteenth of the calls of the 16 KiB default, which
 // costs measurable time on large files. They still fall back by halves when memory is short.
 constexpr size_t kLargestBuffer = 256 * 1024;
+// A stream of a small entry needs no more than the entry (and the trailer's block); 64 KiB at least, so
+// that the streams of a job's small files fit each other's buffers.
+constexpr size_t kSmallestBuffer = 64 * 1024;
+
+size_t BufferFor(uint64_t streamSize) {
+  return static_cast<size_t>(std::clamp<uint64_t>(streamSize + 16, kSmallestBuffer, kLargestBuffer));
+}
 
 // Encryption type codes of entry headers.
 enum : uint8_t {
@@ -57,23 +64,38 @@ std::string CipherStageLine(CipherDirection direction, const ArchiveEntryHeader&
 std::unique_ptr<CipherStream> MakeCipherStream(CipherDirection direction, const ArchiveEntryHeader& header,
                                                const std::string& keyHex, const std::string& ivHex,
                                                uint64_t streamSize) {
-  // A small entry needs no more than its own size (and the trailer's block) in the buffer.
-  const size_t kBufferSize = static_cast<size_t>(std::min<uint64_t>(kLargestBuffer, streamSize + 16));
+  const size_t bufferSize = BufferFor(streamSize);
   const CipherMode mode = header.cipherMode == 1 ? CipherMode::Cbc : CipherMode::Ecb;
   const DesOrder order = header.cipherOrder == 1 ? DesOrder::Eee : DesOrder::Ede;
   switch (header.encryptionType) {
-    case kTypeBlowfish: return CipherStream::ForBlowfish(keyHex, ivHex, mode, direction, kBufferSize);
+    case kTypeBlowfish: return CipherStream::ForBlowfish(keyHex, ivHex, mode, direction, bufferSize);
     case kTypeDes:
     case kTypeTripleDes:
       return CipherStream::ForDes(keyHex, ivHex, static_cast<DesVariant>(header.encryptionType), mode, order, direction,
-                                  kBufferSize);
+                                  bufferSize);
     case kTypeLegacyDes1:
     case kTypeLegacyDes2:
     case kTypeLegacyDes3:
       return CipherStream::ForDes(keyHex, {}, static_cast<DesVariant>(header.encryptionType), CipherMode::Ecb, order,
-                                  direction, kBufferSize);
+                                  direction, bufferSize);
     default: return nullptr;
   }
+}
+
+CipherStream* CipherStreams::For(CipherDirection direction, const ArchiveEntryHeader& header, const std::string& keyHex,
+                                 const std::string& ivHex, uint64_t streamSize) {
+  const bool legacy = header.encryptionType >= kTypeLegacyDes1;
+  if (stream_ && stream_->ready() && direction_ == direction && type_ == header.encryptionType &&
+      mode_ == header.cipherMode && order_ == header.cipherOrder && stream_->bufferSize() >= BufferFor(streamSize)) {
+    stream_->Restart(legacy ? std::string() : ivHex);
+    return stream_.get();
+  }
+  stream_ = MakeCipherStream(direction, header, keyHex, ivHex, streamSize);
+  direction_ = direction;
+  type_ = header.encryptionType;
+  mode_ = header.cipherMode;
+  order_ = header.cipherOrder;
+  return stream_.get();
 }
 
 }  // namespace tessaro

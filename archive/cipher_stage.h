@@ -24,9 +24,24 @@ std::string CipherStageLine(CipherDirection direction, const ArchiveEntryHeader&
 // The cipher stream of the entry's type, mode and order (HasCipherPass must hold) with the key
 // (hexadecimal text; its first bytes as the cipher needs) and, for CBC, the vector (16 hexadecimal
 // digits). Its work buffer is no larger than the stream needs: `streamSize` bytes (the input's size,
-// when known) up to 256 KiB. Null when the entry has no pass.
+// when known), from 64 KiB up to 256 KiB. Null when the entry has no pass.
 std::unique_ptr<CipherStream> MakeCipherStream(CipherDirection direction, const ArchiveEntryHeader& header,
                                                const std::string& keyHex, const std::string& ivHex,
                                                uint64_t streamSize = UINT64_MAX);
+
+// The cipher streams of one job, whose key stays the same: an entry reuses the last entry's stream
+// (its prepared key schedule) when its cipher, mode and order match, restarted with its own vector.
+// Preparing a key costs more than a small file's data.
+class CipherStreams {
+ public:
+  // MakeCipherStream's stream for the entry, ready to start; null when the entry has no pass.
+  CipherStream* For(CipherDirection direction, const ArchiveEntryHeader& header, const std::string& keyHex,
+                    const std::string& ivHex, uint64_t streamSize = UINT64_MAX);
+
+ private:
+  std::unique_ptr<CipherStream> stream_;
+  CipherDirection direction_ = CipherDirection::Encrypt;
+  uint8_t type_ = 0, mode_ = 0, order_ = 0;
+};
 
 }  // namespace tessaro

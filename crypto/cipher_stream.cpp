@@ -57,10 +57,14 @@ class DesStream final : public CipherStream {
     Des3SetKey3(key->data(), k1, k2, k3);
     DesPrepareBulkKey(CascadeFor(variant, order, decrypt_, k1, k2, k3), key_);
     cbc_ = mode == CipherMode::Cbc && !IsLegacy(variant);
-    HexToBytes(ivHex, chain_.get());
+    SetChain(ivHex);
   }
 
  private:
+  void SetChain(std::string_view ivHex) override {
+    chain_->fill(0);
+    HexToBytes(ivHex, chain_.get());
+  }
   void Process(uint8_t* data, size_t blocks) override {
     if (!cbc_) {
       DesEcbBlocks(key_, data, data, blocks);
@@ -88,10 +92,14 @@ class BlowfishStream final : public CipherStream {
     BfSetKey(key->data(), key->size(), schedule);
     BfPrepareBulkKey(schedule, key_);
     cbc_ = mode == CipherMode::Cbc;
-    HexToBytes(ivHex, chain_.get());
+    SetChain(ivHex);
   }
 
  private:
+  void SetChain(std::string_view ivHex) override {
+    chain_->fill(0);
+    HexToBytes(ivHex, chain_.get());
+  }
   void Process(uint8_t* data, size_t blocks) override {
     if (!cbc_) {
       if (decrypt_) {
@@ -140,6 +148,14 @@ CipherStream::CipherStream(CipherDirection direction, size_t preferredSize)
       return;
     }
   }
+}
+
+void CipherStream::Restart(std::string_view ivHex) {
+  SetChain(ivHex);
+  have_ = 0;
+  holding_ = false;
+  crc_ = Crc(0, nullptr, 0);
+  length_ = 0;
 }
 
 bool CipherStream::Emit(const ByteOutput& out, const uint8_t* data, size_t size, bool plain) {

@@ -40,6 +40,10 @@ class CipherStream {
   size_t bufferSize() const { return dataSize_; }
   bool deciphers() const { return decrypt_; }
 
+  // Starts a new stream with the same key: the chaining value from `ivHex`, the counts at zero. Cheaper
+  // than a new object, whose key schedule can cost more than a small file's data.
+  void Restart(std::string_view ivHex);
+
   // Takes the next `size` bytes; false when `out` refused a buffer.
   bool Put(const uint8_t* data, size_t size, const ByteOutput& out);
   // Ends the stream: the last block and trailer when enciphering, the held-back block's kept bytes
@@ -55,6 +59,8 @@ class CipherStream {
   CipherStream(CipherDirection direction, size_t preferredSize);
   // Enciphers or deciphers `blocks` 8-byte blocks in place, keeping the chaining value between calls.
   virtual void Process(uint8_t* data, size_t blocks) = 0;
+  // Sets the chaining value from its hexadecimal text (zero without one).
+  virtual void SetChain(std::string_view ivHex) = 0;
 
  private:
   bool EncryptBuffer(const ByteOutput& out, bool last);
