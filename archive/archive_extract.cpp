@@ -70,11 +70,22 @@ int CrcFailure(UiSink* window, uint32_t computed, const ArchiveEntryHeader& head
       {Arg(static_cast<unsigned>(computed)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
 }
 
+// The folder of an entry's output, opened beneath the output folder without following links (made
+// when `create`), or the one the last entry went to when it is the same.
+const BeneathFolder& EntryFolder(const OutputPlace& place, bool create, ExtractReuse& reuse) {
+  const std::string path = place.base + '\0' + place.folders;
+  if (reuse.folder.status == BeneathFolder::Status::Opened && reuse.folderPath == path) return reuse.folder;
+  reuse.folder = OpenFolderBeneath(place.base, place.folders, create);
+  reuse.folderPath = path;
+  return reuse.folder;
+}
+
 // Whether no folder of an entry's output path is a symbolic link, as far as its folders exist; an
 // entry that would pass through one is reported and skipped (nothing is asked about it).
-bool LinkFree(const ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
+bool LinkFree(const ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath,
+              ExtractReuse& reuse) {
   const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
-  const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, false);
+  const BeneathFolder& folder = EntryFolder(place, false, reuse);
   if (folder.status != BeneathFolder::Status::Link) return true;
   const uint32_t saved = LastErrorCode;
   ReportFailure(job.window, kMsgLinkInPath, "decode()", {Arg(AnsiNameToUtf8(header.name)), Arg(folder.reached)});
@@ -126,8 +137,11 @@ class PendingFlush {
   void Add(const std::string& outputPath) {
     const size_t slash = outputPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash == 0 ? 1 : slash);
+    // Entries come folder by folder: a folder just seen has its file system among the flushed ones.
+    if (folder == lastFolder_) return;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return;
+    lastFolder_ = folder;
     for (const auto& [device, open] : folders_) {
       if (device == st.st_dev) return;
     }
@@ -141,17 +155,19 @@ class PendingFlush {
         return ReportFailure(window, kMsgWrite, "decode()", {Arg(0ul), Arg(SystemErrorNumber())});
     }
     folders_.clear();
+    lastFolder_.clear();
     return 1;
   }
 
  private:
   std::vector<std::pair<dev_t, File>> folders_;
+  std::string lastFolder_;
 };
 
 }  // namespace
 
 int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
-            CipherStreams* ciphers) {
+            ExtractReuse* reuse) {
   constexpr std::string_view kOp = "extract()";
   UiSink* window = job.window;
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(outputPath))}));
@@ -172,29 +188,35 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
 
   // The folders are made and entered one by one beneath the output folder, never through a link; the
   // file is built beside its final name and renamed into place only once every check passed.
+  std::optional<ExtractReuse> ownReuse;
+  ExtractReuse& shared = reuse ? *reuse : ownReuse.emplace();
   const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
-  const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, true);
-  if (folder.status == BeneathFolder::Status::Link)
-    return ReportFailure(window, kMsgLinkInPath, kOp, {Arg(shownName), Arg(folder.reached)});
-  if (folder.status != BeneathFolder::Status::Opened)
-    return ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder.reached)});
+  const BeneathFolder* folder = &EntryFolder(place, true, shared);
   FileInFolder output;
-  if (!output.Open(folder.folder, place.name))
+  if (folder->status == BeneathFolder::Status::Opened && !output.Open(folder->folder, place.name) && errno == ENOENT) {
+    // The folder kept open from the last entry is gone: made anew.
+    shared.folder = {};
+    folder = &EntryFolder(place, true, shared);
+  }
+  if (folder->status == BeneathFolder::Status::Link)
+    return ReportFailure(window, kMsgLinkInPath, kOp, {Arg(shownName), Arg(folder->reached)});
+  if (folder->status != BeneathFolder::Status::Opened)
+    return ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder->reached)});
+  if (!output.file().IsOpen() && !output.Open(folder->folder, place.name))
     return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(outputPath), Arg(SystemErrorNumber())});
 
   const std::string fileName(FindFileName(shownName));
   const bool compressed = header.compressionType == 1;
-  CipherStreams ownStreams;
   CipherStream* cipher = nullptr;
   if (header.encryptionType != 0) {
-    cipher = (ciphers ? *ciphers : ownStreams)
-                 .For(CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), header.storedSize);
+    cipher = shared.ciphers.For(CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), header.storedSize);
     if (!cipher->ready()) return ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))});
     AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
   }
-  std::optional<ExpandStream> expand;
+  ExpandStream* expand = nullptr;
   if (compressed) {
-    expand.emplace(FastestInflater());
+    expand = &shared.expand;
+    expand->Restart();
     AddJobLine(job, FormatText("Decompressing %s using ZIP", {Arg(fileName)}), kLogAll);
   }
 
@@ -250,7 +272,7 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     return CrcFailure(window, static_cast<uint32_t>(outputCrc), header, outputPath);
 
   SetOutputTimes(job, header, output.file());
-  const std::string built = folder.reached + "/" + output.temporaryName();
+  const std::string built = folder->reached + "/" + output.temporaryName();
   if (!output.Commit(NewFileMode(), false))
     return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(outputPath), Arg(SystemErrorNumber())});
   LastErrorCode = 0;
@@ -265,7 +287,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
   ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
 
   PendingFlush flush;
-  CipherStreams ciphers;
+  ExtractReuse reuse;
   std::unordered_map<std::string, uint32_t> selected;
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
@@ -282,10 +304,11 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath =
         EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
-    if (outputPath && LinkFree(job, header, *outputPath) && MayWrite(job, *outputPath) &&
-        (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
+    // Only a path where something exists can be an archive of the job or a file it wrote.
+    if (outputPath && LinkFree(job, header, *outputPath, reuse) &&
+        (!OutputExists(*outputPath) || (MayWrite(job, *outputPath) && ShouldOverwrite(job, header, *outputPath)))) {
       if (StopIfAborted()) return 0;
-      if (extract(job, archive.file, header, *outputPath, &ciphers)) {
+      if (extract(job, archive.file, header, *outputPath, &reuse)) {
         flush.Add(*outputPath);
         job.files.AddOutput(*outputPath);
       } else {

@@ -13,8 +13,10 @@
 #include "archive/archive_format.h"
 #include "archive/archive_job.h"
 #include "archive/cipher_stage.h"
+#include "archive/compression.h"
 #include "archive/output_group.h"
 #include "platform/file.h"
+#include "platform/folder_beneath.h"
 
 namespace tessaro {
 
@@ -26,9 +28,18 @@ class UiSink;
 // without encryption) and may expand to its stated original size at most; legacy entries carry no
 // usable check. Non-zero when the job may go on; 0 with LastErrorCode set when the entry failed (2559
 // for a wrong key or damaged data, 2597 for data that expand beyond the stated size, 2581 for an abort).
-// `ciphers` (may be null) holds the job's cipher streams for reuse from entry to entry.
+// What the entries of an archive reuse from one to the next: the prepared cipher keys, the inflater,
+// and the folder the last entry went to (entries come folder by folder), kept open.
+struct ExtractReuse {
+  CipherStreams ciphers;
+  ExpandStream expand{FastestInflater()};
+  std::string folderPath;  // the folder's base and folders, as PlaceOf gave them
+  BeneathFolder folder;
+};
+
+// `reuse` (may be null) holds what the archive's entries share.
 int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
-            CipherStreams* ciphers = nullptr);
+            ExtractReuse* reuse = nullptr);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
 // An entry that cannot be written is reported and the archive read on; so is one whose output path is

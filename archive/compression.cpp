@@ -320,6 +320,12 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
 ExpandStream::ExpandStream(Inflater which) : which_(which) {}
 ExpandStream::~ExpandStream() = default;
 
+void ExpandStream::Restart() {
+  state_ = State::Sniff;
+  failure_ = Failure::None;
+  stashed_ = 0;
+}
+
 bool ExpandStream::Fail(Failure failure) {
   failure_ = failure;
   state_ = State::Failed;

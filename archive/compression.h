@@ -64,6 +64,9 @@ class ExpandStream {
   ExpandStream(const ExpandStream&) = delete;
   ExpandStream& operator=(const ExpandStream&) = delete;
 
+  // Starts a new stream, keeping the inflater (its window and tables) for its members.
+  void Restart();
+
   // Takes the next bytes; false on a failure, after which the stream takes nothing more.
   bool Put(const uint8_t* data, size_t size, const ByteOutput& out);
   // The input ended. False on a failure (a member cut short).
