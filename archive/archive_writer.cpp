@@ -33,6 +33,7 @@ namespace {
 constexpr size_t kCopyChunk = 32768;
 constexpr uint8_t kHostSystem = 2;  // the Windows NT family: the closest kind of system to this one
 constexpr uint64_t kFourGiB = 1ull << 32;
+constexpr uint64_t kWritebackStep = 4u << 20;
 
 // Refuses a source or entry data of 4 GiB or more: the format's sizes are 32-bit.
 int TooLarge(UiSink* window, std::string_view operation, const std::string& path) {
@@ -289,6 +290,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   // 4. The sources.
   uint32_t addedCount = 0;
   CipherStreams ciphers;
+  uint64_t notStarted = 0;  // where the data not yet sent on its way to the device starts
   for (OutputInput& input : group->inputs) {
     input.written = false;
   }
@@ -322,13 +324,17 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       }
     }
     if (write) {
-      const auto entryStart = out.file().Tell();
       if (!add(job, out.file(), &header, &ciphers)) return 0;
       input.written = true;
       ++addedCount;
-      // The entry starts on its way to the device while the next one is prepared, so that the flush
-      // before the rename has little left to wait for.
-      if (entryStart) sync_file_range(out.file().fd(), static_cast<off_t>(*entryStart), 0, SYNC_FILE_RANGE_WRITE);
+      // What was written starts on its way to the device while the next entries are prepared, so
+      // that the flush before the rename has little left to wait for; a few MiB at a time, as one
+      // call per small file costs more than the file itself.
+      const auto written = out.file().Tell();
+      if (written && *written - notStarted >= kWritebackStep) {
+        sync_file_range(out.file().fd(), static_cast<off_t>(notStarted), 0, SYNC_FILE_RANGE_WRITE);
+        notStarted = *written;
+      }
     }
     CountHandledItem(window, size);
   }
