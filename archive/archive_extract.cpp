@@ -31,11 +31,19 @@
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "platform/report.h"
+#include "platform/threaded_output.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
 
 namespace tessaro {
 namespace {
+
+// Entries from this stored size on run their second half (inflate and write) on a thread of their own,
+// through this many buffers of this size; smaller ones run on the calling thread alone, as a thread
+// costs more than they do.
+constexpr uint64_t kOwnThreadFrom = 1u << 20;
+constexpr size_t kThreadBuffers = 4;
+constexpr size_t kThreadBufferSize = 256 * 1024;
 
 // Whether an entry replaces the existing file at its output path, by "Mode OverWrite".
 bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
@@ -244,10 +252,16 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     return failedWrite == 0;
   };
   const ByteOutput& afterCipher = compressed ? toExpand : toOutput;
-  const ByteOutput toCipher = [&](const uint8_t* data, size_t size) { return cipher->Put(data, size, afterCipher); };
-  bool ok = PassBytes(window, kOp, archive, header.storedSize, header.storedSize, cipher ? toCipher : afterCipher,
+  // A large entry inflates and writes on a thread of its own while this one reads and deciphers.
+  std::optional<ThreadedOutput> thread;
+  if (header.storedSize >= kOwnThreadFrom) thread.emplace(afterCipher, kThreadBuffers, kThreadBufferSize);
+  const ByteOutput toThread = [&](const uint8_t* data, size_t size) { return thread->Put(data, size); };
+  const ByteOutput& toSecondHalf = thread ? toThread : afterCipher;
+  const ByteOutput toCipher = [&](const uint8_t* data, size_t size) { return cipher->Put(data, size, toSecondHalf); };
+  bool ok = PassBytes(window, kOp, archive, header.storedSize, header.storedSize, cipher ? toCipher : toSecondHalf,
                       nullptr) != 0;
-  if (ok && cipher) ok = cipher->Finish(afterCipher);
+  if (ok && cipher) ok = cipher->Finish(toSecondHalf);
+  if (thread && !thread->Finish()) ok = false;
   if (ok && compressed && !expandStopped && !expand->Finish(toOutput)) expandStopped = true;
   if (failedWrite != 0) {
     return ReportFailure(window, kMsgWrite, kOp,

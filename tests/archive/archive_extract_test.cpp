@@ -431,7 +431,8 @@ TEST_F(ExtractTest, ArchivesWrittenBeforeRestoreToTheSameBytes) {
 // check at its end, a cut archive) leaves no partial output and no temporary file, and an existing
 // file as it was.
 TEST_F(ExtractTest, AnEntryThatFailsHalfWayLeavesNoPartialOutput) {
-  const std::string x = dir.Write("src/x.txt", TextBytes(700000) + test::RandomBytes(400000, 3));
+  // Over 1 MiB stored either way: the entry inflates and writes on a thread of its own.
+  const std::string x = dir.Write("src/x.txt", TextBytes(700000) + test::RandomBytes(1200000, 3));
   for (const uint8_t compression : {0, 1}) {
     const std::string good = ReadFile(Encrypted({x}, 3, compression));
     std::string damaged = good;
@@ -444,7 +445,7 @@ TEST_F(ExtractTest, AnEntryThatFailsHalfWayLeavesNoPartialOutput) {
     const Case cases[] = {
         {"full before the first byte", good, 1},
         {"full after the first buffer", good, 300000},
-        {"full one byte before the end", good, 1100000 - 1},
+        {"full one byte before the end", good, 1900000 - 1},
         {"a byte changed half-way", damaged, 0},
         {"cut half-way", good.substr(0, good.size() / 2), 0},
     };
