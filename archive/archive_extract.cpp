@@ -323,7 +323,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
         (!OutputExists(*outputPath) || (MayWrite(job, *outputPath) && ShouldOverwrite(job, header, *outputPath)))) {
       if (StopIfAborted()) return 0;
       if (extract(job, archive.file, header, *outputPath, &reuse)) {
-        flush.Add(*outputPath);
+        if (job.wipesArchives) flush.Add(*outputPath);
         job.files.AddOutput(*outputPath);
       } else {
         if (StopIfAborted() || LastErrorCode == kAbortedByUser) return 0;
