@@ -57,28 +57,23 @@ class DesStream final : public CipherStream {
     Des3SetKey3(key->data(), k1, k2, k3);
     DesPrepareBulkKey(CascadeFor(variant, order, decrypt_, k1, k2, k3), key_);
     cbc_ = mode == CipherMode::Cbc && !IsLegacy(variant);
-    SetChain(ivHex);
+    Restart(ivHex);
   }
 
  private:
-  void SetChain(std::string_view ivHex) override {
-    chain_->fill(0);
-    HexToBytes(ivHex, chain_.get());
-  }
   void Process(uint8_t* data, size_t blocks) override {
     if (!cbc_) {
       DesEcbBlocks(key_, data, data, blocks);
     } else if (decrypt_) {
-      DesCbcDecryptBlocks(key_, chain_->data(), data, data, blocks);
+      DesCbcDecryptBlocks(key_, chain(), data, data, blocks);
     } else {
-      DesCbcEncryptBlocks(key_, chain_->data(), data, data, blocks);
+      DesCbcEncryptBlocks(key_, chain(), data, data, blocks);
     }
   }
 
   const bool decrypt_;
   bool cbc_ = false;
   DesBulkKey key_;
-  Wiped<std::array<uint8_t, 8>> chain_;  // zero without an IV text
 };
 
 class BlowfishStream final : public CipherStream {
@@ -92,14 +87,10 @@ class BlowfishStream final : public CipherStream {
     BfSetKey(key->data(), key->size(), schedule);
     BfPrepareBulkKey(schedule, key_);
     cbc_ = mode == CipherMode::Cbc;
-    SetChain(ivHex);
+    Restart(ivHex);
   }
 
  private:
-  void SetChain(std::string_view ivHex) override {
-    chain_->fill(0);
-    HexToBytes(ivHex, chain_.get());
-  }
   void Process(uint8_t* data, size_t blocks) override {
     if (!cbc_) {
       if (decrypt_) {
@@ -108,16 +99,15 @@ class BlowfishStream final : public CipherStream {
         BfEcbEncryptBlocks(key_, data, data, blocks);
       }
     } else if (decrypt_) {
-      BfCbcDecryptBlocks(key_, chain_->data(), data, data, blocks);
+      BfCbcDecryptBlocks(key_, chain(), data, data, blocks);
     } else {
-      BfCbcEncryptBlocks(key_, chain_->data(), data, data, blocks);
+      BfCbcEncryptBlocks(key_, chain(), data, data, blocks);
     }
   }
 
   const bool decrypt_;
   bool cbc_ = false;
   BlowfishBulkKey key_;
-  Wiped<std::array<uint8_t, 8>> chain_;
 };
 
 }  // namespace
@@ -151,7 +141,8 @@ CipherStream::CipherStream(CipherDirection direction, size_t preferredSize)
 }
 
 void CipherStream::Restart(std::string_view ivHex) {
-  SetChain(ivHex);
+  chain_->fill(0);
+  HexToBytes(ivHex, chain_.get());
   have_ = 0;
   holding_ = false;
   crc_ = Crc(0, nullptr, 0);

@@ -9,6 +9,7 @@
 // stream ends and keeps only the bytes its trailer names: a trailer above 8 counts as 8, a missing one
 // as 8, and a trailer of 0 after data keeps none of the last block.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,8 +60,8 @@ class CipherStream {
   CipherStream(CipherDirection direction, size_t preferredSize);
   // Enciphers or deciphers `blocks` 8-byte blocks in place, keeping the chaining value between calls.
   virtual void Process(uint8_t* data, size_t blocks) = 0;
-  // Sets the chaining value from its hexadecimal text (zero without one).
-  virtual void SetChain(std::string_view ivHex) = 0;
+  // The chaining value: the IV's bytes (zero without an IV text) until the first block.
+  uint8_t* chain() { return chain_->data(); }
 
  private:
   bool EncryptBuffer(const ByteOutput& out, bool last);
@@ -75,6 +76,7 @@ class CipherStream {
   bool holding_ = false;
   uint32_t crc_;
   uint64_t length_ = 0;
+  Wiped<std::array<uint8_t, 8>> chain_;
 };
 
 }  // namespace tessaro
