@@ -104,6 +104,8 @@ FileInFolder::~FileInFolder() { Drop(); }
 void FileInFolder::Drop() {
   if (temporary_.empty()) return;
   const int e = errno;
+  // What it held may be plaintext: it does not stay in the free blocks.
+  if (file_.IsOpen()) OverwriteWithZeros(file_.fd());
   file_.Close();
   ::unlinkat(folder_, temporary_.c_str(), 0);
   temporary_.clear();

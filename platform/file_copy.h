@@ -59,7 +59,8 @@ bool CopyFileOver(const std::string& source, const std::string& destination);
 
 // A new file built under a unique name (mode 0600) in the open `folder` and put in place of `name`
 // there when complete, never through a link: a link at the name is replaced as a link. Dropped
-// without Commit() it is deleted and the name stays as it was. The folder must stay open as long.
+// without Commit() it is overwritten with zeros (it may hold plaintext) and deleted, and the name
+// stays as it was. The folder must stay open as long.
 class FileInFolder {
  public:
   FileInFolder() = default;
