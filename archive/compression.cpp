@@ -88,14 +88,17 @@ class InputChunks {
   explicit InputChunks(File& in) : in_(in) {}
   // The next chunk (up to kChunkSize bytes; empty at the end). False on a read error or an abort.
   bool Next(std::vector<unsigned char>* chunk) {
-    chunk->resize(kChunkSize);
+    // Grown one transfer at a time: a small file's chunk is never filled (zeroed) to the full size.
+    chunk->clear();
     size_t have = 0;
     while (have < kChunkSize) {
       if (StopIfAborted()) {
         aborted_ = true;
         return false;
       }
-      const ptrdiff_t n = in_.Read(chunk->data() + have, std::min<size_t>(kTransfer, kChunkSize - have));
+      const size_t want = std::min<size_t>(kTransfer, kChunkSize - have);
+      chunk->resize(have + want);
+      const ptrdiff_t n = in_.Read(chunk->data() + have, want);
       if (n < 0) return false;
       if (n == 0) break;
       crc_ = ::crc32(crc_, chunk->data() + have, static_cast<uInt>(n));
