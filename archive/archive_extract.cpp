@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cerrno>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -28,13 +31,19 @@
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "platform/report.h"
+#include "platform/threaded_output.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
 
 namespace tessaro {
 namespace {
 
-constexpr size_t kCopyChunk = 32768;
+// Entries from this stored size on run their second half (inflate and write) on a thread of their own,
+// through this many buffers of this size; smaller ones run on the calling thread alone, as a thread
+// costs more than they do.
+constexpr uint64_t kOwnThreadFrom = 1u << 20;
+constexpr size_t kThreadBuffers = 4;
+constexpr size_t kThreadBufferSize = 256 * 1024;
 
 // Whether an entry replaces the existing file at its output path, by "Mode OverWrite".
 bool ShouldOverwrite(ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
@@ -69,11 +78,22 @@ int CrcFailure(UiSink* window, uint32_t computed, const ArchiveEntryHeader& head
       {Arg(static_cast<unsigned>(computed)), Arg(static_cast<unsigned>(header.crc32)), Arg(outputPath)});
 }
 
+// The folder of an entry's output, opened beneath the output folder without following links (made
+// when `create`), or the one the last entry went to when it is the same.
+const BeneathFolder& EntryFolder(const OutputPlace& place, bool create, ExtractReuse& reuse) {
+  const std::string path = place.base + '\0' + place.folders;
+  if (reuse.folder.status == BeneathFolder::Status::Opened && reuse.folderPath == path) return reuse.folder;
+  reuse.folder = OpenFolderBeneath(place.base, place.folders, create);
+  reuse.folderPath = path;
+  return reuse.folder;
+}
+
 // Whether no folder of an entry's output path is a symbolic link, as far as its folders exist; an
 // entry that would pass through one is reported and skipped (nothing is asked about it).
-bool LinkFree(const ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath) {
+bool LinkFree(const ArchiveJob& job, const ArchiveEntryHeader& header, const std::string& outputPath,
+              ExtractReuse& reuse) {
   const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
-  const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, false);
+  const BeneathFolder& folder = EntryFolder(place, false, reuse);
   if (folder.status != BeneathFolder::Status::Link) return true;
   const uint32_t saved = LastErrorCode;
   ReportFailure(job.window, kMsgLinkInPath, "decode()", {Arg(AnsiNameToUtf8(header.name)), Arg(folder.reached)});
@@ -98,28 +118,16 @@ bool MayWrite(const ArchiveJob& job, const std::string& outputPath) {
   return false;
 }
 
-// Puts the finished file `stage` (a temporary file the caller owns) in place of `name` in `folder`:
-// renamed when both lie on one file system, else copied; a link at the name is replaced, never
-// written through. A replaced file is flushed first; a new one is flushed with the others when the
-// archive is done. Then the file gets the entry's times, or today's.
-int PlaceOutput(const ArchiveJob& job, const ArchiveEntryHeader& header, TempFilePath& stage, const File& folder,
-                const std::string& name, const std::string& outputPath) {
-  if (!MoveFileInto(stage.path(), folder, name, NewFileMode(), false)) {
-    return ReportFailure(job.window, kMsgCopyFile, "extract()",
-                         {Arg(stage.path()), Arg(outputPath), Arg(SystemErrorNumber())});
-  }
-  if (!OutputExists(stage.path())) stage.Keep();
-  // The file is in place: times that cannot be set are reported, the entry still counts as written.
-  File placed(::openat(folder.fd(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+// Gives the finished output the entry's times, or today's. Times that cannot be set are reported; the
+// entry still counts as written.
+void SetOutputTimes(const ArchiveJob& job, const ArchiveEntryHeader& header, File& output) {
   const FileTime now = FileTimeNow();
   const bool original = job.restoreFileTime == 0;
-  if (!placed.IsOpen()) {
-    ReportFailure(job.window, kMsgCreateFileWrite, "SetFileTimeDate()", {Arg(outputPath), Arg(SystemErrorNumber())});
-  } else if (!WriteFileTimes(placed.fd(), original ? header.lastAccessTime : now,
-                             original ? header.lastWriteTime : now)) {
+  if (!WriteFileTimes(output.fd(), original ? header.lastAccessTime : now, original ? header.lastWriteTime : now)) {
+    const uint32_t saved = LastErrorCode;
     ReportFailure(job.window, kMsgSetFileTime, "SetFileTimeDate()", {Arg(SystemErrorNumber())});
+    LastErrorCode = saved;
   }
-  return 1;
 }
 
 // The file systems that received extracted files, flushed together once the archive is done: one
@@ -137,8 +145,11 @@ class PendingFlush {
   void Add(const std::string& outputPath) {
     const size_t slash = outputPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash == 0 ? 1 : slash);
+    // Entries come folder by folder: a folder just seen has its file system among the flushed ones.
+    if (folder == lastFolder_) return;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return;
+    lastFolder_ = folder;
     for (const auto& [device, open] : folders_) {
       if (device == st.st_dev) return;
     }
@@ -152,38 +163,20 @@ class PendingFlush {
         return ReportFailure(window, kMsgWrite, "decode()", {Arg(0ul), Arg(SystemErrorNumber())});
     }
     folders_.clear();
+    lastFolder_.clear();
     return 1;
   }
 
  private:
   std::vector<std::pair<dev_t, File>> folders_;
+  std::string lastFolder_;
 };
 
 }  // namespace
 
-int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp, uint32_t* crc) {
-  constexpr std::string_view kOp = "CopyArcFile2TmpFile()";
-  *temp = GetFileNameTemp(job.window, job.temporaryFolder);
-  if (temp->empty()) return 0;
-  File out;
-  if (!out.Open(temp->path(), File::Mode::Create, 0600)) {
-    return ReportFailure(job.window, kMsgCreateFileWrite, kOp, {Arg(temp->path()), Arg(SystemErrorNumber())});
-  }
-  if (StopIfAborted()) return 0;
-  const TransferResult r = TransferBytes(archive, out, count, kCopyChunk, crc);
-  if (r.readFailed) {
-    return ReportFailure(job.window, kMsgRead, kOp,
-                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
-  }
-  if (r.writeFailed) {
-    return ReportFailure(job.window, kMsgWrite, kOp,
-                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(out.error()))});
-  }
-  if (!out.Close()) return ReportFailure(job.window, kMsgWrite, kOp, {Arg(0ul), Arg(static_cast<long>(out.error()))});
-  return 1;
-}
-
-int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath) {
+int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
+            ExtractReuse* reuse) {
+  constexpr std::string_view kOp = "extract()";
   UiSink* window = job.window;
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(outputPath))}));
   const std::string shownName = AnsiNameToUtf8(header.name);
@@ -201,63 +194,101 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     return skip(window, archive, header.storedSize);
   }
 
-  const std::string fileName(FindFileName(shownName));
-  TempFilePath copied, decrypted, expanded;
-  // Without encryption the check value covers the source bytes: the stored ones, or the expanded ones.
-  const bool plainEntry = header.encryptionType == 0;
-  uint32_t storedCrc = 0;
-  if (!CopyArcFile2TmpFile(job, archive, header.storedSize, &copied,
-                           plainEntry && header.compressionType == 0 ? &storedCrc : nullptr)) {
-    return 0;
+  // The folders are made and entered one by one beneath the output folder, never through a link; the
+  // file is built beside its final name and renamed into place only once every check passed.
+  std::optional<ExtractReuse> ownReuse;
+  ExtractReuse& shared = reuse ? *reuse : ownReuse.emplace();
+  const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
+  const BeneathFolder* folder = &EntryFolder(place, true, shared);
+  FileInFolder output;
+  if (folder->status == BeneathFolder::Status::Opened && !output.Open(folder->folder, place.name) && errno == ENOENT) {
+    // The folder kept open from the last entry is gone: made anew.
+    shared.folder = {};
+    folder = &EntryFolder(place, true, shared);
   }
-  TempFilePath* current = &copied;  // the last stage's output
-  if (plainEntry && header.compressionType == 0 && storedCrc != header.crc32)
-    return CrcFailure(window, storedCrc, header, outputPath);
+  if (folder->status == BeneathFolder::Status::Link)
+    return ReportFailure(window, kMsgLinkInPath, kOp, {Arg(shownName), Arg(folder->reached)});
+  if (folder->status != BeneathFolder::Status::Opened)
+    return ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder->reached)});
+  if (!output.file().IsOpen() && !output.Open(folder->folder, place.name))
+    return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(outputPath), Arg(SystemErrorNumber())});
 
-  StageCounts plain;
-  const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
+  const std::string fileName(FindFileName(shownName));
+  const bool compressed = header.compressionType == 1;
+  CipherStream* cipher = nullptr;
   if (header.encryptionType != 0) {
-    decrypted = GetFileNameTemp(window, job.temporaryFolder);
-    if (decrypted.empty()) return 0;
-    decrypted.MarkPlaintext();
+    cipher = shared.ciphers.For(CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), header.storedSize);
+    if (!cipher->ready()) return ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))});
     AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
-    if (!RunCipherStage(window, CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), current->path(),
-                        decrypted.path(), &plain)) {
-      return 0;
-    }
-    current = &decrypted;
   }
-  // A wrong key or damaged data: nothing is written.
-  if (checked && plain.crc32 != header.crc32) return CrcFailure(window, plain.crc32, header, outputPath);
-  if (header.compressionType == 1) {
+  ExpandStream* expand = nullptr;
+  if (compressed) {
+    expand = &shared.expand;
+    expand->Restart();
     AddJobLine(job, FormatText("Decompressing %s using ZIP", {Arg(fileName)}), kLogAll);
-    if (header.encryptionType != 0) copied.Remove();
-    expanded = GetFileNameTemp(window, job.temporaryFolder);
-    if (expanded.empty()) return 0;
-    expanded.MarkPlaintext();
-    StageCounts source;
-    if (!unzip(window, current->path(), expanded.path(), nullptr, &source, header.sourceSize)) {
-      if (LastErrorCode != kMsgLargerThanStated) return 0;
-      return ReportFailure(window, kMsgLargerThanStated, "extract()",
+  }
+
+  // The stream: archive -> cipher -> inflate -> output. What the inflater refuses is reported only
+  // once the cipher's check value is known: a wrong key shows as a CRC error, as damaged data does.
+  uLong outputCrc = ::crc32(0L, Z_NULL, 0);
+  uint64_t outputBytes = 0;
+  bool tooLarge = false, expandStopped = false;
+  size_t failedWrite = 0;
+  const ByteOutput toOutput = [&](const uint8_t* data, size_t size) {
+    if (compressed && size > header.sourceSize - outputBytes) {
+      tooLarge = true;
+      return false;
+    }
+    if (!output.file().Write(data, size)) {
+      failedWrite = size;
+      return false;
+    }
+    outputCrc = ::crc32(outputCrc, data, static_cast<uInt>(size));
+    outputBytes += size;
+    return true;
+  };
+  const ByteOutput toExpand = [&](const uint8_t* data, size_t size) {
+    if (!expandStopped && !expand->Put(data, size, toOutput)) expandStopped = true;
+    return failedWrite == 0;
+  };
+  const ByteOutput& afterCipher = compressed ? toExpand : toOutput;
+  // A large entry inflates and writes on a thread of its own while this one reads and deciphers.
+  std::optional<ThreadedOutput> thread;
+  if (header.storedSize >= kOwnThreadFrom) thread.emplace(afterCipher, kThreadBuffers, kThreadBufferSize);
+  const ByteOutput toThread = [&](const uint8_t* data, size_t size) { return thread->Put(data, size); };
+  const ByteOutput& toSecondHalf = thread ? toThread : afterCipher;
+  const ByteOutput toCipher = [&](const uint8_t* data, size_t size) { return cipher->Put(data, size, toSecondHalf); };
+  bool ok = PassBytes(window, kOp, archive, header.storedSize, header.storedSize, cipher ? toCipher : toSecondHalf,
+                      nullptr) != 0;
+  if (ok && cipher) ok = cipher->Finish(toSecondHalf);
+  if (thread && !thread->Finish()) ok = false;
+  if (ok && compressed && !expandStopped && !expand->Finish(toOutput)) expandStopped = true;
+  if (failedWrite != 0) {
+    return ReportFailure(window, kMsgWrite, kOp,
+                         {Arg(static_cast<unsigned long>(failedWrite)), Arg(static_cast<long>(output.file().error()))});
+  }
+  if (!ok) return 0;  // reported by the read, or an abort
+
+  // A wrong key or damaged data: nothing is written.
+  const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
+  if (checked && cipher->crc32() != header.crc32) return CrcFailure(window, cipher->crc32(), header, outputPath);
+  if (expandStopped) {
+    if (tooLarge) {
+      return ReportFailure(window, kMsgLargerThanStated, kOp,
                            {Arg(shownName), Arg(static_cast<unsigned>(header.sourceSize))});
     }
-    if (plainEntry && source.crc32 != header.crc32) return CrcFailure(window, source.crc32, header, outputPath);
-    current = &expanded;
+    if (expand->failure() == ExpandStream::Failure::NoInflater)
+      return ShowFailure(window, kMsgGzopen, "unzip()", {Arg(shownName)});
+    return ShowFailure(window, kMsgGzread, "unzip()", {Arg(kCompressionTransferSize)});
   }
+  // Without encryption the check value covers the source bytes: the stored ones, or the expanded ones.
+  if (header.encryptionType == 0 && static_cast<uint32_t>(outputCrc) != header.crc32)
+    return CrcFailure(window, static_cast<uint32_t>(outputCrc), header, outputPath);
 
-  // The folders are made and entered one by one beneath the output folder, never through a link.
-  const OutputPlace place = PlaceOf(job.outputFolder, outputPath);
-  const BeneathFolder folder = OpenFolderBeneath(place.base, place.folders, true);
-  if (folder.status == BeneathFolder::Status::Link)
-    return ReportFailure(window, kMsgLinkInPath, "extract()", {Arg(shownName), Arg(folder.reached)});
-  if (folder.status != BeneathFolder::Status::Opened)
-    return ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder.reached)});
-  if (!PlaceOutput(job, header, *current, folder.folder, place.name, outputPath)) return 0;
-  for (TempFilePath* temp : {&copied, &decrypted, &expanded}) {
-    const std::string path = temp->path();
-    if (!temp->Remove())
-      LogFailureLine(FailureText(kMsgDeleteFile, "extract()", {Arg(path), Arg(SystemErrorNumber())}));
-  }
+  SetOutputTimes(job, header, output.file());
+  const std::string built = folder->reached + "/" + output.temporaryName();
+  if (!output.Commit(NewFileMode(), false))
+    return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(outputPath), Arg(SystemErrorNumber())});
   LastErrorCode = 0;
   return 1;
 }
@@ -270,6 +301,7 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
   ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(group.szPath))}));
 
   PendingFlush flush;
+  ExtractReuse reuse;
   std::unordered_map<std::string, uint32_t> selected;
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
@@ -286,11 +318,12 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath =
         EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
-    if (outputPath && LinkFree(job, header, *outputPath) && MayWrite(job, *outputPath) &&
-        (!OutputExists(*outputPath) || ShouldOverwrite(job, header, *outputPath))) {
+    // Only a path where something exists can be an archive of the job or a file it wrote.
+    if (outputPath && LinkFree(job, header, *outputPath, reuse) &&
+        (!OutputExists(*outputPath) || (MayWrite(job, *outputPath) && ShouldOverwrite(job, header, *outputPath)))) {
       if (StopIfAborted()) return 0;
-      if (extract(job, archive.file, header, *outputPath)) {
-        flush.Add(*outputPath);
+      if (extract(job, archive.file, header, *outputPath, &reuse)) {
+        if (job.wipesArchives) flush.Add(*outputPath);
         job.files.AddOutput(*outputPath);
       } else {
         if (StopIfAborted() || LastErrorCode == kAbortedByUser) return 0;

@@ -1,30 +1,26 @@
 #pragma once
 // The extractor: the selected entries of one archive restored under the output folder.
 //
-// An entry's stored bytes are copied out, decrypted, decompressed and checked, each stage into its own
-// temporary file (mode 0600) in the job's temporary folder. Only an entry that passed every check is
-// written, beside its final name under a unique one and renamed into place, so an output file never
-// appears truncated and a failure leaves an existing file as it was.
+// An entry's stored bytes stream from the archive through decryption and decompression into a file
+// built beside the entry's final name under a unique one (mode 0600), the stages handing their output
+// on piece by piece: no stage writes a file of its own. Only an entry that passed every check is
+// renamed into place, so an output file never appears truncated and a failure leaves an existing file
+// as it was.
 
 #include <cstdint>
 #include <string>
 
 #include "archive/archive_format.h"
 #include "archive/archive_job.h"
+#include "archive/cipher_stage.h"
+#include "archive/compression.h"
 #include "archive/output_group.h"
 #include "platform/file.h"
-#include "platform/temp_file.h"
+#include "platform/folder_beneath.h"
 
 namespace tessaro {
 
 class UiSink;
-
-// Copies the next `count` bytes of `archive` into a new temporary file of the job's temporary folder,
-// returned in `*temp`; `crc` (may be null) receives their CRC-32. Non-zero on success; failures, logged
-// and shown with "CopyArcFile2TmpFile()": GetFileNameTemp's own, 2000, 2007 (fewer bytes than asked),
-// 2001.
-int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, TempFilePath* temp,
-                        uint32_t* crc = nullptr);
 
 // Produces `outputPath` from the entry whose header was just read from `archive` (positioned at its
 // data). An entry of an unknown type is reported and skipped. Every entry of this format is checked
@@ -32,7 +28,18 @@ int CopyArcFile2TmpFile(const ArchiveJob& job, File& archive, uint64_t count, Te
 // without encryption) and may expand to its stated original size at most; legacy entries carry no
 // usable check. Non-zero when the job may go on; 0 with LastErrorCode set when the entry failed (2559
 // for a wrong key or damaged data, 2597 for data that expand beyond the stated size, 2581 for an abort).
-int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath);
+// What the entries of an archive reuse from one to the next: the prepared cipher keys, the inflater,
+// and the folder the last entry went to (entries come folder by folder), kept open.
+struct ExtractReuse {
+  CipherStreams ciphers;
+  ExpandStream expand{FastestInflater()};
+  std::string folderPath;  // the folder's base and folders, as PlaceOf gave them
+  BeneathFolder folder;
+};
+
+// `reuse` (may be null) holds what the archive's entries share.
+int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
+            ExtractReuse* reuse = nullptr);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
 // An entry that cannot be written is reported and the archive read on; so is one whose output path is

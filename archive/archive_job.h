@@ -46,6 +46,9 @@ struct ArchiveJob {
   uint32_t existingFilePolicy = 0;  // "Mode OverWrite": 0 Ask, 1 Never, 2 Always, 3 Newer, 4 Older
   uint32_t restoreFileTime = 0;     // "Restore FileTime": 0 keep the entry's times, 1 today's
   uint32_t createFolder = 0;        // "Create Folder": 0 Minimal, 1 Maximal, 2 None (Files Only), 3 Complete
+  // Whether the caller wipes an archive once decode restored it: the new files are then flushed to
+  // the device before decode returns (files that replace others always are, before their rename).
+  bool wipesArchives = true;
 };
 
 }  // namespace tessaro

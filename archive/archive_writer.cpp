@@ -33,6 +33,7 @@ namespace {
 constexpr size_t kCopyChunk = 32768;
 constexpr uint8_t kHostSystem = 2;  // the Windows NT family: the closest kind of system to this one
 constexpr uint64_t kFourGiB = 1ull << 32;
+constexpr uint64_t kWritebackStep = 4u << 20;
 
 // Refuses a source or entry data of 4 GiB or more: the format's sizes are 32-bit.
 int TooLarge(UiSink* window, std::string_view operation, const std::string& path) {
@@ -152,23 +153,6 @@ int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntry
   return 1;
 }
 
-int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, StageCounts* counts) {
-  constexpr std::string_view kOp = "CopyTmpFile2ArcFile()";
-  File in;
-  if (!in.Open(path, File::Mode::Read))
-    return ReportFailure(window, kMsgOpenRead, kOp, {Arg(path), Arg(SystemErrorNumber())});
-  // With counts the bytes are checked on their way: they pass through the buffer.
-  const TransferResult r = TransferBytes(in, archive, std::nullopt, kCopyChunk, counts ? &counts->crc32 : nullptr);
-  if (r.readFailed)
-    return ReportFailure(window, kMsgRead, kOp,
-                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(in.error()))});
-  if (r.writeFailed)
-    return ReportFailure(window, kMsgWrite, kOp,
-                         {Arg(static_cast<unsigned long>(r.chunk)), Arg(static_cast<long>(archive.error()))});
-  if (counts) counts->bytes = r.moved;
-  return 1;
-}
-
 int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header, uint32_t headerLength,
          uint32_t storedSize) {
   constexpr std::string_view kOp = "copy()";
@@ -183,71 +167,76 @@ int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header,
   return 1;
 }
 
-int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header) {
+int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, CipherStreams* ciphers) {
   constexpr std::string_view kOp = "add()";
   UiSink* window = job.window;
-  const std::string& source = header->name;
-  const std::string fileName(FindFileName(source));
-  ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(source))}));
+  const std::string& sourcePath = header->name;
+  const std::string fileName(FindFileName(sourcePath));
+  ShowJobControl(window, kInputFileControl, FormatText(" Input file: %s ", {Arg(ShortenPathForDisplay(sourcePath))}));
 
   const auto headerPosition = archive.Tell();
   if (!headerPosition) return ReportFailure(window, kMsgSeek, kOp, {Arg(0ul), Arg(SystemErrorNumber())});
   const uint32_t headerLength = HeaderLengthOf(*header);
   if (!write_header(window, archive, *header, headerLength)) return 0;
 
-  StageCounts check;               // the check value and the source size
-  std::string stageData = source;  // what the next stage reads
-  TempFilePath compressed, encrypted;
+  File source;
+  if (!source.Open(sourcePath, File::Mode::Read))
+    return ReportFailure(window, kMsgOpenRead, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
+  const uint64_t sourceSize = source.Size().value_or(UINT64_MAX);
+  const bool compressed = header->compressionType == 1;
+  CipherStreams ownStreams;
+  CipherStream* cipher = nullptr;
+  if (header->encryptionType != 0) {
+    cipher = (ciphers ? *ciphers : ownStreams).For(CipherDirection::Encrypt, *header, job.key, job.iv, sourceSize);
+    if (!cipher) return ReportFailure(window, kMsgUnknownEncryption, kOp, {Arg(fileName)});
+    if (!cipher->ready()) return ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))});
+  }
 
-  if (header->compressionType == 1) {
-    compressed = GetFileNameTemp(window, job.temporaryFolder);
-    if (compressed.empty()) return 0;
-    compressed.MarkPlaintext();
+  // The stream: source -> deflate -> cipher -> archive, each stage handing its output to the next.
+  StageCounts check;  // the check value and the source size
+  uint64_t storedBytes = 0, compressedBytes = 0;
+  const ByteOutput toArchive = [&](const uint8_t* data, size_t size) {
+    if (!archive.Write(data, size)) {
+      return ReportFailure(window, kMsgWrite, kOp,
+                           {Arg(static_cast<unsigned long>(size)), Arg(static_cast<long>(archive.error()))}) != 0;
+    }
+    storedBytes += size;
+    return true;
+  };
+  const ByteOutput toCipher = [&](const uint8_t* data, size_t size) { return cipher->Put(data, size, toArchive); };
+  const ByteOutput& afterSource = cipher ? toCipher : toArchive;
+  if (compressed) {
     const std::string line = FormatText("Compressing %s using ZIP", {Arg(fileName)});
     AddJobLine(job, line, kNotLogged);
-    if (!zip(window, source, compressed.path(), &check)) return 0;
-    if (check.bytes >= kFourGiB) return TooLarge(window, kOp, source);
-    uint64_t compressedSize = 0;
-    FileTime unused = 0;
-    GetFileSizeQuiet(compressed.path(), &compressedSize, &unused);
-    const uint32_t ratio = CompressionRatio(static_cast<uint32_t>(compressedSize), static_cast<uint32_t>(check.bytes));
+    const ByteOutput counted = [&](const uint8_t* data, size_t size) {
+      compressedBytes += size;
+      return afterSource(data, size);
+    };
+    if (!DeflateFile(window, source, counted, &check)) return 0;
+    if (cipher && !cipher->Finish(toArchive)) return 0;
+    if (check.bytes >= kFourGiB) return TooLarge(window, kOp, sourcePath);
+    const uint32_t ratio = CompressionRatio(static_cast<uint32_t>(compressedBytes), static_cast<uint32_t>(check.bytes));
     ReplaceJobLine(job, FormatText("%s, Ratio: %d.%d%%", {Arg(line), Arg(ratio / 10), Arg(ratio % 10)}), kLogAll);
-    stageData = compressed.path();
+    if (cipher) AddJobLine(job, CipherStageLine(CipherDirection::Encrypt, *header, fileName), kLogAll);
+  } else {
+    if (cipher) AddJobLine(job, CipherStageLine(CipherDirection::Encrypt, *header, fileName), kLogAll);
+    if (!PassBytes(window, kOp, source, std::nullopt, sourceSize, afterSource, &check)) return 0;
+    if (cipher && !cipher->Finish(toArchive)) return 0;
   }
-  if (header->encryptionType != 0) {
-    encrypted = GetFileNameTemp(window, job.temporaryFolder);
-    if (encrypted.empty()) return 0;
-    AddJobLine(job, CipherStageLine(CipherDirection::Encrypt, *header, fileName), kLogAll);
-    StageCounts plain;
-    if (!RunCipherStage(window, CipherDirection::Encrypt, *header, job.key, job.iv, stageData, encrypted.path(),
-                        &plain)) {
-      return 0;
-    }
-    if (header->compressionType != 1) check.bytes = plain.bytes;
-    check.crc32 = plain.crc32;
-    stageData = encrypted.path();
-  }
-
-  StageCounts stored;
-  const bool plainCopy = header->compressionType != 1 && header->encryptionType == 0;
-  if (!CopyTmpFile2ArcFile(window, archive, stageData, &stored)) return 0;
-  if (plainCopy) check = stored;
-  if (check.bytes >= kFourGiB || stored.bytes >= kFourGiB) return TooLarge(window, kOp, source);
+  // With encryption the check value is that of the bytes the cipher saw.
+  if (cipher) check.crc32 = cipher->crc32();
+  if (check.bytes >= kFourGiB || storedBytes >= kFourGiB) return TooLarge(window, kOp, sourcePath);
 
   header->crc32 = check.crc32;
-  header->storedSize = static_cast<uint32_t>(stored.bytes);
+  header->storedSize = static_cast<uint32_t>(storedBytes);
   header->sourceSize = static_cast<uint32_t>(check.bytes);
   if (!archive.Seek(*headerPosition)) {
     return ReportFailure(window, kMsgSeek, kOp,
                          {Arg(static_cast<unsigned long>(*headerPosition)), Arg(static_cast<long>(archive.error()))});
   }
   if (!write_header(window, archive, *header, headerLength)) return 0;
-  if (!archive.Seek(*headerPosition + 3 + headerLength + stored.bytes)) {
+  if (!archive.Seek(*headerPosition + 3 + headerLength + storedBytes)) {
     return ReportFailure(window, kMsgSeek, kOp, {Arg(2ul), Arg(static_cast<long>(archive.error()))});
-  }
-  for (TempFilePath* temp : {&compressed, &encrypted}) {
-    const std::string path = temp->path();
-    if (!temp->Remove()) LogFailureLine(FailureText(kMsgDeleteFile, kOp, {Arg(path), Arg(SystemErrorNumber())}));
   }
   LastErrorCode = 0;
   return 1;
@@ -300,6 +289,8 @@ int encode(ArchiveJob& job, OutputGroup* group) {
 
   // 4. The sources.
   uint32_t addedCount = 0;
+  CipherStreams ciphers;
+  uint64_t notStarted = 0;  // where the data not yet sent on its way to the device starts
   for (OutputInput& input : group->inputs) {
     input.written = false;
   }
@@ -333,13 +324,17 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       }
     }
     if (write) {
-      const auto entryStart = out.file().Tell();
-      if (!add(job, out.file(), &header)) return 0;
+      if (!add(job, out.file(), &header, &ciphers)) return 0;
       input.written = true;
       ++addedCount;
-      // The entry starts on its way to the device while the next one is prepared, so that the flush
-      // before the rename has little left to wait for.
-      if (entryStart) sync_file_range(out.file().fd(), static_cast<off_t>(*entryStart), 0, SYNC_FILE_RANGE_WRITE);
+      // What was written starts on its way to the device while the next entries are prepared, so
+      // that the flush before the rename has little left to wait for; a few MiB at a time, as one
+      // call per small file costs more than the file itself.
+      const auto written = out.file().Tell();
+      if (written && *written - notStarted >= kWritebackStep) {
+        sync_file_range(out.file().fd(), static_cast<off_t>(notStarted), 0, SYNC_FILE_RANGE_WRITE);
+        notStarted = *written;
+      }
     }
     CountHandledItem(window, size);
   }
@@ -372,7 +367,9 @@ int encode(ArchiveJob& job, OutputGroup* group) {
     return 1;
   }
 
-  // 7. The end marker, then the new archive takes the output's place.
+  // 7. The end marker, then the new archive takes the output's place, unless the job was aborted
+  // meanwhile.
+  if (StopIfAborted()) return 0;
   if (!out.file().Write("\0\0", 2)) {
     return ReportFailure(window, kMsgWrite, kOp, {Arg(2ul), Arg(static_cast<long>(out.file().error()))});
   }

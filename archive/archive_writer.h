@@ -2,8 +2,8 @@
 // The archive writer: one output archive from a list of source files, written anew or added to an
 // existing archive whose other entries are kept.
 //
-// Each source passes through compression and encryption stages, each into its own temporary file (mode
-// 0600) in the job's temporary folder, before its data is appended. The archive itself is built beside
+// Each source streams through its stages (read, deflate, cipher) straight into the archive, the stages
+// handing their output on piece by piece: no stage writes a file of its own. The archive is built beside
 // the output under a unique name, flushed to disk and renamed over the output only when complete, so a
 // failure or an abort at any point leaves an existing output byte for byte as it was.
 
@@ -12,6 +12,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_job.h"
+#include "archive/cipher_stage.h"
 #include "archive/compression.h"
 #include "archive/output_group.h"
 #include "platform/file.h"
@@ -25,19 +26,17 @@ class UiSink;
 // logged and shown with "GetHeader()": 2014, 2015, 2016.
 int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntryHeader* header);
 
-// Appends the whole file `path` to `archive` at its position in 32 KiB chunks. `counts` (may be null)
-// receives the CRC-32 and number of the bytes copied. Failures, logged and shown with
-// "CopyTmpFile2ArcFile()": 2014, 2007, 2001.
-int CopyTmpFile2ArcFile(UiSink* window, File& archive, const std::string& path, StageCounts* counts);
-
 // Writes `header` (length `headerLength`) to `to`, then copies the next `storedSize` bytes of `from`.
 // Failures, logged and shown with "copy()": the header writer's, 2007 (short read), 2001.
 int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header, uint32_t headerLength,
          uint32_t storedSize);
 
-// Appends one entry for the source named in `header` (from GetHeader) at the archive's position:
-// compression, encryption, data, and the header rewritten with the check value and sizes.
-int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header);
+// Appends one entry for the source named in `header` (from GetHeader) at the archive's position: a
+// placeholder header, the data streamed through compression and encryption, and the header rewritten
+// with the check value and sizes. Failures are reported captioned "add()" (or by the compression);
+// an abort leaves 2581 and no message.
+// `ciphers` (may be null) holds the job's cipher streams for reuse from entry to entry.
+int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, CipherStreams* ciphers = nullptr);
 
 // Writes the output `group->szPath` from the sources of `group`, by the job's overwrite and replace
 // policies (a "new name" answer changes group->szPath; answers that change a policy for the rest of the

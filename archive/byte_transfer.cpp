@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/report.h"
+#include "resources/messages.h"
+
 namespace tessaro {
 
 TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count, size_t chunk, uint32_t* crc) {
@@ -42,6 +46,36 @@ TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count
   }
   if (crc) *crc = static_cast<uint32_t>(sum);
   return r;
+}
+
+int PassBytes(UiSink* window, std::string_view operation, File& from, std::optional<uint64_t> count, uint64_t sizeHint,
+              const ByteOutput& out, StageCounts* counts) {
+  constexpr uint64_t kPiece = 256 * 1024;
+  const uint64_t expected = count.value_or(sizeHint);
+  // One byte more than a known size, so that a file that is done is seen to end by its first read.
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::clamp<uint64_t>(expected + 1, 1, kPiece)));
+  uLong crc = ::crc32(0L, Z_NULL, 0);
+  uint64_t moved = 0;
+  for (;;) {
+    const uint64_t left = count ? *count - moved : UINT64_MAX;
+    if (left == 0) break;
+    if (AbortRequested) {
+      LastErrorCode = kAbortedByUser;
+      return 0;
+    }
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+    const ptrdiff_t n = from.Read(buffer.data(), want);
+    if (n < 0 || (n == 0 && count)) {
+      return ReportFailure(window, kMsgRead, operation,
+                           {Arg(static_cast<unsigned long>(want)), Arg(static_cast<long>(from.error()))});
+    }
+    if (n == 0) break;
+    crc = ::crc32(crc, buffer.data(), static_cast<uInt>(n));
+    moved += static_cast<uint64_t>(n);
+    if (!out(buffer.data(), static_cast<size_t>(n))) return 0;
+  }
+  if (counts) *counts = {static_cast<uint32_t>(crc), moved};
+  return 1;
 }
 
 }  // namespace tessaro

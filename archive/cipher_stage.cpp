@@ -1,13 +1,22 @@
 #include "archive/cipher_stage.h"
 
+#include <algorithm>
+
 #include "resources/messages.h"
 
 namespace tessaro {
 namespace {
 
-// The passes work through 256 KiB at a time: a sixteenth of the system calls of the 16 KiB default,
-// which costs measurable time on large files. They still fall back by halves when memory is short.
-const FilePassOptions kPassOptions{nullptr, 256 * 1024};
+// The streams work through 256 KiB at a time: a sixteenth of the calls of the 16 KiB default, which
+// costs measurable time on large files. They still fall back by halves when memory is short.
+constexpr size_t kLargestBuffer = 256 * 1024;
+// A stream of a small entry needs no more than the entry (and the trailer's block); 64 KiB at least, so
+// that the streams of a job's small files fit each other's buffers.
+constexpr size_t kSmallestBuffer = 64 * 1024;
+
+size_t BufferFor(uint64_t streamSize) {
+  return static_cast<size_t>(std::clamp<uint64_t>(streamSize + 16, kSmallestBuffer, kLargestBuffer));
+}
 
 // Encryption type codes of entry headers.
 enum : uint8_t {
@@ -52,33 +61,41 @@ std::string CipherStageLine(CipherDirection direction, const ArchiveEntryHeader&
   return FormatText(format, {Arg(fileName)}) + CipherName(header);
 }
 
-int RunCipherStage(UiSink* window, CipherDirection direction, const ArchiveEntryHeader& header,
-                   const std::string& keyHex, const std::string& ivHex, const std::string& input,
-                   const std::string& output, StageCounts* counts) {
+std::unique_ptr<CipherStream> MakeCipherStream(CipherDirection direction, const ArchiveEntryHeader& header,
+                                               const std::string& keyHex, const std::string& ivHex,
+                                               uint64_t streamSize) {
+  const size_t bufferSize = BufferFor(streamSize);
   const CipherMode mode = header.cipherMode == 1 ? CipherMode::Cbc : CipherMode::Ecb;
   const DesOrder order = header.cipherOrder == 1 ? DesOrder::Eee : DesOrder::Ede;
-  FilePassResult result;
-  int ok = 0;
   switch (header.encryptionType) {
-    case kTypeBlowfish: ok = bf(window, input, output, keyHex, ivHex, mode, direction, result, kPassOptions); break;
+    case kTypeBlowfish: return CipherStream::ForBlowfish(keyHex, ivHex, mode, direction, bufferSize);
     case kTypeDes:
     case kTypeTripleDes:
-      ok = des(window, input, output, keyHex, ivHex, static_cast<DesVariant>(header.encryptionType), mode, order,
-               direction, result, kPassOptions);
-      break;
+      return CipherStream::ForDes(keyHex, ivHex, static_cast<DesVariant>(header.encryptionType), mode, order, direction,
+                                  bufferSize);
     case kTypeLegacyDes1:
     case kTypeLegacyDes2:
     case kTypeLegacyDes3:
-      ok = des(window, input, output, keyHex, {}, static_cast<DesVariant>(header.encryptionType), CipherMode::Ecb,
-               order, direction, result, kPassOptions);
-      break;
-    default: break;
+      return CipherStream::ForDes(keyHex, {}, static_cast<DesVariant>(header.encryptionType), CipherMode::Ecb, order,
+                                  direction, bufferSize);
+    default: return nullptr;
   }
-  if (ok && counts) {
-    counts->crc32 = result.crc32;
-    counts->bytes = result.plainLength;
+}
+
+CipherStream* CipherStreams::For(CipherDirection direction, const ArchiveEntryHeader& header, const std::string& keyHex,
+                                 const std::string& ivHex, uint64_t streamSize) {
+  const bool legacy = header.encryptionType >= kTypeLegacyDes1;
+  if (stream_ && stream_->ready() && direction_ == direction && type_ == header.encryptionType &&
+      mode_ == header.cipherMode && order_ == header.cipherOrder && stream_->bufferSize() >= BufferFor(streamSize)) {
+    stream_->Restart(legacy ? std::string() : ivHex);
+    return stream_.get();
   }
-  return ok;
+  stream_ = MakeCipherStream(direction, header, keyHex, ivHex, streamSize);
+  direction_ = direction;
+  type_ = header.encryptionType;
+  mode_ = header.cipherMode;
+  order_ = header.cipherOrder;
+  return stream_.get();
 }
 
 }  // namespace tessaro

@@ -81,19 +81,6 @@ class ExpandedOutput {
   uLong crc_ = ::crc32(0L, Z_NULL, 0);
 };
 
-// Copies a non-gzip input unchanged, starting with the bytes already read.
-int CopyPlain(UiSink* owner, File& in, ExpandedOutput& out, std::vector<unsigned char>& buf, size_t have) {
-  for (;;) {
-    if (have > 0 && !out.Write(owner, buf.data(), have)) return 0;
-    if (StopIfAborted()) return 0;
-    const ptrdiff_t n = in.Read(buf.data(), kTransfer);
-    if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
-    if (n == 0) break;
-    have = static_cast<size_t>(n);
-  }
-  return 1;
-}
-
 // The plain input of zip, read in chunks of kTransfer-byte transfers, with the CRC-32 and the count of
 // what was read; AbortRequested is polled before every transfer.
 class InputChunks {
@@ -101,14 +88,17 @@ class InputChunks {
   explicit InputChunks(File& in) : in_(in) {}
   // The next chunk (up to kChunkSize bytes; empty at the end). False on a read error or an abort.
   bool Next(std::vector<unsigned char>* chunk) {
-    chunk->resize(kChunkSize);
+    // Grown one transfer at a time: a small file's chunk is never filled (zeroed) to the full size.
+    chunk->clear();
     size_t have = 0;
     while (have < kChunkSize) {
       if (StopIfAborted()) {
         aborted_ = true;
         return false;
       }
-      const ptrdiff_t n = in_.Read(chunk->data() + have, std::min<size_t>(kTransfer, kChunkSize - have));
+      const size_t want = std::min<size_t>(kTransfer, kChunkSize - have);
+      chunk->resize(have + want);
+      const ptrdiff_t n = in_.Read(chunk->data() + have, want);
       if (n < 0) return false;
       if (n == 0) break;
       crc_ = ::crc32(crc_, chunk->data() + have, static_cast<uInt>(n));
@@ -242,20 +232,22 @@ void PutLittleEndian32(unsigned char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// The header, the chunks, and the trailer. An input of one chunk is compressed on the calling thread;
-// the chunks of a larger one on their own threads, at most two per worker at a time, written in order
-// as they complete. Each thread works without waiting for the others, so a busy machine slows the
-// job down no more than it slows each thread.
-bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char> first, size_t workers, File& out) {
+// The header, the chunks, and the trailer, handed to `out` in order. An input of one chunk is
+// compressed on the calling thread; the chunks of a larger one on their own threads, at most two per
+// worker at a time, handed on in order as they complete (the calling thread meanwhile reads, and runs
+// whatever `out` does: the next stages of the stream). Each thread works without waiting for the
+// others, so a busy machine slows the job down no more than it slows each thread. False when the
+// input failed (shown, unless it was an abort), a chunk failed (shown), or `out` refused.
+bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char> first, size_t workers,
+                   const ByteOutput& out) {
   const unsigned char header[10] = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, kGzipOperatingSystem};
-  if (!out.Write(header, sizeof header))
-    return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(first.size()))});
+  if (!out(header, sizeof header)) return false;
   std::deque<std::future<DeflateChunk>> running;
   auto writeOldest = [&] {
     DeflateChunk c = running.front().get();
     running.pop_front();
-    if (c.ok && out.Write(c.output.data(), c.output.size())) return true;
-    return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(c.input.size()))}) != 0;
+    if (!c.ok) return ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(c.input.size()))}) != 0;
+    return out(c.output.data(), c.output.size());
   };
   std::vector<unsigned char> next = std::move(first);
   std::vector<unsigned char> dictionary;
@@ -278,25 +270,19 @@ bool DeflateChunks(UiSink* owner, InputChunks& chunks, std::vector<unsigned char
     if (running.size() >= 2 * workers && !writeOldest()) return false;
   } while (!next.empty());
   while (!running.empty()) {
-    if (!writeOldest()) return false;
+    if (StopIfAborted() || !writeOldest()) return false;
   }
+  if (StopIfAborted()) return false;
   unsigned char trailer[8];
   PutLittleEndian32(trailer, chunks.crc32());
   PutLittleEndian32(trailer + 4, static_cast<uint32_t>(chunks.total()));
-  if (!out.Write(trailer, sizeof trailer) || !out.Close()) return ShowFailure(owner, kMsgGzclose, "zip()");
-  return true;
+  return out(trailer, sizeof trailer);
 }
 
 }  // namespace
 
-int zip(UiSink* owner, const std::string& input, const std::string& output, StageCounts* counts) {
-  File in;
-  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgFopen, "zip()", {Arg(input)});
-  File out;
-  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
-    return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
-
-  InputChunks chunks(in);
+int DeflateFile(UiSink* owner, File& input, const ByteOutput& out, StageCounts* counts) {
+  InputChunks chunks(input);
   std::vector<unsigned char> first;
   if (!chunks.Next(&first)) return ChunkFailure(owner, chunks);
   if (!DeflateChunks(owner, chunks, std::move(first), CompressionWorkers(), out)) return 0;
@@ -307,12 +293,152 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
   return 1;
 }
 
+int zip(UiSink* owner, const std::string& input, const std::string& output, StageCounts* counts) {
+  File in;
+  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgFopen, "zip()", {Arg(input)});
+  File out;
+  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
+    return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
+  const ByteOutput toFile = [&](const uint8_t* data, size_t size) {
+    return out.Write(data, size) ||
+           ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(size))}) != 0;
+  };
+  if (!DeflateFile(owner, in, toFile, counts)) return 0;
+  if (!out.Close()) return ShowFailure(owner, kMsgGzclose, "zip()");
+  return 1;
+}
+
 bool InflaterAvailable(Inflater which) { return MakeInflater(which) != nullptr; }
+
+Inflater FastestInflater() {
+  static const Inflater fastest = InflaterAvailable(Inflater::Isal) ? Inflater::Isal : Inflater::Zlib;
+  return fastest;
+}
 
 int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten,
           StageCounts* expanded, uint64_t limit) {
-  static const Inflater fastest = InflaterAvailable(Inflater::Isal) ? Inflater::Isal : Inflater::Zlib;
-  return unzipWith(fastest, owner, input, output, bytesWritten, expanded, limit);
+  return unzipWith(FastestInflater(), owner, input, output, bytesWritten, expanded, limit);
+}
+
+ExpandStream::ExpandStream(Inflater which) : which_(which) {}
+ExpandStream::~ExpandStream() = default;
+
+void ExpandStream::Restart() {
+  state_ = State::Sniff;
+  failure_ = Failure::None;
+  stashed_ = 0;
+}
+
+bool ExpandStream::Fail(Failure failure) {
+  failure_ = failure;
+  state_ = State::Failed;
+  return false;
+}
+
+bool ExpandStream::StartMember() {
+  if (!inflater_) {
+    inflater_ = MakeInflater(which_);
+    out_.resize(kInflateTransfer);
+  }
+  if (!inflater_ || !inflater_->Start()) return false;
+  state_ = State::Member;
+  return true;
+}
+
+// Inflates from `*data` until the input is used up and the output drained, or the member ends
+// (`*data` then points just past it).
+bool ExpandStream::Inflate(const uint8_t** data, size_t* size, const ByteOutput& out) {
+  for (;;) {
+    size_t produced = 0;
+    const MemberInflater::Step step = inflater_->Run(data, size, out_.data(), out_.size(), &produced);
+    if (produced && !out(out_.data(), produced)) return Fail(Failure::Output);
+    if (step == MemberInflater::Step::Damaged) return Fail(Failure::Damaged);
+    if (step == MemberInflater::Step::End) {
+      state_ = State::Between;
+      return true;
+    }
+    // A full output buffer may leave more inside the inflater even when the input is used up.
+    if (*size == 0 && produced < out_.size()) return true;
+  }
+}
+
+bool ExpandStream::Consume(const uint8_t* data, size_t size, const ByteOutput& out) {
+  while (size > 0) {
+    switch (state_) {
+      case State::Sniff:
+      case State::Between: {
+        // Two bytes decide: the gzip magic starts a member; otherwise the whole stream is plain, or
+        // what follows the last member is ignored. They are looked at where they lie when they can
+        // be: a member's header reaches the inflater in one piece (ISA-L checks a header CRC-32 only
+        // over a header it was given whole).
+        const uint8_t* head = data;
+        size_t headSize = size;
+        const bool whole = stashed_ == 0 && size >= sizeof stash_;
+        if (!whole) {
+          const size_t take = std::min(size, sizeof stash_ - stashed_);
+          std::memcpy(stash_ + stashed_, data, take);
+          stashed_ += take;
+          data += take;
+          size -= take;
+          if (stashed_ < sizeof stash_) break;
+          head = stash_;
+          headSize = sizeof stash_;
+        }
+        stashed_ = 0;
+        const bool magic = std::memcmp(head, kGzipMagic, 2) == 0;
+        if (magic && !StartMember()) {
+          if (state_ == State::Sniff) return Fail(Failure::NoInflater);
+          state_ = State::Ignore;
+          break;
+        }
+        if (!magic) {
+          state_ = state_ == State::Sniff ? State::Plain : State::Ignore;
+          if (!whole && state_ == State::Plain && !out(stash_, sizeof stash_)) return Fail(Failure::Output);
+          break;
+        }
+        if (!whole && !Inflate(&head, &headSize, out)) return false;
+        break;
+      }
+      case State::Plain:
+        if (!out(data, size)) return Fail(Failure::Output);
+        return true;
+      case State::Member:
+        if (!Inflate(&data, &size, out)) return false;
+        break;
+      case State::Ignore: return true;
+      case State::Failed: return false;
+    }
+  }
+  return state_ != State::Failed;
+}
+
+bool ExpandStream::Put(const uint8_t* data, size_t size, const ByteOutput& out) { return Consume(data, size, out); }
+
+bool ExpandStream::Finish(const ByteOutput& out) {
+  switch (state_) {
+    case State::Sniff:
+      // Fewer than two bytes: no member, the input as it is.
+      state_ = State::Plain;
+      if (stashed_ > 0 && !out(stash_, stashed_)) return Fail(Failure::Output);
+      return true;
+    case State::Member: {
+      // The inflater may still finish the member without more input; else the member was cut short.
+      const uint8_t* none = nullptr;
+      size_t empty = 0;
+      for (;;) {
+        size_t produced = 0;
+        const MemberInflater::Step step = inflater_->Run(&none, &empty, out_.data(), out_.size(), &produced);
+        if (produced && !out(out_.data(), produced)) return Fail(Failure::Output);
+        if (step == MemberInflater::Step::End) {
+          state_ = State::Between;
+          return true;
+        }
+        if (step == MemberInflater::Step::Damaged || produced == 0) return Fail(Failure::Damaged);
+      }
+    }
+    case State::Failed: return false;
+    default: return true;
+  }
 }
 
 int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std::string& output,
@@ -324,51 +450,23 @@ int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std
     return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
 
   ExpandedOutput sink(out, limit);
-  std::vector<unsigned char> inBuf(kInflateTransfer), outBuf(kInflateTransfer);
-  if (StopIfAborted()) return 0;
-  ptrdiff_t n = in.Read(inBuf.data(), kInflateTransfer);
-  if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
-  size_t have = static_cast<size_t>(n);
-  if (have < 2 || std::memcmp(inBuf.data(), kGzipMagic, 2) != 0) {
-    if (!CopyPlain(owner, in, sink, inBuf, have)) return 0;
-    if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
-    sink.Tell(bytesWritten, expanded);
-    return 1;
-  }
-
-  std::unique_ptr<MemberInflater> inflater = MakeInflater(which);
-  if (!inflater || !inflater->Start()) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
-  const unsigned char* next = inBuf.data();
-  size_t avail = have;
-  bool inputEnded = false;
-  // Refills the input buffer, keeping the `keep` bytes at `next`.
-  auto refill = [&](size_t keep) {
-    std::memmove(inBuf.data(), next, keep);
-    n = in.Read(inBuf.data() + keep, kInflateTransfer - keep);
-    if (n < 0) return false;
-    inputEnded = n == 0;
-    next = inBuf.data();
-    avail = keep + static_cast<size_t>(n);
-    return true;
-  };
+  const ByteOutput toFile = [&](const uint8_t* data, size_t size) { return sink.Write(owner, data, size) != 0; };
+  ExpandStream stream(which);
+  std::vector<unsigned char> buffer(kInflateTransfer);
+  bool ok = true;
   for (;;) {
     if (StopIfAborted()) return 0;
-    if (avail == 0 && !inputEnded && !refill(0)) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
-    size_t produced = 0;
-    const MemberInflater::Step step = inflater->Run(&next, &avail, outBuf.data(), kInflateTransfer, &produced);
-    if (produced && !sink.Write(owner, outBuf.data(), produced)) return 0;
-    if (step == MemberInflater::Step::End) {
-      // Another member may follow, as gzip itself allows; anything else after the member is ignored.
-      // A lone byte left over is kept while reading on, so a magic split across two reads is seen.
-      if (avail < 2 && !inputEnded && !refill(avail)) {
-        return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
-      }
-      if (avail >= 2 && std::memcmp(next, kGzipMagic, 2) == 0 && inflater->Start()) continue;
-      break;
-    }
-    if (step == MemberInflater::Step::Damaged) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
-    // No progress possible: the input ended inside the member.
-    if (inputEnded && avail == 0 && produced == 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
+    const ptrdiff_t n = in.Read(buffer.data(), buffer.size());
+    if (n < 0) return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
+    if (n == 0) break;
+    if (!(ok = stream.Put(buffer.data(), static_cast<size_t>(n), toFile))) break;
+  }
+  if (ok) ok = stream.Finish(toFile);
+  switch (stream.failure()) {
+    case ExpandStream::Failure::None: break;
+    case ExpandStream::Failure::NoInflater: return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
+    case ExpandStream::Failure::Damaged: return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
+    case ExpandStream::Failure::Output: return 0;  // the sink's own failure
   }
   if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
   sink.Tell(bytesWritten, expanded);

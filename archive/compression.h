@@ -6,7 +6,13 @@
 // the build has it (x86-64), by zlib elsewhere.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "archive/byte_transfer.h"
+#include "platform/byte_output.h"
+#include "platform/file.h"
 
 namespace tessaro {
 
@@ -16,11 +22,11 @@ class UiSink;
 // in pieces of 128 KiB).
 inline constexpr size_t kCompressionTransferSize = 16384;
 
-// What the stage counted: the CRC-32 (zlib's, started from 0) and the number of plain bytes.
-struct StageCounts {
-  uint32_t crc32 = 0;
-  uint64_t bytes = 0;
-};
+// Compresses what is left of the open file `input` as one gzip member, handed to `out` piece by piece
+// in order. `counts` receives the CRC-32 and the size of the input. Non-zero on success; a failed read
+// or deflate is shown with LastErrorCode set, an abort leaves 2581 and no message, and a refusal of
+// `out` is `out`'s own to report.
+int DeflateFile(UiSink* owner, File& input, const ByteOutput& out, StageCounts* counts);
 
 // Compresses the whole file `input` into `output` (created mode 0600 or truncated). `counts` receives the
 // CRC-32 and the size of the input. Non-zero on success; on failure the message is shown (not logged),
@@ -38,6 +44,51 @@ int unzip(UiSink* owner, const std::string& input, const std::string& output, ui
 // The inflaters unzip can use. unzip takes the fastest one this build has.
 enum class Inflater { Zlib, Isal };
 bool InflaterAvailable(Inflater which);
+// The one unzip takes.
+Inflater FastestInflater();
+class MemberInflater;
+
+// What unzip does, on a stream handed in piece by piece: gzip members expanded into `out`, several in a
+// row, anything after the last one that is no member ignored; a stream that does not start with the
+// gzip magic passes unchanged.
+class ExpandStream {
+ public:
+  enum class Failure {
+    None,
+    NoInflater,  // the inflater could not be set up (or this build lacks it)
+    Damaged,     // a damaged or truncated member, or a wrong CRC-32 or length in its trailer
+    Output,      // `out` refused
+  };
+  explicit ExpandStream(Inflater which);
+  ~ExpandStream();
+  ExpandStream(const ExpandStream&) = delete;
+  ExpandStream& operator=(const ExpandStream&) = delete;
+
+  // Starts a new stream, keeping the inflater (its window and tables) for its members.
+  void Restart();
+
+  // Takes the next bytes; false on a failure, after which the stream takes nothing more.
+  bool Put(const uint8_t* data, size_t size, const ByteOutput& out);
+  // The input ended. False on a failure (a member cut short).
+  bool Finish(const ByteOutput& out);
+  Failure failure() const { return failure_; }
+
+ private:
+  enum class State { Sniff, Plain, Member, Between, Ignore, Failed };
+  bool Consume(const uint8_t* data, size_t size, const ByteOutput& out);
+  bool Inflate(const uint8_t** data, size_t* size, const ByteOutput& out);
+  bool StartMember();
+  bool Fail(Failure failure);
+
+  const Inflater which_;
+  State state_ = State::Sniff;
+  Failure failure_ = Failure::None;
+  std::unique_ptr<MemberInflater> inflater_;
+  unsigned char stash_[2] = {};  // the first bytes of a stream or of what follows a member
+  size_t stashed_ = 0;
+  std::vector<unsigned char> out_;
+};
+
 // unzip with the inflater `which` (one this build lacks fails to open, with 2554).
 int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std::string& output,
               uint64_t* bytesWritten, StageCounts* expanded = nullptr, uint64_t limit = UINT64_MAX);

@@ -62,6 +62,8 @@ class IsalInflater final : public MemberInflater {
     *produced = room - s->avail_out;
     *avail = s->avail_in;
     *next = s->next_in;
+    // A gzip header cut by the end of the input waits for the rest.
+    if (rc == ISAL_END_INPUT) return Step::More;
     if (rc != ISAL_DECOMP_OK) return Step::Damaged;
     return s->block_state == ISAL_BLOCK_FINISH ? Step::End : Step::More;
   }

@@ -86,6 +86,7 @@ int RunDecryptCommand(std::span<const std::string> args) {
   job.outputFolder = AbsolutePath(*output);
   job.createFolder = *restore;
   job.existingFilePolicy = *overwrite;
+  job.wipesArchives = parsed->Has("wipe");
   job.restoreFileTime = *fileTime;
   if (!ReadTemporaryFolder(*parsed, &job.temporaryFolder, &error)) return UsageError(error);
 

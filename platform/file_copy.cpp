@@ -99,30 +99,43 @@ bool CopyFileContents(const std::string& source, File& to) {
   return CopyOpenFile(from, to);
 }
 
-bool MoveFileInto(const std::string& finished, const File& folder, const std::string& name, mode_t newFileMode,
-                  bool flushNewFile) {
-  struct stat old {};
-  const bool replaces = ::fstatat(folder.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-  const mode_t mode = replaces ? (old.st_mode & 07777) : newFileMode;
-  File file;
-  if (!file.Open(finished, File::Mode::ReadWrite)) return false;
-  if ((replaces || flushNewFile) && !file.Sync()) return false;
-  // The permissions change once the file has its final name: the finished file may be private
-  // (plaintext) for as long as it lies elsewhere.
-  if (::renameat(AT_FDCWD, finished.c_str(), folder.fd(), name.c_str()) == 0) return ::fchmod(file.fd(), mode) == 0;
-  if (errno != EXDEV || !file.Seek(0)) return false;
-  std::string copyName;
-  File copy = CreateUniqueAt(folder.fd(), &copyName);
-  if (!copy.IsOpen()) return false;
-  const bool copied = CopyOpenFile(file, copy) && ::fchmod(copy.fd(), mode) == 0 &&
-                      (!(replaces || flushNewFile) || copy.Sync()) && copy.Close() &&
-                      ::renameat(folder.fd(), copyName.c_str(), folder.fd(), name.c_str()) == 0;
-  if (!copied) {
-    const int e = errno;
-    ::unlinkat(folder.fd(), copyName.c_str(), 0);
-    errno = e;
+FileInFolder::~FileInFolder() { Drop(); }
+
+void FileInFolder::Drop() {
+  if (temporary_.empty()) return;
+  const int e = errno;
+  // What it held may be plaintext: it does not stay in the free blocks.
+  if (file_.IsOpen()) OverwriteWithZeros(file_.fd());
+  file_.Close();
+  ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporary_.clear();
+  errno = e;
+}
+
+bool FileInFolder::Open(const File& folder, const std::string& name) {
+  Drop();
+  folder_ = folder.fd();
+  name_ = name;
+  file_ = CreateUniqueAt(folder_, &temporary_);
+  if (!file_.IsOpen()) {
+    temporary_.clear();
+    return false;
   }
-  return copied;
+  return true;
+}
+
+bool FileInFolder::Commit(mode_t newFileMode, bool flushNewFile) {
+  if (!file_.IsOpen()) return false;
+  struct stat old {};
+  const bool replaces = ::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  const mode_t mode = replaces ? (old.st_mode & 07777) : newFileMode;
+  if (::fchmod(file_.fd(), mode) != 0 || ((replaces || flushNewFile) && !file_.Sync()) || !file_.Close() ||
+      ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+    Drop();
+    return false;
+  }
+  temporary_.clear();
+  return true;
 }
 
 bool CopyFileOver(const std::string& source, const std::string& destination) {

@@ -57,12 +57,33 @@ bool CopyFileContents(const std::string& source, File& to);
 // errno set; the destination is then unchanged.
 bool CopyFileOver(const std::string& source, const std::string& destination);
 
-// Puts the complete file `finished` in place of `name` in the open `folder`, never through a link: a
-// link at the name is replaced as a link. A replaced regular file keeps its permissions and is
-// flushed first; anything else gets `newFileMode`, and a new file is flushed only with
-// `flushNewFile`. Renamed when both lie on one file system, else copied through a unique file in the
-// folder and `finished` left to its owner. False with errno set; the name is then unchanged.
-bool MoveFileInto(const std::string& finished, const File& folder, const std::string& name, mode_t newFileMode,
-                  bool flushNewFile);
+// A new file built under a unique name (mode 0600) in the open `folder` and put in place of `name`
+// there when complete, never through a link: a link at the name is replaced as a link. Dropped
+// without Commit() it is overwritten with zeros (it may hold plaintext) and deleted, and the name
+// stays as it was. The folder must stay open as long.
+class FileInFolder {
+ public:
+  FileInFolder() = default;
+  FileInFolder(const FileInFolder&) = delete;
+  FileInFolder& operator=(const FileInFolder&) = delete;
+  ~FileInFolder();
+
+  // False with errno set when the file cannot be made.
+  bool Open(const File& folder, const std::string& name);
+  File& file() { return file_; }
+  // The unique name in the folder (for messages); empty once committed or dropped.
+  const std::string& temporaryName() const { return temporary_; }
+  // A replaced regular file keeps its permissions and is flushed first; anything else gets
+  // `newFileMode`, and a new file is flushed only with `flushNewFile`. Then the file is closed and
+  // renamed over the name. False with errno set; the file is then deleted and the name unchanged.
+  bool Commit(mode_t newFileMode, bool flushNewFile);
+
+ private:
+  void Drop();
+  int folder_ = -1;
+  std::string name_;
+  std::string temporary_;
+  File file_;
+};
 
 }  // namespace tessaro

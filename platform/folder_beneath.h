@@ -1,6 +1,6 @@
 #pragma once
 // Folders reached beneath a base folder without following symbolic links, so that a link planted
-// among the folders of an output cannot send a write elsewhere (MoveFileInto, platform/file_copy.h,
+// among the folders of an output cannot send a write elsewhere (FileInFolder, platform/file_copy.h,
 // puts a file into such a folder).
 
 #include <string>

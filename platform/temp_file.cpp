@@ -37,25 +37,26 @@ std::optional<std::string> CreateUniqueFile(const std::string& folder, const std
   return std::string(buf.data());
 }
 
+void OverwriteWithZeros(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  static const std::vector<char> zeros(65536, '\0');
+  for (off_t at = 0; at < st.st_size;) {
+    const size_t n = static_cast<size_t>(std::min<off_t>(st.st_size - at, static_cast<off_t>(zeros.size())));
+    const ssize_t written = ::pwrite(fd, zeros.data(), n, at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    at += written;
+  }
+  ::fdatasync(fd);
+}
+
 namespace {
 
-// Overwrites the whole file with zeros and waits until they reached the device. Best effort: the file
-// is deleted afterwards whatever happens here.
 void OverwriteWithZeros(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    static const std::vector<char> zeros(65536, '\0');
-    for (off_t at = 0; at < st.st_size;) {
-      const size_t n = static_cast<size_t>(std::min<off_t>(st.st_size - at, static_cast<off_t>(zeros.size())));
-      const ssize_t written = ::pwrite(fd, zeros.data(), n, at);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) break;
-      at += written;
-    }
-    ::fdatasync(fd);
-  }
+  tessaro::OverwriteWithZeros(fd);
   ::close(fd);
 }
 

@@ -13,6 +13,10 @@ std::optional<std::string> SystemTempFolder();
 // returns its full name; nothing with errno set on failure.
 std::optional<std::string> CreateUniqueFile(const std::string& folder, const std::string& prefix);
 
+// Overwrites the whole open file with zeros and waits until they reached the device, so that data it
+// held does not stay in the free blocks once it is deleted. Best effort: nothing is reported.
+void OverwriteWithZeros(int fd);
+
 // Owns a temporary file's name: deletes the file when destroyed unless Keep() was called. A file marked
 // as holding plaintext is overwritten with zeros before it is deleted, so its data does not stay in the
 // free blocks of the temporary folder.

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,83 @@ TEST_F(ExtractTest, PlacesFilesFromAnyTemporaryFolder) {
   }
   if (inMemory) fs::remove_all(other);
   EXPECT_EQ(Outputs(), std::vector<std::string>{existing});
+}
+
+// Archives an earlier build wrote (Blowfish CBC compressed, with a text of several deflate chunks and a
+// chunk stored as it is; Triple DES EDE ECB uncompressed) restore to the very bytes they were made of.
+TEST_F(ExtractTest, ArchivesWrittenBeforeRestoreToTheSameBytes) {
+  struct Fixture {
+    const char* file;
+    std::vector<std::pair<std::string, std::string>> files;  // name and content
+  };
+  const Fixture fixtures[] = {
+      {"blowfish_cbc_zip.ksv98",
+       {{"text.txt", TextBytes(600000)},
+        {"random.bin", test::RandomBytes(20000, 11)},
+        {"seven.txt", "seven!!"},
+        {"empty", ""}}},
+      {"3des_ede_ecb_stored.ksv98",
+       {{"random.bin", test::RandomBytes(20000, 11)}, {"seven.txt", "seven!!"}, {"empty", ""}}},
+  };
+  for (const Fixture& f : fixtures) {
+    const std::string archive = std::string(TESSARO_ARCHIVE_DATA) + "/" + f.file;
+    ArchiveListing listing;
+    ASSERT_EQ(ListArcFiles(nullptr, {archive}, kFolderNone, &listing, nullptr), 1) << f.file;
+    ArchiveJob job = DecryptJob(kFolderNone);
+    ASSERT_EQ(decode(job, listing.groups[0]), 1) << f.file;
+    std::vector<std::string> expected;
+    for (const auto& [name, content] : f.files) {
+      EXPECT_TRUE(ReadFile(out() + "/" + name) == content) << f.file << " " << name;
+      expected.push_back(out() + "/" + name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Outputs(), expected) << f.file;
+    EXPECT_TRUE(FilesIn(temp()).empty());
+    fs::remove_all(out());
+    fs::create_directories(out());
+  }
+}
+
+// An entry that fails after part of it was written (a full disk at any point, damaged data found by the
+// check at its end, a cut archive) leaves no partial output and no temporary file, and an existing
+// file as it was.
+TEST_F(ExtractTest, AnEntryThatFailsHalfWayLeavesNoPartialOutput) {
+  // Over 1 MiB stored either way: the entry inflates and writes on a thread of its own.
+  const std::string x = dir.Write("src/x.txt", TextBytes(700000) + test::RandomBytes(1200000, 3));
+  for (const uint8_t compression : {0, 1}) {
+    const std::string good = ReadFile(Encrypted({x}, 3, compression));
+    std::string damaged = good;
+    damaged[good.size() / 2] ^= 0x10;
+    struct Case {
+      std::string what;
+      std::string bytes;
+      size_t limit;  // of the file size; 0 for none
+    };
+    const Case cases[] = {
+        {"full before the first byte", good, 1},
+        {"full after the first buffer", good, 300000},
+        {"full one byte before the end", good, 1900000 - 1},
+        {"a byte changed half-way", damaged, 0},
+        {"cut half-way", good.substr(0, good.size() / 2), 0},
+    };
+    for (const Case& c : cases) {
+      const std::string what = c.what + (compression ? ", compressed" : "");
+      const std::string archive = dir.Write("case.ksv98", c.bytes);
+      const std::string existing = dir.Write("out/x.txt", "keep me");
+      test::ScriptedOwner s;
+      ArchiveJob job = DecryptJob(kFolderNone);
+      job.window = job.progressList = &s;
+      {
+        std::optional<test::FileSizeLimit> full;
+        if (c.limit) full.emplace(c.limit);
+        EXPECT_EQ(decode(job, Selection(archive, {x}, kFolderNone)), 0) << what;
+      }
+      EXPECT_FALSE(s.errors.empty()) << what;
+      EXPECT_EQ(ReadFile(existing), "keep me") << what;
+      EXPECT_EQ(Outputs(), std::vector<std::string>{existing}) << what;
+      EXPECT_TRUE(FilesIn(temp()).empty()) << what;
+    }
+  }
 }
 
 TEST_F(ExtractTest, NoKnownKindIsPassedOverSilently) {

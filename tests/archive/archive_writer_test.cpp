@@ -319,7 +319,7 @@ class AbortingOwner : public test::ScriptedOwner {
   std::vector<std::string> seen;     // "path mode" of every file found there
   void AppendProgressLine(std::string_view line) override {
     ScriptedOwner::AppendProgressLine(line);
-    if (line.rfind("Encrypting", 0) != 0) return;
+    if (line.rfind("Compressing", 0) != 0) return;
     for (const auto& f : folders) {
       for (const auto& e : fs::directory_iterator(f)) {
         struct stat st {};
@@ -348,13 +348,42 @@ TEST_F(WriterTest, AbortLeavesTheOutputAndNoTemporaryFile) {
   EXPECT_EQ(LastErrorCode.load(), kAbortedByUser);
   EXPECT_EQ(ReadFile(group.szPath), before);
   EXPECT_TRUE(FilesIn(temp()).empty());
-  // The compressed copy, the encrypted copy's file, the archive being built and the output's lock: all
-  // mode 0600. The lock goes when the job ends.
-  ASSERT_EQ(aborting.seen.size(), 4u);
+  // While the entry streams, no stage has a file of its own: only the archive being built and the
+  // output's lock, both mode 0600. The lock goes when the job ends.
+  ASSERT_EQ(aborting.seen.size(), 2u);
   for (const auto& s : aborting.seen) EXPECT_EQ(s.substr(s.size() - 4), " 384") << s;
   job.files = JobFiles{};
   for (const auto& e : fs::directory_iterator(dir.path())) {
     EXPECT_NE(e.path().filename().string().rfind("ksv", 0), 0u) << e.path();
+  }
+}
+
+// A full disk at any point of the stream (inside a header, inside the first or a later buffer of an
+// entry, at the end marker): the job fails, the existing archive stays byte for byte, and neither the
+// archive being built nor any other file of the job is left.
+TEST_F(WriterTest, AFullDiskAtAnyPointLeavesTheOutputAndNoTemporaryFile) {
+  const std::string text = dir.Write("src/text.txt", TextBytes(900000));
+  const std::string random = dir.Write("src/random.bin", RandomBytes(700000, 4));
+  for (const uint8_t compression : {0, 1}) {
+    ArchiveJob job = EncryptJob(3, 1, 1, compression);
+    OutputGroup group = Group(dir.File("a.ksv98"), {text, random});
+    ASSERT_EQ(encode(job, &group), 1);
+    const std::string before = ReadFile(group.szPath);
+    const size_t size = before.size();
+    for (const size_t limit :
+         {size_t{0}, size_t{40}, size_t{5000}, size_t{300000}, size_t{600000}, size - 300000, size - 100, size - 1}) {
+      job.files = JobFiles{};
+      LastErrorCode = 0;
+      {
+        test::FileSizeLimit full(limit);
+        EXPECT_EQ(encode(job, &group), 0) << limit;
+      }
+      EXPECT_NE(LastErrorCode.load(), 0u) << limit;
+      EXPECT_EQ(ReadFile(group.szPath), before) << limit;
+      EXPECT_TRUE(FilesIn(temp()).empty()) << limit;
+      job.files = JobFiles{};
+      EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{group.szPath, random, text})) << limit;
+    }
   }
 }
 

@@ -365,6 +365,42 @@ TEST_F(CompressionTest, AbortStopsBothDirectionsWithoutAMessage) {
   EXPECT_TRUE(sink.errors.empty());
 }
 
+// An abort raised while a stream hands on its output (between any two of its buffers) stops it before
+// it reads on: the source loop and the deflating, each with 2581 and no message.
+TEST_F(CompressionTest, AnAbortBetweenBuffersStopsTheStream) {
+  const std::string src = dir.Write("src", TextBytes(1500000) + RandomBytes(500000, 9));
+  for (const bool deflate : {false, true}) {
+    size_t pieces = 0;
+    {
+      File in;
+      ASSERT_TRUE(in.Open(src, File::Mode::Read));
+      const ByteOutput count = [&](const uint8_t*, size_t) { return ++pieces > 0; };
+      ASSERT_EQ(deflate ? DeflateFile(&sink, in, count, nullptr)
+                        : PassBytes(&sink, "add()", in, std::nullopt, 2000000, count, nullptr),
+                1);
+    }
+    for (size_t at = 1; at < pieces; ++at) {
+      File in;
+      ASSERT_TRUE(in.Open(src, File::Mode::Read));
+      size_t seen = 0;
+      const ByteOutput abortAt = [&](const uint8_t*, size_t) {
+        if (++seen == at) AbortRequested = true;
+        return true;
+      };
+      LastErrorCode = 0;
+      EXPECT_EQ(deflate ? DeflateFile(&sink, in, abortAt, nullptr)
+                        : PassBytes(&sink, "add()", in, std::nullopt, 2000000, abortAt, nullptr),
+                0)
+          << at << (deflate ? " deflating" : " passing");
+      EXPECT_EQ(LastErrorCode.load(), kAbortedByUser);
+      // Deflating may still hand on what its threads already finished, never the member's end.
+      EXPECT_LE(seen, deflate ? at + 8 : at) << at;
+      AbortRequested = false;
+    }
+  }
+  EXPECT_TRUE(sink.errors.empty());
+}
+
 // A full device: the stage reports the write, it does not claim success.
 TEST_F(CompressionTest, FullDeviceFailsTheStage) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";

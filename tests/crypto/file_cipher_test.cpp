@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "crypto/blowfish.h"
+#include "crypto/cipher_stream.h"
 #include "crypto/des.h"
 #include "platform/errors.h"
 #include "platform/report.h"
@@ -309,6 +310,48 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"DesWriteFails", false, 2001}, FailureCase{"BfInputMissing", true, 2014},
                       FailureCase{"BfOutputNotCreated", true, 2000}, FailureCase{"BfWriteFails", true, 2001}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The stream behind the passes: pieces of any size give the same bytes as the whole at once, and a
+// restarted stream (its key schedule kept, a new vector) the same bytes as a new one.
+TEST(CipherStreamTest, PiecesAndRestartsGiveTheSameStream) {
+  const std::string plain = Bytes(70001, 3);
+  for (const PassCase& c : kPassCases) {
+    const std::string iv = c.mode == CipherMode::Cbc ? kIvHex : "";
+    auto make = [&](CipherDirection d) {
+      return c.blowfish ? CipherStream::ForBlowfish(kKeyHex, iv, c.mode, d, 4096)
+                        : CipherStream::ForDes(kKeyHex, iv, c.variant, c.mode, c.order, d, 4096);
+    };
+    // `input` through `stream` in pieces of 1, 2, 3 ... bytes, or whole.
+    auto run = [](CipherStream& stream, const std::string& input, bool pieces) {
+      std::string out;
+      const ByteOutput collect = [&](const uint8_t* data, size_t size) {
+        out.append(reinterpret_cast<const char*>(data), size);
+        return true;
+      };
+      const auto* p = reinterpret_cast<const uint8_t*>(input.data());
+      for (size_t at = 0, piece = 1; at < input.size(); at += piece, ++piece) {
+        piece = pieces ? std::min(piece, input.size() - at) : input.size();
+        EXPECT_TRUE(stream.Put(p + at, piece, collect));
+      }
+      EXPECT_TRUE(stream.Finish(collect));
+      return out;
+    };
+    const auto whole = make(CipherDirection::Encrypt);
+    const std::string encrypted = run(*whole, plain, false);
+    const auto reused = make(CipherDirection::Encrypt);
+    run(*reused, Bytes(5000, 4), true);
+    reused->Restart(iv);
+    EXPECT_TRUE(run(*reused, plain, true) == encrypted) << c.name;
+    EXPECT_EQ(reused->crc32(), whole->crc32()) << c.name;
+
+    const auto decrypting = make(CipherDirection::Decrypt);
+    run(*decrypting, encrypted.substr(0, 777), true);
+    decrypting->Restart(iv);
+    EXPECT_TRUE(run(*decrypting, encrypted, true) == plain) << c.name;
+    EXPECT_EQ(decrypting->plainLength(), plain.size()) << c.name;
+    EXPECT_EQ(decrypting->crc32(), ZlibCrc(plain)) << c.name;
+  }
+}
 
 TEST(FilePass, TrailerWriteFailureNamesOneByte) {
   TempDir dir;
