@@ -8,8 +8,6 @@
 // After each input: no temporary file is left, nothing was written outside the output folder, and
 // nothing crashed. Messages go nowhere: the owner is null and no log writer is installed.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +20,7 @@
 #include "archive/archive_reader.h"
 #include "archive/extract_path.h"
 #include "crypto/typed_key.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/confirmations.h"
 
 namespace {
@@ -38,22 +37,23 @@ struct Folders {
   std::string base, archive, out, tmp;
 };
 
-// Made once; never freed, so the clean-up at exit can still use it.
+// Made once in the scratch folder (on tmpfs under scripts/fuzz.sh, where the extractor's flush of the
+// output file system costs nothing); never freed, so the clean-up at exit can still use it.
 const Folders& Setup() {
   static const Folders* folders = [] {
-    char pattern[] = "/tmp/tessaro-decode-fuzz-XXXXXX";
-    Check(mkdtemp(pattern) != nullptr);
-    const std::string base = pattern;
+    const std::string& base = tessaro::fuzz::ScratchFolder("decode-fuzz");
     auto* f = new Folders{base, base + "/archive", base + "/out", base + "/tmp"};
     fs::create_directories(f->out);
     fs::create_directories(f->tmp);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Setup().base, ec);
-    });
     return f;
   }();
   return *folders;
+}
+
+// What stands in front of an archive in a self-extracting file, made once.
+const std::string& Prefix(int kind) {
+  static const std::string none, stub(tessaro::SfxStubSize, 'M'), legacy(tessaro::LegacySfxOffset, 'M');
+  return kind == 1 ? stub : kind == 2 ? legacy : none;
 }
 
 }  // namespace
@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int prefix = (data[0] >> 2) & 3;
   {
     std::ofstream archive(f.archive, std::ios::binary | std::ios::trunc);
-    if (prefix == 1) archive << std::string(tessaro::SfxStubSize, 'M');
-    if (prefix == 2) archive << std::string(tessaro::LegacySfxOffset, 'M');
+    archive << Prefix(prefix);
     archive.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
 

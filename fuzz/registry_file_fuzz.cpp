@@ -37,9 +37,7 @@ void UseStore(const std::string& folder) {
 }
 
 // Every key of both hives with its values, as an export would list them.
-std::vector<RegFileKey> StoreContents() {
-  tessaro::RegistryDb db;
-  FUZZ_CHECK(db.Open());
+std::vector<RegFileKey> StoreContents(tessaro::RegistryDb& db) {
   std::vector<RegFileKey> keys;
   for (std::string_view hive : kHives) {
     auto tree = db.KeyTree(hive);
@@ -62,15 +60,13 @@ std::string FoldAscii(std::string_view text) {
 
 // Every value of the file is in the store with the data of its last line: key paths and value names
 // compare without regard to ASCII case, and nothing else may make two of them one.
-void CheckEveryValueStored(const std::vector<RegFileKey>& file) {
+void CheckEveryValueStored(tessaro::RegistryDb& db, const std::vector<RegFileKey>& file) {
   std::map<std::pair<std::string, std::string>, const tessaro::RegValue*> last;
   std::map<std::string, std::string> spelling;
   for (const RegFileKey& key : file) {
     spelling.emplace(FoldAscii(key.path), key.path);
     for (const tessaro::RegValue& value : key.values) last[{FoldAscii(key.path), FoldAscii(value.name)}] = &value;
   }
-  tessaro::RegistryDb db;
-  FUZZ_CHECK(db.Open());
   for (const auto& [where, value] : last) {
     const auto id = db.FindKey(spelling[where.first]);
     FUZZ_CHECK(id.has_value());
@@ -124,8 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   UseStore(storeA);
   FUZZ_CHECK(tessaro::ImportRegistryFile(input, &error));
-  CheckEveryValueStored(*parsed);
-  const std::vector<RegFileKey> imported = StoreContents();
+  std::vector<RegFileKey> imported;
+  {
+    // One connection for both checks: opening a store costs more than reading it.
+    tessaro::RegistryDb db;
+    FUZZ_CHECK(db.Open());
+    CheckEveryValueStored(db, *parsed);
+    imported = StoreContents(db);
+  }
   std::vector<std::string> exports;
   for (std::string_view hive : kHives) {
     bool present = false;
@@ -140,10 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   UseStore(storeB);
   for (const std::string& file : exports) FUZZ_CHECK(tessaro::ImportRegistryFile(file, &error));
-  if (const std::vector<RegFileKey> reimported = StoreContents(); reimported != imported) {
-    std::fprintf(stderr, "imported:\n%s\nexported and imported again:\n%s", Describe(imported).c_str(),
-                 Describe(reimported).c_str());
-    FUZZ_CHECK(!"the exports import back to the same store");
+  {
+    tessaro::RegistryDb db;
+    FUZZ_CHECK(db.Open());
+    if (const std::vector<RegFileKey> reimported = StoreContents(db); reimported != imported) {
+      std::fprintf(stderr, "imported:\n%s\nexported and imported again:\n%s", Describe(imported).c_str(),
+                   Describe(reimported).c_str());
+      FUZZ_CHECK(!"the exports import back to the same store");
+    }
   }
 
   // The input, the exports and the two store folders, nothing else.

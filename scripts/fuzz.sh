@@ -9,6 +9,8 @@
 #                                 process on one core unless these say otherwise)
 #   FUZZ_TMPDIR=dir               where the targets make their work folders, default /dev/shm when
 #                                 there is one (the file targets sync what they write), else $TMPDIR
+#   FUZZ_CORPUS=dir               keep the inputs each target finds in dir/<target>, so that a later
+#                                 run goes on from them; default a scratch folder removed at the end
 # A crashing input is saved as crash-<hash> in the current folder (FUZZ_ARTIFACTS=dir to change).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,9 +28,13 @@ if [[ -n ${FUZZ_TMPDIR:-} ]]; then
 elif [[ -d /dev/shm && -w /dev/shm ]]; then
   export TMPDIR=/dev/shm
 fi
-# New inputs the fuzzer keeps go to a scratch folder, so the checked-in seeds stay small.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-fuzz-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# New inputs the fuzzer keeps go to their own folder, so the checked-in seeds stay small.
+if [[ -n ${FUZZ_CORPUS:-} ]]; then
+  scratch=$(mkdir -p "$FUZZ_CORPUS" && cd "$FUZZ_CORPUS" && pwd)
+else
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-fuzz-XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT
+fi
 artifacts=${FUZZ_ARTIFACTS:-$PWD}
 export TZ=UTC LC_ALL=C.UTF-8
 for target in "${targets[@]}"; do
