@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
+#include "selection/ui/file_count_status.h"
 #include "selection/ui/file_list_model.h"
 #include "selection/ui/item_view_stack.h"
 #include "settings/settings_record.h"
@@ -101,13 +102,10 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
     sort_.HeaderClicked(column);
     ApplySort();
   });
-  files_ = new QLabel(this);
-  files_->setObjectName(ControlName(2188));
-  bytes_ = new QLabel(this);
-  bytes_->setObjectName(ControlName(2189));
-  progress_ = new QProgressBar(this);
-  progress_->setObjectName(ControlName(2190));
-  progress_->setTextVisible(false);
+  const FileCountStatus counts = MakeFileCountStatus(this);
+  files_ = counts.files;
+  bytes_ = counts.bytes;
+  progress_ = counts.progress;
   auto* status = new QHBoxLayout;
   status->addWidget(files_);
   status->addWidget(bytes_);

@@ -19,6 +19,7 @@
 #include "selection/filter.h"
 #include "selection/folder_walk.h"
 #include "selection/list_file.h"
+#include "selection/ui/file_count_status.h"
 #include "selection/ui/item_view_stack.h"
 #include "selection/ui/list_file_dialogs.h"
 #include "selection/ui/selection_owner.h"
@@ -44,13 +45,10 @@ FileListPanel::FileListPanel(FileList& list, FileListSetup setup, QWidget* paren
   details->installEventFilter(this);
   view_->icons()->installEventFilter(this);
 
-  files_ = new QLabel(this);
-  files_->setObjectName(ControlName(2188));
-  bytes_ = new QLabel(this);
-  bytes_->setObjectName(ControlName(2189));
-  progress_ = new QProgressBar(this);
-  progress_->setObjectName(ControlName(2190));
-  progress_->setTextVisible(false);
+  const FileCountStatus counts = MakeFileCountStatus(this);
+  files_ = counts.files;
+  bytes_ = counts.bytes;
+  progress_ = counts.progress;
   progress_->setRange(0, 1);
   progress_->setValue(0);
 
