@@ -167,7 +167,7 @@ int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header,
   return 1;
 }
 
-int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, CipherStreams* ciphers) {
+int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, EntryStreams* streams) {
   constexpr std::string_view kOp = "add()";
   UiSink* window = job.window;
   const std::string& sourcePath = header->name;
@@ -179,15 +179,22 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, Cipher
   const uint32_t headerLength = HeaderLengthOf(*header);
   if (!write_header(window, archive, *header, headerLength)) return 0;
 
-  File source;
-  if (!source.Open(sourcePath, File::Mode::Read))
+  std::optional<EntryStreams> ownStreams;
+  if (!streams) streams = &ownStreams.emplace();
+  // The source may have been opened, and its deflate begun, while the entry before was ending. Either
+  // way it is read leaving its access time alone where the system lets us (its owner, or root).
+  File opened;
+  File* started = streams->deflater.Started(sourcePath);
+  if (!started && !opened.Open(sourcePath, File::Mode::ReadKeepingAccessTime) &&
+      (errno != EPERM || !opened.Open(sourcePath, File::Mode::Read))) {
     return ReportFailure(window, kMsgOpenRead, kOp, {Arg(sourcePath), Arg(SystemErrorNumber())});
+  }
+  File& source = started ? *started : opened;
   const uint64_t sourceSize = source.Size().value_or(UINT64_MAX);
   const bool compressed = header->compressionType == 1;
-  CipherStreams ownStreams;
   CipherStream* cipher = nullptr;
   if (header->encryptionType != 0) {
-    cipher = (ciphers ? *ciphers : ownStreams).For(CipherDirection::Encrypt, *header, job.key, job.iv, sourceSize);
+    cipher = streams->ciphers.For(CipherDirection::Encrypt, *header, job.key, job.iv, sourceSize);
     if (!cipher) return ReportFailure(window, kMsgUnknownEncryption, kOp, {Arg(fileName)});
     if (!cipher->ready()) return ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))});
   }
@@ -212,7 +219,7 @@ int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, Cipher
       compressedBytes += size;
       return afterSource(data, size);
     };
-    if (!DeflateFile(window, source, counted, &check)) return 0;
+    if (!streams->deflater.Deflate(window, source, counted, &check, streams->readThrough)) return 0;
     if (cipher && !cipher->Finish(toArchive)) return 0;
     if (check.bytes >= kFourGiB) return TooLarge(window, kOp, sourcePath);
     const uint32_t ratio = CompressionRatio(static_cast<uint32_t>(compressedBytes), static_cast<uint32_t>(check.bytes));
@@ -289,12 +296,20 @@ int encode(ArchiveJob& job, OutputGroup* group) {
 
   // 4. The sources.
   uint32_t addedCount = 0;
-  CipherStreams ciphers;
+  EntryStreams streams;
   uint64_t notStarted = 0;  // where the data not yet sent on its way to the device starts
   for (OutputInput& input : group->inputs) {
     input.written = false;
   }
+  size_t next = 0;  // the input after the one in its turn
+  // The next source is started while an entry ends, unless its turn may keep the old entry instead.
+  streams.readThrough = [&] {
+    if (next >= group->inputs.size()) return;
+    const std::string& source = group->inputs[next].szPath;
+    if (!keep || !kept.Find(source)) streams.deflater.StartAhead(source);
+  };
   for (OutputInput& input : group->inputs) {
+    ++next;
     if (StopIfAborted()) return 0;
     const std::string& source = input.szPath;
     if (IsJobOutput(job, source, output, out.temporaryPath())) {
@@ -324,7 +339,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
       }
     }
     if (write) {
-      if (!add(job, out.file(), &header, &ciphers)) return 0;
+      if (!add(job, out.file(), &header, &streams)) return 0;
       input.written = true;
       ++addedCount;
       // What was written starts on its way to the device while the next entries are prepared, so

@@ -8,12 +8,14 @@
 // failure or an abort at any point leaves an existing output byte for byte as it was.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "archive/archive_format.h"
 #include "archive/archive_job.h"
 #include "archive/cipher_stage.h"
 #include "archive/compression.h"
+#include "archive/file_deflater.h"
 #include "archive/output_group.h"
 #include "platform/file.h"
 
@@ -31,12 +33,21 @@ int GetHeader(const ArchiveJob& job, const std::string& sourcePath, ArchiveEntry
 int copy(UiSink* window, File& from, File& to, const ArchiveEntryHeader& header, uint32_t headerLength,
          uint32_t storedSize);
 
+// What the entries of one archive share from entry to entry: the cipher streams (each key schedule made
+// once) and the deflater with its worker threads. `readThrough`, when set, is called once an entry's
+// source has been read to the end while its last chunks are still being compressed: the time to start
+// on the next source (FileDeflater::StartAhead).
+struct EntryStreams {
+  CipherStreams ciphers;
+  FileDeflater deflater;
+  std::function<void()> readThrough;
+};
+
 // Appends one entry for the source named in `header` (from GetHeader) at the archive's position: a
 // placeholder header, the data streamed through compression and encryption, and the header rewritten
 // with the check value and sizes. Failures are reported captioned "add()" (or by the compression);
-// an abort leaves 2581 and no message.
-// `ciphers` (may be null) holds the job's cipher streams for reuse from entry to entry.
-int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, CipherStreams* ciphers = nullptr);
+// an abort leaves 2581 and no message. `streams` (may be null) are the job's, kept from entry to entry.
+int add(const ArchiveJob& job, File& archive, ArchiveEntryHeader* header, EntryStreams* streams = nullptr);
 
 // Writes the output `group->szPath` from the sources of `group`, by the job's overwrite and replace
 // policies (a "new name" answer changes group->szPath; answers that change a policy for the rest of the

@@ -23,7 +23,7 @@ class UiSink;
 inline constexpr size_t kCompressionTransferSize = 16384;
 
 // Compresses what is left of the open file `input` as one gzip member, handed to `out` piece by piece
-// in order. `counts` receives the CRC-32 and the size of the input. Non-zero on success; a failed read
+// in order (one file alone; FileDeflater compresses many in a row). `counts` receives the CRC-32 and the size of the input. Non-zero on success; a failed read
 // or deflate is shown with LastErrorCode set, an abort leaves 2581 and no message, and a refusal of
 // `out` is `out`'s own to report.
 int DeflateFile(UiSink* owner, File& input, const ByteOutput& out, StageCounts* counts);

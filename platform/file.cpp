@@ -30,13 +30,14 @@ bool File::Open(const std::string& path, Mode mode, mode_t permissions) {
   switch (mode) {
     // Without blocking: opening a pipe that nobody writes to would wait for ever.
     case Mode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
+    case Mode::ReadKeepingAccessTime: flags |= O_RDONLY | O_NONBLOCK | O_NOATIME; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
   }
   fd_ = ::open(path.c_str(), flags, permissions);
   if (fd_ < 0) return Failed();
-  if (mode == Mode::Read) {
+  if (mode == Mode::Read || mode == Mode::ReadKeepingAccessTime) {
     // Pipes, sockets and devices are no files to read: they block or never end.
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return FailAndClose();

@@ -15,6 +15,8 @@ class File {
  public:
   enum class Mode {
     Read,       // existing regular file (or folder), read only; a pipe, socket or device fails (EINVAL)
+    ReadKeepingAccessTime,  // as Read, and reading leaves the access time alone; only the file's owner
+                            // (or root) may, others fail (EPERM)
     ReadWrite,  // existing file, read and write
     Create,     // create or truncate, write only
     CreateNew,  // create, failing when the name exists

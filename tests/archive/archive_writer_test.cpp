@@ -1,6 +1,7 @@
 #include "archive/archive_writer.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -12,6 +13,7 @@
 
 #include "archive/archive_extract.h"
 #include "archive/archive_reader.h"
+#include "platform/file_time.h"
 #include "tests/archive/archive_bytes.h"
 #include "tests/archive/job_fixture.h"
 
@@ -384,6 +386,37 @@ TEST_F(WriterTest, AFullDiskAtAnyPointLeavesTheOutputAndNoTemporaryFile) {
       job.files = JobFiles{};
       EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{group.szPath, random, text})) << limit;
     }
+  }
+}
+
+// Sources are read without touching their access times, also those whose reading began ahead of their
+// turn: each entry records the time its source had before the job, and the source keeps it.
+TEST_F(WriterTest, KeepsTheSourcesAccessTimes) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < 4; ++i) {
+    sources.push_back(dir.Write("src/f" + std::to_string(i), TextBytes(200000 + i)));
+    const timespec times[2] = {{1500000000, 0}, {1600000000, 0}};  // last read before its last change
+    ASSERT_EQ(utimensat(AT_FDCWD, sources.back().c_str(), times, 0), 0);
+  }
+  ArchiveJob job = EncryptJob();
+  OutputGroup group = Group(dir.File("a.ksv98"), sources);
+  ASSERT_EQ(encode(job, &group), 1);
+
+  OpenArchive archive;
+  ASSERT_EQ(OpenArchiveAtFirstEntry(nullptr, "test", group.szPath, &archive), OpenArchiveResult::Opened);
+  ArchiveEntryHeader header;
+  uint32_t length = 0;
+  size_t entries = 0;
+  while (read_header(nullptr, archive.file, &header, &length, archive.kind)) {
+    EXPECT_EQ(header.lastAccessTime, FileTimeFromUnix(1500000000)) << header.name;
+    ASSERT_EQ(skip(nullptr, archive.file, header.storedSize), 1);
+    ++entries;
+  }
+  EXPECT_EQ(entries, sources.size());
+  for (const std::string& source : sources) {
+    struct stat st {};
+    ASSERT_EQ(stat(source.c_str(), &st), 0);
+    EXPECT_EQ(st.st_atime, 1500000000) << source;
   }
 }
 
