@@ -111,7 +111,8 @@ void WriteSampleFiles(const QString& root) {
     const QString path = QDir(root).filePath(QString::fromLatin1(name));
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1000 * ++n * n, 'x'));
+    ++n;
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1000 * n * n, 'x'));
   }
 }
 
