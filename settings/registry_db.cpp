@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/user_folders.h"
 
@@ -57,16 +58,33 @@ std::vector<uint8_t> ColumnBlob(sqlite3_stmt* s, int col) {
 // One prepared statement, finalized on every path.
 class RegStatement {
  public:
-  RegStatement(RegistryDb& db, const char* sql) : db_(db) {
-    const int rc = sqlite3_prepare_v2(db.db_, sql, -1, &stmt_, nullptr);
+  // Takes the connection's kept statement for `sql` (a literal: kept by its address), or prepares one
+  // when there is none or it is in use further up the stack.
+  RegStatement(RegistryDb& db, const char* sql) : db_(db), sql_(sql) {
+    if (auto kept = db.statements_.find(sql); kept != db.statements_.end() && kept->second) {
+      stmt_ = std::exchange(kept->second, nullptr);
+      return;
+    }
+    const int rc = sqlite3_prepare_v3(db.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
       db.Fail(rc);
+      sqlite3_finalize(stmt_);
       stmt_ = nullptr;
     }
   }
   RegStatement(const RegStatement&) = delete;
   RegStatement& operator=(const RegStatement&) = delete;
-  ~RegStatement() { sqlite3_finalize(stmt_); }
+  // Reset at once, so that an unfinished query holds no read lock, and kept for the next use.
+  ~RegStatement() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    sqlite3_stmt*& slot = db_.statements_[sql_];
+    if (slot)
+      sqlite3_finalize(stmt_);
+    else
+      slot = stmt_;
+  }
 
   bool ok() const { return stmt_ != nullptr && ok_; }
   sqlite3_stmt* get() const { return stmt_; }
@@ -110,6 +128,7 @@ class RegStatement {
     }
   }
   RegistryDb& db_;
+  const char* sql_;
   sqlite3_stmt* stmt_ = nullptr;
   bool ok_ = true;
 };
@@ -140,6 +159,8 @@ void RegistryDb::Close() {
   if (db_) {
     // Anything still open was not committed: it must not land.
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
   }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -88,6 +89,9 @@ class RegistryDb {
   bool PrepareSchema();
 
   sqlite3* db_ = nullptr;
+  // Prepared statements kept for the connection's life, by the address of their SQL text: an import
+  // runs the same few statements for every key and value.
+  std::unordered_map<const char*, sqlite3_stmt*> statements_;
   int error_ = 0;
 };
 

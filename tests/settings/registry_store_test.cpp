@@ -223,6 +223,26 @@ TEST_F(RegistryStoreTest, ConcurrentWritersFromTwoProcessesLoseNothing) {
   EXPECT_EQ(test::ValueNames(kHkcuPrefix + "Encryption").size(), 2u * kWrites + 1);
 }
 
+// A key's connection keeps its statements between calls: a query it stopped reading must not hold
+// on to an old picture of the store, so what another connection writes afterwards is seen.
+TEST_F(RegistryStoreTest, AnOpenKeySeesWhatAnotherConnectionWroteAfterItsLastRead) {
+  RegKey reader;
+  ASSERT_EQ(CreateRegKey(&sink_, &reader, kRootSettings, "Encryption"), 1);
+  ASSERT_EQ(SetRegNumber(&sink_, reader, kRootSettings, "Wipe Passes", 1), 1);
+  uint32_t number = 0;
+  ASSERT_EQ(QueryRegNumber(&sink_, reader, kRootSettings, "Wipe Passes", &number), 1);
+  {
+    RegKey writer;
+    ASSERT_EQ(OpenRegKey(&sink_, &writer, kRootSettings, "Encryption", RegAccess::Full), 1);
+    ASSERT_EQ(SetRegNumber(&sink_, writer, kRootSettings, "Wipe Passes", 2), 1);
+    ASSERT_EQ(SetRegNumber(&sink_, writer, kRootSettings, "Added", 3), 1);
+  }
+  EXPECT_EQ(QueryRegNumber(&sink_, reader, kRootSettings, "Wipe Passes", &number), 1);
+  EXPECT_EQ(number, 2u);
+  EXPECT_EQ(QueryRegNumber(&sink_, reader, kRootSettings, "Added", &number), 1);
+  EXPECT_EQ(number, 3u);
+}
+
 TEST_F(RegistryStoreTest, AKeyTransactionThatIsNotCommittedLeavesNothing) {
   RegKey key;
   ASSERT_EQ(CreateRegKey(&sink_, &key, kRootSettings, "Passwords"), 1);
