@@ -35,11 +35,24 @@ constexpr const char* kSchema =
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Orders key paths part by part without regard to case: a parent sorts before its children.
-bool KeyPathLess(const std::string& a, const std::string& b) {
-  auto rank = [](char c) { return c == '\\' ? 0 : static_cast<unsigned char>(FoldAscii(c)) + 1; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char x, char y) { return rank(x) < rank(y); });
+// A key path as bytes whose plain order is the tree order: part by part without regard to case, so a
+// parent sorts before its children. The separator becomes 0 and every other byte moves up one, the
+// two that would reach 0xff and beyond (0xfe, 0xff) as 0xff 0x00 and 0xff 0x01: no code begins another, so the
+// order of codes is the order of the strings. Made once per key, sorting then compares whole strings
+// at once; the paths of a deep tree share long beginnings.
+std::string KeyPathSortKey(std::string_view path) {
+  std::string key;
+  key.reserve(path.size());
+  for (char c : path) {
+    const unsigned rank = c == '\\' ? 0u : static_cast<unsigned char>(FoldAscii(c)) + 1u;
+    if (rank < 0xffu) {
+      key += static_cast<char>(rank);
+    } else {
+      key += '\xff';
+      key += static_cast<char>(rank - 0xffu);
+    }
+  }
+  return key;
 }
 
 std::string_view ColumnText(sqlite3_stmt* s, int col) {
@@ -300,11 +313,16 @@ std::optional<std::vector<RegKeyRow>> RegistryDb::KeyTree(std::string_view path)
                  "SELECT id, path FROM reg_key WHERE path = ?1 "
                  "OR substr(path, 1, length(?1) + 1) = ?1 || '\\' COLLATE NOCASE");
   q.Bind(1, path);
-  std::vector<RegKeyRow> rows;
-  while (q.Step()) rows.push_back({sqlite3_column_int64(q.get(), 0), std::string(ColumnText(q.get(), 1))});
+  std::vector<std::pair<std::string, RegKeyRow>> sorted;
+  while (q.Step()) {
+    RegKeyRow row{sqlite3_column_int64(q.get(), 0), std::string(ColumnText(q.get(), 1))};
+    sorted.emplace_back(KeyPathSortKey(row.path), std::move(row));
+  }
   if (q.failed()) return std::nullopt;
-  std::sort(rows.begin(), rows.end(),
-            [](const RegKeyRow& a, const RegKeyRow& b) { return KeyPathLess(a.path, b.path); });
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<RegKeyRow> rows;
+  rows.reserve(sorted.size());
+  for (auto& [key, row] : sorted) rows.push_back(std::move(row));
   return rows;
 }
 
