@@ -11,6 +11,7 @@
 #                                 there is one (the file targets sync what they write), else $TMPDIR
 #   FUZZ_CORPUS=dir               keep the inputs each target finds in dir/<target>, so that a later
 #                                 run goes on from them; default a scratch folder removed at the end
+#   ASAN_OPTIONS=...              default malloc_context_size=0:max_malloc_fill_size=0 (see below)
 # A crashing input is saved as crash-<hash> in the current folder (FUZZ_ARTIFACTS=dir to change).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +38,10 @@ else
 fi
 artifacts=${FUZZ_ARTIFACTS:-$PWD}
 export TZ=UTC LC_ALL=C.UTF-8
+# Recording a stack at every allocation and filling new blocks took a third of the registry target's
+# time; every fault is still caught, only its report lacks where the memory was allocated and freed.
+# Replaying the saved input by hand (without these options) gives the whole report.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0:max_malloc_fill_size=0}
 for target in "${targets[@]}"; do
   seeds="$root/fuzz/corpus/${target%_fuzz}"
   mkdir -p "$scratch/$target"
