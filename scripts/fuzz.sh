@@ -48,7 +48,9 @@ for target in "${targets[@]}"; do
   echo "== $target: $runs runs"
   start=$SECONDS
   # shellcheck disable=SC2086 # FUZZ_FLAGS is a list of flags
+  # Slow inputs are picked for mutation less often (every input still meets every check): the registry
+  # target's deep keys took half its time and ran it five times slower.
   "$build/fuzz/$target" -runs="$runs" -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    ${FUZZ_FLAGS:-} "$scratch/$target" "$seeds"
+    -entropic_scale_per_exec_time=1 ${FUZZ_FLAGS:-} "$scratch/$target" "$seeds"
   echo "== $target: $runs runs in $((SECONDS - start)) s"
 done
