@@ -36,10 +36,10 @@ constexpr const char* kSchema =
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A key path as bytes whose plain order is the tree order: part by part without regard to case, so a
-// parent sorts before its children. The separator becomes 0 and every other byte moves up one, the
-// two that would reach 0xff and beyond (0xfe, 0xff) as 0xff 0x00 and 0xff 0x01: no code begins another, so the
-// order of codes is the order of the strings. Made once per key, sorting then compares whole strings
-// at once; the paths of a deep tree share long beginnings.
+// parent sorts before its children. The separator becomes 0 and every other byte moves up one; the two
+// that would reach 0xff and beyond (0xfe, 0xff) become 0xff 0x00 and 0xff 0x01. No code begins another,
+// so the order of the codes is the order of the strings. Made once per key, sorting then compares whole
+// strings at once; the paths of a deep tree share long beginnings.
 std::string KeyPathSortKey(std::string_view path) {
   std::string key;
   key.reserve(path.size());
@@ -68,7 +68,8 @@ std::vector<uint8_t> ColumnBlob(sqlite3_stmt* s, int col) {
 
 }  // namespace
 
-// One prepared statement, finalized on every path.
+// One use of a prepared statement: taken from the connection's kept ones and given back, reset, on every
+// path (or finalized when the connection already keeps another for the same text).
 class RegStatement {
  public:
   // Takes the connection's kept statement for `sql` (a literal: kept by its address), or prepares one

@@ -229,15 +229,15 @@ TEST_F(RegistryStoreTest, AKeyTreeListsItsKeysInTreeOrder) {
   RegistryDb db;
   ASSERT_TRUE(db.Open());
   const std::string t = "HKEY_CURRENT_USER\\T";
-  const std::vector<std::string> created = {
-      "\\a-", "\\\xff", "\\a b", "\\Y", "\\a\\B\\c", "\\Z", "\\x", "\\\xfe", "\\a", "\\\x01", "\\z\\y", "\\a\\B"};
+  const std::vector<std::string> created = {"\\a-", "\\\xff", "\\a b", "\\Y",    "\\a\\B\\c", "\\Z",
+                                            "\\x",  "\\\xfe", "\\a",   "\\\x01", "\\z\\y",    "\\a\\B"};
   for (const std::string& path : created) ASSERT_TRUE(db.CreateKey(t + path, ""));
   const auto tree = db.KeyTree(t);
   ASSERT_TRUE(tree);
   std::vector<std::string> paths;
   for (const RegKeyRow& row : *tree) paths.push_back(row.path.substr(t.size()));
-  const std::vector<std::string> expected = {
-      "", "\\\x01", "\\a", "\\a\\B", "\\a\\B\\c", "\\a b", "\\a-", "\\x", "\\Y", "\\Z", "\\z\\y", "\\\xfe", "\\\xff"};
+  const std::vector<std::string> expected = {"",    "\\\x01", "\\a", "\\a\\B", "\\a\\B\\c", "\\a b", "\\a-",
+                                             "\\x", "\\Y",    "\\Z", "\\z\\y", "\\\xfe",    "\\\xff"};
   EXPECT_EQ(paths, expected);
 }
 
