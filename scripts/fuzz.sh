@@ -47,9 +47,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$scratch/$target"
   echo "== $target: $runs runs"
   start=$SECONDS
-  # shellcheck disable=SC2086 # FUZZ_FLAGS is a list of flags
   # Slow inputs are picked for mutation less often (every input still meets every check): the registry
   # target's deep keys took half its time and ran it five times slower.
+  # shellcheck disable=SC2086 # FUZZ_FLAGS is a list of flags
   "$build/fuzz/$target" -runs="$runs" -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     -entropic_scale_per_exec_time=1 ${FUZZ_FLAGS:-} "$scratch/$target" "$seeds"
   echo "== $target: $runs runs in $((SECONDS - start)) s"

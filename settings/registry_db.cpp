@@ -82,7 +82,6 @@ class RegStatement {
     const int rc = sqlite3_prepare_v3(db.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
     if (rc != SQLITE_OK) {
       db.Fail(rc);
-      sqlite3_finalize(stmt_);
       stmt_ = nullptr;
     }
   }
