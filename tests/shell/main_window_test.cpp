@@ -17,7 +17,7 @@
 #include <climits>
 
 #include "shell/tab_page.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
 #include "widgets/help_window.h"

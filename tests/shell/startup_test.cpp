@@ -25,7 +25,7 @@
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
 #include "shell/tab_page.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "tests/support/cheap_login_hash.h"
 #include "tests/support/temp_dir.h"
 

@@ -24,7 +24,7 @@
 #include "selection/ui/folder_tree.h"
 #include "selection/ui/item_view_stack.h"
 #include "tests/selection/list_view_double.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {

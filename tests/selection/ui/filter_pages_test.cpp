@@ -14,7 +14,7 @@
 #include "selection/filter_file.h"
 #include "selection/ui/add_items_dialog.h"
 #include "selection/ui/file_list_panel.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {

@@ -11,7 +11,7 @@
 #include "platform/job_state.h"
 #include "selection/file_list.h"
 #include "selection/ui/folder_tree.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {

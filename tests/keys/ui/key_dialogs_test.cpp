@@ -16,7 +16,7 @@
 #include "keys/ui/key_file_creation_dialog.h"
 #include "keys/ui/key_file_dialog.h"
 #include "platform/errors.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/dialog_support.h"
 

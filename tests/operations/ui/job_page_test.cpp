@@ -21,7 +21,7 @@
 #include "platform/job_state.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/dialog_support.h"
 

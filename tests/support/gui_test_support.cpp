@@ -1,4 +1,4 @@
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -47,7 +47,7 @@
 #include "shell/tab_page.h"
 #include "tests/archive/scripted_owner.h"
 #include "tests/cli/cli_runner.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "widgets/dialog_support.h"

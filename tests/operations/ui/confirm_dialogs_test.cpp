@@ -22,7 +22,7 @@
 #include "operations/ui/item_replace_dialog.h"
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/output_exists_dialog.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "widgets/dialog_support.h"
 #include "widgets/question_dialog.h"
 

@@ -21,7 +21,7 @@
 
 #include "platform/confirmations.h"
 #include "platform/errors.h"
-#include "tests/shell/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
 
