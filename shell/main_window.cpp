@@ -69,7 +69,7 @@ MainWindow::MainWindow(CommandHandlers handlers)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       handlers_(std::move(handlers)) {
   speeds_.fill(kDefaultSpeed);
-  setObjectName(QStringLiteral("dlg200"));
+  setObjectName(DialogName(200));
   setWindowTitle(Text(kMsgProgramTitle));
   setWindowIcon(ProgramIcon());
   const QSize client = DialogUnits(this, kClientWidth, kClientHeight);

@@ -45,7 +45,7 @@ QString AboutBuildDateLine() {
 }
 
 AboutBox::AboutBox(QWidget* owner) : TessaroDialog(owner) {
-  setObjectName(QStringLiteral("dlg205"));
+  setObjectName(DialogName(205));
   setWindowTitle(QStringLiteral("About ") + Text(kMsgProgramTitle));
 
   auto* picture = new QLabel(this);

@@ -1,7 +1,6 @@
 #include "widgets/confirm_dialog.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,7 +17,7 @@
 namespace tessaro::ui {
 
 ConfirmDialog::ConfirmDialog(QWidget* owner, int dialogId, const QString& caption) : TessaroDialog(owner) {
-  setObjectName(QStringLiteral("dlg%1").arg(dialogId));
+  setObjectName(DialogName(dialogId));
   setWindowTitle(caption);
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("questionBitmap"));
@@ -77,48 +76,25 @@ QComboBox* ConfirmDialog::AddChoice(const QString& label, int entriesTextId, int
   return combo;
 }
 
-QPushButton* ConfirmDialog::AddButton(const QString& text, const char* objectName) {
-  auto* button = new QPushButton(text, this);
-  button->setObjectName(QString::fromLatin1(objectName));
+QPushButton* ConfirmDialog::AddButton(const QString& text) {
+  QPushButton* button = NewButton(text, this);
   button->setAutoDefault(false);
-  button->setMinimumWidth(DialogUnits(this, 50, 0).width());
+  SetStandardWidth(button);
   buttonRow_->addWidget(button, 0, buttonCount_++);
   return button;
 }
 
-void ConfirmDialog::AddAnswerButtons(const QString& noText, const char* noName) {
-  yes_ = AddButton(QStringLiteral("&Yes"), "btnYes");
-  no_ = AddButton(noText, noName);
+void ConfirmDialog::AddAnswerButtons(const QString& noText) {
+  yes_ = AddButton(QStringLiteral("&Yes"));
+  no_ = AddButton(noText);
   yes_->setDefault(true);
   connect(yes_, &QPushButton::clicked, this, [this] { Answer(1); });
   connect(no_, &QPushButton::clicked, this, [this] { Answer(0); });
 }
 
-void ConfirmDialog::AddChoiceEntries(QMenu* menu, QComboBox* combo, const QStringList& labels) {
-  auto* group = new QActionGroup(menu);
-  for (int i = 0; i < labels.size(); ++i) {
-    QAction* entry = menu->addAction(labels[i], combo, [combo, i] { combo->setCurrentIndex(i); });
-    entry->setCheckable(true);
-    entry->setChecked(combo->currentIndex() == i);
-    group->addAction(entry);
-  }
-}
-
-QAction* ConfirmDialog::AddButtonEntry(QMenu* menu, const QString& text, QPushButton* button) {
-  QAction* entry = menu->addAction(text, button, &QPushButton::click);
-  entry->setEnabled(button->isEnabled());
-  return entry;
-}
-
 void ConfirmDialog::AddAnswerEntries(QMenu* menu, const QString& noText) {
   AddButtonEntry(menu, noText, no_);
   AddButtonEntry(menu, QStringLiteral("&Yes"), yes_);
-}
-
-void ConfirmDialog::AddCheckEntry(QMenu* menu, const QString& text, QCheckBox* box) {
-  QAction* toggle = menu->addAction(text, box, &QCheckBox::toggle);
-  toggle->setCheckable(true);
-  toggle->setChecked(box->isChecked());
 }
 
 QString DisplayPath(const std::string& path) { return QString::fromStdString(ShortenPathForDisplay(path, 50)); }

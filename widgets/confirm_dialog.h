@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "widgets/dialog_support.h"
 #include "widgets/tessaro_dialog.h"
 
 class QAction;
@@ -31,22 +32,17 @@ class ConfirmDialog : public TessaroDialog {
   void AddWidget(QWidget* widget);
   // A combo box with its label; the entries come from a numbered text list.
   QComboBox* AddChoice(const QString& label, int entriesTextId, int current);
-  // A button of the bottom row, in the order of the calls.
-  QPushButton* AddButton(const QString& text, const char* objectName);
+  // A button of the bottom row, in the order of the calls, named by its label (ButtonName).
+  QPushButton* AddButton(const QString& text);
   // "&Yes" (the default button, answering 1) and the negative button `noText` (answering 0), in that
   // order; both call Answer.
-  void AddAnswerButtons(const QString& noText, const char* noName);
+  void AddAnswerButtons(const QString& noText);
   // What the two answer buttons do: end with `result`. Dialogs that store a choice first override it.
   virtual void Answer(int result) { done(result); }
 
-  // Adds a checkable menu entry for each entry of `combo` that selects it; the current one is marked.
-  void AddChoiceEntries(QMenu* menu, QComboBox* combo, const QStringList& labels);
-  // A menu entry that presses `button` (disabled with it).
-  QAction* AddButtonEntry(QMenu* menu, const QString& text, QPushButton* button);
-  // The menu entries of the answer buttons: `noText` first, then "&Yes".
+  // The menu entries of the answer buttons: `noText` first, then "&Yes". The other entries come from
+  // dialog_support.h (AddButtonEntry, AddChoiceEntries, AddCheckEntry).
   void AddAnswerEntries(QMenu* menu, const QString& noText);
-  // A checkable menu entry that toggles `box`.
-  void AddCheckEntry(QMenu* menu, const QString& text, QCheckBox* box);
 
   QPushButton* yes_ = nullptr;
   QPushButton* no_ = nullptr;

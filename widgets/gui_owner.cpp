@@ -14,12 +14,6 @@
 #include "widgets/ui_thread.h"
 
 namespace tessaro::ui {
-namespace {
-
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
-
 GuiOwner::GuiOwner(QWidget* window, int progressListId) : window_(window), progressListId_(progressListId) {}
 
 void GuiOwner::ShowError(std::string_view caption, std::string_view text) {

@@ -8,7 +8,7 @@ namespace tessaro::ui {
 QuestionDialog::QuestionDialog(QWidget* owner, const QString& title, const QString& question)
     : ConfirmDialog(owner, 251, title) {
   AddText(question);
-  AddAnswerButtons(QStringLiteral("&No"), "btnNo");
+  AddAnswerButtons(QStringLiteral("&No"));
   yes_->setFocus();
 }
 

@@ -26,7 +26,7 @@ constexpr int kHexCodeHelpTopic = 370;
 
 HexCodeDialog::HexCodeDialog(QWidget* owner, std::string_view currentKeyHex, const HexCodeOptions& options)
     : TessaroDialog(owner, kHexCodeHelpTopic), options_(options) {
-  setObjectName(QStringLiteral("dlg370"));
+  setObjectName(DialogName(370));
   const std::string_view caption = KeyIdCaption(options.keyId);
   setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 
@@ -36,30 +36,21 @@ HexCodeDialog::HexCodeDialog(QWidget* owner, std::string_view currentKeyHex, con
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(key_);
 
-  random_ = new QPushButton(QStringLiteral("&Random"), this);
-  random_->setObjectName(QStringLiteral("btnRandom"));
+  random_ = NewButton(QStringLiteral("&Random"), this);
   random_->setEnabled(options.randomAllowed);
-  keyFile_ = new QPushButton(QStringLiteral("&Key File"), this);
-  keyFile_->setObjectName(QStringLiteral("btnKeyFile"));
+  keyFile_ = NewButton(QStringLiteral("&Key File"), this);
   keyFile_->setEnabled(options.keyFile != nullptr);
-  cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-  cancel_->setObjectName(ControlName(2998));
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setObjectName(ControlName(2999));
+  cancel_ = NewButton(QStringLiteral("&Cancel"), this, kCancelButton);
+  ok_ = NewButton(QStringLiteral("OK"), this, kOkButton);
   ok_->setDefault(true);
   connect(random_, &QPushButton::clicked, this, &HexCodeDialog::Random);
   connect(keyFile_, &QPushButton::clicked, this, &HexCodeDialog::FromKeyFile);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {random_, keyFile_}) buttons->addWidget(b);
-  buttons->addStretch();
-  for (QPushButton* b : {cancel_, ok_}) buttons->addWidget(b);
-  for (QPushButton* b : {random_, keyFile_, cancel_, ok_}) b->setMinimumWidth(DialogUnits(this, 50, 0).width());
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(this, {random_, keyFile_}, {cancel_, ok_}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
   key_->field()->setFocus();
 }
@@ -91,9 +82,7 @@ void HexCodeDialog::FromKeyFile() {
 void HexCodeDialog::FillContextMenu(QMenu* menu) {
   key_->AddViewEntries(menu);
   menu->addSeparator();
-  for (QPushButton* b : {random_, keyFile_, cancel_, ok_}) {
-    menu->addAction(b->text(), b, &QPushButton::click)->setEnabled(b->isEnabled());
-  }
+  for (QPushButton* b : {random_, keyFile_, cancel_, ok_}) AddButtonEntry(menu, b->text(), b);
 }
 
 std::optional<SecretBuffer> RunHexCodeDialog(QWidget* owner, std::string_view currentKeyHex,

@@ -28,8 +28,6 @@ constexpr int kKeyFileHelpTopic = 371;
 constexpr size_t kShownPathLength = 40;
 constexpr int kMaxNumberDigits = 9;
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 }  // namespace
 
 KeyFileDialog::KeyFileDialog(QWidget* owner, int keyId, std::string keyFile)
@@ -38,21 +36,19 @@ KeyFileDialog::KeyFileDialog(QWidget* owner, int keyId, std::string keyFile)
       keyId_(keyId),
       keyLength_(KeyLengthOf(keyId)) {
   setObjectName(QStringLiteral("keyFileDialog"));
-  setWindowTitle(FromUtf8(KeyIdCaption(keyId)));
+  setWindowTitle(ToQString(KeyIdCaption(keyId)));
 
   path_ = new QLabel(this);
   path_->setObjectName(QStringLiteral("keyFilePath"));
   path_->setTextFormat(Qt::PlainText);
   path_->setMinimumWidth(DialogUnits(this, 170, 0).width());
-  browse_ = new QPushButton(QStringLiteral("&Browse"), this);
-  browse_->setObjectName(QStringLiteral("btnBrowse"));
+  browse_ = NewButton(QStringLiteral("&Browse"), this);
   hash_ = new QLineEdit(this);
   hash_->setObjectName(QStringLiteral("hashField"));
   hash_->setReadOnly(true);
   hash_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   hash_->setMinimumWidth(hash_->fontMetrics().horizontalAdvance(QString(42, u'0')));
-  compute_ = new QPushButton(QStringLiteral("C&ompute"), this);
-  compute_->setObjectName(QStringLiteral("btnCompute"));
+  compute_ = NewButton(QStringLiteral("C&ompute"), this);
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("keyCount"));
   number_ = new QLineEdit(this);
@@ -61,10 +57,8 @@ KeyFileDialog::KeyFileDialog(QWidget* owner, int keyId, std::string keyFile)
   number_->setMaxLength(kMaxNumberDigits);
   number_->setMaximumWidth(DialogUnits(this, 50, 0).width());
   key_ = new KeyViewField(this, keyLength_, /*editable=*/false);
-  cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-  cancel_->setObjectName(ControlName(2998));
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setObjectName(ControlName(2999));
+  cancel_ = NewButton(QStringLiteral("&Cancel"), this, kCancelButton);
+  ok_ = NewButton(QStringLiteral("OK"), this, kOkButton);
   ok_->setDefault(true);
 
   connect(browse_, &QPushButton::clicked, this, &KeyFileDialog::Browse);
@@ -75,9 +69,7 @@ KeyFileDialog::KeyFileDialog(QWidget* owner, int keyId, std::string keyFile)
 
   auto* grid = new QGridLayout;
   const auto addRow = [&](int row, const QString& label, QWidget* value, QWidget* button) {
-    auto* caption = new QLabel(label, this);
-    caption->setBuddy(value);
-    grid->addWidget(caption, row, 0);
+    grid->addWidget(NewLabelFor(label, value), row, 0);
     grid->addWidget(value, row, 1);
     if (button) grid->addWidget(button, row, 2);
   };
@@ -92,14 +84,10 @@ KeyFileDialog::KeyFileDialog(QWidget* owner, int keyId, std::string keyFile)
   keyCaption->widget()->setMinimumHeight(key_->field()->sizeHint().height());
   grid->setColumnStretch(1, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cancel_);
-  buttons->addWidget(ok_);
-  for (QPushButton* b : {browse_, compute_, cancel_, ok_}) b->setMinimumWidth(DialogUnits(this, 50, 0).width());
+  for (QPushButton* b : {browse_, compute_}) SetStandardWidth(b);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(this, {}, {cancel_, ok_}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   UseKeyFile(std::move(keyFile));
@@ -109,8 +97,8 @@ KeyFileDialog::~KeyFileDialog() = default;
 
 void KeyFileDialog::UseKeyFile(std::string path) {
   keyFile_ = std::move(path);
-  path_->setText(FromUtf8(ShortenPathForDisplay(keyFile_, kShownPathLength)));
-  path_->setToolTip(FromUtf8(keyFile_));
+  path_->setText(ToQString(ShortenPathForDisplay(keyFile_, kShownPathLength)));
+  path_->setToolTip(ToQString(keyFile_));
   keyCount_ = KeyFileKeyCount(keyFile_, keyLength_);
   count_->setText(QString::number(keyCount_));
   hash_->clear();
@@ -124,7 +112,7 @@ void KeyFileDialog::UseKeyFile(std::string path) {
 
 void KeyFileDialog::Browse() {
   const QString chosen =
-      QFileDialog::getOpenFileName(this, Text(kMsgDefaultKeyFile), QFileInfo(FromUtf8(keyFile_)).absolutePath(),
+      QFileDialog::getOpenFileName(this, Text(kMsgDefaultKeyFile), QFileInfo(ToQString(keyFile_)).absolutePath(),
                                    FileDialogFilter(kMsgKeyFileFilter));
   if (!chosen.isEmpty()) UseKeyFile(chosen.toStdString());
 }
@@ -133,7 +121,7 @@ void KeyFileDialog::Compute() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::optional<std::string> fingerprint = KeyFileFingerprint(keyFile_);
   QApplication::restoreOverrideCursor();
-  hash_->setText(fingerprint ? FromUtf8(*fingerprint) : QString());
+  hash_->setText(fingerprint ? ToQString(*fingerprint) : QString());
 }
 
 void KeyFileDialog::NumberEdited(const QString& text) {
@@ -172,9 +160,7 @@ void KeyFileDialog::accept() {
 void KeyFileDialog::FillContextMenu(QMenu* menu) {
   key_->AddViewEntries(menu);
   menu->addSeparator();
-  for (QPushButton* b : {browse_, compute_, cancel_, ok_}) {
-    menu->addAction(b->text(), b, &QPushButton::click)->setEnabled(b->isEnabled());
-  }
+  for (QPushButton* b : {browse_, compute_, cancel_, ok_}) AddButtonEntry(menu, b->text(), b);
 }
 
 }  // namespace tessaro::ui

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -14,27 +15,20 @@ namespace tessaro::ui {
 
 LoginDialog::LoginDialog(QWidget* owner, int dialogId, int helpTopic, const QString& caption)
     : TessaroDialog(owner, helpTopic) {
-  setObjectName(QStringLiteral("dlg%1").arg(dialogId));
+  setObjectName(DialogName(dialogId));
   setWindowTitle(caption);
   fields_ = new QFormLayout;
   fields_->setLabelAlignment(Qt::AlignLeft);
-  cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
-  cancel_->setObjectName(ControlName(2998));
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setObjectName(ControlName(2999));
+  cancel_ = NewButton(QStringLiteral("&Cancel"), this, kCancelButton);
+  ok_ = NewButton(QStringLiteral("OK"), this, kOkButton);
   ok_->setDefault(true);
-  for (QPushButton* b : {cancel_, ok_}) b->setMinimumWidth(DialogUnits(this, 50, 0).width());
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok_, &QPushButton::clicked, this, [this] { OnOk(); });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cancel_);
-  buttons->addWidget(ok_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields_);
   layout->addSpacing(DialogUnits(this, 0, 4).height());
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow(this, {}, {cancel_, ok_}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -43,11 +37,10 @@ LoginDialog::~LoginDialog() {
 }
 
 QLineEdit* LoginDialog::AddPasswordField(const QString& label, int controlId) {
-  auto* field = new QLineEdit(this);
-  field->setObjectName(ControlName(controlId));
+  auto* field = Numbered(new QLineEdit(this), controlId);
   field->setEchoMode(QLineEdit::Password);
   field->setMinimumWidth(DialogUnits(this, 110, 0).width());
-  fields_->addRow(label, field);
+  fields_->addRow(NewLabelFor(label, field), field);
   return field;
 }
 

@@ -23,7 +23,7 @@ ConfirmCancelDialog::ConfirmCancelDialog(QWidget* owner, CancelQuestion& questio
   confirm_->setObjectName(QStringLiteral("confirmCheck"));
   confirm_->setChecked(question.confirmCancel.value_or(StateOutsideWizards()));
   AddWidget(confirm_);
-  AddAnswerButtons(QStringLiteral("&No"), "btnNo");
+  AddAnswerButtons(QStringLiteral("&No"));
 }
 
 void ConfirmCancelDialog::done(int result) {

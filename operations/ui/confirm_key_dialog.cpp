@@ -42,10 +42,10 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretBuffer& workingKeyHex, 
   prompt->setBuddy(field_);
   AddWidget(field_);
 
-  default_ = AddButton(QStringLiteral("&Default"), "btnDefault");
-  hex_ = AddButton(QStringLiteral("&Hex"), "btnHex");
-  cancel_ = AddButton(QStringLiteral("&Cancel"), "btnCancel");
-  ok_ = AddButton(QStringLiteral("OK"), "btnOk");
+  default_ = AddButton(QStringLiteral("&Default"));
+  hex_ = AddButton(QStringLiteral("&Hex"));
+  cancel_ = AddButton(QStringLiteral("&Cancel"));
+  ok_ = AddButton(QStringLiteral("OK"));
   ok_->setDefault(true);
   default_->setEnabled(options.loggedIn && options.defaultKeyHex != nullptr);
   hex_->setEnabled(options.hexEntry != nullptr);

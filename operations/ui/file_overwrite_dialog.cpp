@@ -17,7 +17,7 @@ FileOverwriteDialog::FileOverwriteDialog(QWidget* owner, FileOverwriteQuestion& 
   AddDetail(QString::fromStdString(question.entryDateSize));
   mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), kMsgExtractOverwriteChoices,
                     int(question.modeOverWrite.value_or(kItemAsk)));
-  AddAnswerButtons(QStringLiteral("&Skip"), "btnSkip");
+  AddAnswerButtons(QStringLiteral("&Skip"));
 }
 
 void FileOverwriteDialog::Answer(int result) {

@@ -17,7 +17,7 @@ ItemReplaceDialog::ItemReplaceDialog(QWidget* owner, ItemReplaceQuestion& questi
   AddDetail(QString::fromStdString(question.inputDateSize));
   mode_ = AddChoice(QStringLiteral("If other files already exists in the output file proceed as follows:"),
                     kMsgDecryptOverwriteChoices, int(question.modeReplace));
-  AddAnswerButtons(QStringLiteral("&Skip"), "btnSkip");
+  AddAnswerButtons(QStringLiteral("&Skip"));
 }
 
 void ItemReplaceDialog::Answer(int result) {

@@ -18,7 +18,7 @@ ItemWipeDialog::ItemWipeDialog(QWidget* owner, ItemWipeQuestion& question)
   AddWidget(confirm_);
   // The box is the setting itself: a click changes it at once, whatever the answer.
   connect(confirm_, &QCheckBox::toggled, this, [this](bool on) { question_.confirmWipe = on; });
-  AddAnswerButtons(QStringLiteral("&No"), "btnNo");
+  AddAnswerButtons(QStringLiteral("&No"));
 }
 
 void ItemWipeDialog::FillContextMenu(QMenu* menu) {

@@ -38,10 +38,10 @@ OutputExistsDialog::OutputExistsDialog(QWidget* owner, OutputExistsQuestion& que
   mode_ = AddChoice(QStringLiteral("In the future proceed as follows:"), kMsgArchiveExistsChoices,
                     int(question.modeOverwrite));
 
-  add_ = AddButton(QStringLiteral("&Add"), "btnAdd");
-  overwrite_ = AddButton(QStringLiteral("&Overwrite"), "btnOverwrite");
-  new_ = AddButton(QStringLiteral("&New"), "btnNew");
-  cancel_ = AddButton(QStringLiteral("&Cancel"), "btnCancel");
+  add_ = AddButton(QStringLiteral("&Add"));
+  overwrite_ = AddButton(QStringLiteral("&Overwrite"));
+  new_ = AddButton(QStringLiteral("&New"));
+  cancel_ = AddButton(QStringLiteral("&Cancel"));
   connect(add_, &QPushButton::clicked, this, [this] { Finish(OutputChoice::Add); });
   connect(overwrite_, &QPushButton::clicked, this, [this] { Finish(OutputChoice::Overwrite); });
   connect(new_, &QPushButton::clicked, this, &OutputExistsDialog::ChooseNewName);

@@ -58,16 +58,6 @@ QString Status(const char* format, uint64_t value) {
   return QString::fromStdString(FormatText(format, {Arg(static_cast<unsigned long>(value))}));
 }
 
-QString BytesText() {
-  return QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(SelectedByteCount.load()))}));
-}
-
-template <class T>
-T* Numbered(T* widget, int id) {
-  widget->setObjectName(ControlName(id));
-  return widget;
-}
-
 }  // namespace
 
 AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& view, AddItemsSettings& settings)
@@ -77,7 +67,7 @@ AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& vie
       settings_(settings),
       filter_(settings.applyFilter),
       recurse_(settings.recurse) {
-  setObjectName(QStringLiteral("dlg297"));
+  setObjectName(DialogName(297));
   setWindowTitle(Caption(settings.wizard));
   owner_ = std::make_unique<SelectionOwner>(this);
   WorkingFilter = CurrentFilter;
@@ -203,7 +193,7 @@ AddItemsDialog::AddItemsDialog(QWidget* owner, FileList& list, FileListView& vie
   tree_->SelectPath(QString::fromStdString(settings.addFolder));
   AbortRequested = false;
   files_->setText(Status("%lu file(s) ", SelectedFileCount));
-  bytes_->setText(BytesText());
+  bytes_->setText(BytesStatusText(SelectedByteCount));
   RefreshControls();
   ok_->setFocus();
 }
@@ -256,7 +246,7 @@ void AddItemsDialog::ShowPage(int index) {
 
 void AddItemsDialog::SetStatus(const QString& files) {
   files_->setText(files);
-  bytes_->setText(BytesText());
+  bytes_->setText(BytesStatusText(SelectedByteCount));
 }
 
 void AddItemsDialog::AddRows(AddRowsMode mode) {
@@ -393,7 +383,7 @@ void AddItemsDialog::FillContextMenu(QMenu* menu) {
   auto* group = new QActionGroup(menu);
   for (int i = 0; i < kFilterPageCount; ++i) {
     QAction* a = menu->addAction(QString::fromLatin1(tabs[i]), this, [this, i] { tabs_->setCurrentIndex(i); });
-    a->setObjectName(QStringLiteral("cmd%1").arg(30 + i));
+    a->setObjectName(CommandName(30 + i));
     a->setCheckable(true);
     a->setChecked(pageIndex_ == i);
     a->setActionGroup(group);
@@ -401,7 +391,7 @@ void AddItemsDialog::FillContextMenu(QMenu* menu) {
   menu->addSeparator();
   auto entry = [&](int id, const QString& text, QAbstractButton* button) {
     QAction* a = menu->addAction(text, button, [button] { button->click(); });
-    a->setObjectName(QStringLiteral("cmd%1").arg(id));
+    a->setObjectName(CommandName(id));
     a->setEnabled(button->isEnabled());
     if (button->isCheckable()) {
       a->setCheckable(true);
@@ -437,7 +427,7 @@ QMenu* AddItemsDialog::BuildListMenu() {
               {AddRowsMode::NotMarked, "Not Marked", selected < rows}};
   for (const auto& a : adds) {
     QAction* action = add->addAction(QString::fromLatin1(a.text), this, [this, mode = a.mode] { AddRows(mode); });
-    action->setObjectName(QStringLiteral("cmd%1").arg(static_cast<int>(a.mode)));
+    action->setObjectName(CommandName(static_cast<int>(a.mode)));
     action->setEnabled(a.enabled && !busy_);
   }
   contents_->FillViewMenu(menu->addMenu(QStringLiteral("View")));

@@ -16,10 +16,6 @@ namespace {
 constexpr size_t kImmediateRows = 20000;
 constexpr int kBatchMilliseconds = 200;
 
-QString ToQString(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 template <class T>
 int Order(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);

@@ -19,12 +19,6 @@
 namespace tessaro::ui {
 namespace {
 
-template <class T>
-T* Numbered(T* widget, int id) {
-  widget->setObjectName(ControlName(id));
-  return widget;
-}
-
 QSpinBox* UpDown(QWidget* parent, int id, int low, int high) {
   auto* spin = Numbered(new QSpinBox(parent), id);
   spin->setRange(low, high);

@@ -61,7 +61,7 @@ void SpaceLight::paintEvent(QPaintEvent*) {
 FolderBrowserDialog::FolderBrowserDialog(QWidget* owner, FolderBrowserKind kind, const QString& path, int wizard,
                                          const QString& caption)
     : TessaroDialog(owner), kind_(kind) {
-  setObjectName(QStringLiteral("dlg%1").arg(static_cast<int>(kind)));
+  setObjectName(DialogName(static_cast<int>(kind)));
   const bool browse = kind == FolderBrowserKind::BrowseForFolder;
   setWindowTitle(browse ? caption : AddFolderCaption(wizard));
 

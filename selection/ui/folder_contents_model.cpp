@@ -20,8 +20,6 @@
 namespace tessaro::ui {
 namespace {
 
-QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 int CompareEntries(const FolderEntry& a, const FolderEntry& b, int column) {
   switch (column) {
     case kColumnModified: return a.modified < b.modified ? -1 : (a.modified > b.modified ? 1 : 0);

@@ -1,4 +1,5 @@
 #include "selection/ui/item_view_stack.h"
+#include "widgets/dialog_support.h"
 
 #include <QActionGroup>
 #include <QFontMetrics>
@@ -113,12 +114,17 @@ void ItemViewStack::FillViewMenu(QMenu* menu) {
                                                 {kViewList, "List"}};
   for (const auto& [style, text] : styles) {
     QAction* a = menu->addAction(QString::fromLatin1(text));
-    a->setObjectName(QStringLiteral("cmd%1").arg(style));
+    a->setObjectName(CommandName(style));
     a->setCheckable(true);
     a->setChecked(style_ == style);
     a->setActionGroup(group);
     connect(a, &QAction::triggered, this, [this, style = style] { SetViewStyle(style); });
   }
+}
+
+void ItemViewStack::NameViews(const QString& name) {
+  SetControlName(details_, name);
+  SetControlName(icons_, name);
 }
 
 }  // namespace tessaro::ui

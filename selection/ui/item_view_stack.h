@@ -36,6 +36,8 @@ class ItemViewStack : public QStackedWidget {
   // Makes `row` the current row and its only selected one.
   void SelectRow(int row);
 
+  // Names both views for assistive technology (the stack itself never has the focus).
+  void NameViews(const QString& name);
   // Adds the four styles to `menu`, the current one checked.
   void FillViewMenu(class QMenu* menu);
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "selection/ui/file_list_model.h"
+#include "widgets/dialog_support.h"
 
 namespace tessaro::ui {
 
@@ -38,7 +39,7 @@ void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply
       column = col;
       apply();
     });
-    a->setObjectName(QStringLiteral("cmd%1").arg(c.command));
+    a->setObjectName(CommandName(c.command));
     a->setCheckable(true);
     a->setChecked(column == c.column);
     a->setActionGroup(byColumn);
@@ -52,7 +53,7 @@ void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply
           if (column < 0) column = kColumnName;
           apply();
         });
-    a->setObjectName(QStringLiteral("cmd%1").arg(down ? 119 : 118));
+    a->setObjectName(CommandName(down ? 119 : 118));
     a->setCheckable(true);
     a->setChecked(descending == down);
     a->setActionGroup(direction);
