@@ -365,6 +365,14 @@ int SettingsModel::StoreSettingBinary(UiSink* owner, std::string_view section, s
                        static_cast<uint32_t>(data.size()));
 }
 
+int SettingsModel::StoreFilterValue(UiSink* owner, const FilterRegistryValue& value) {
+  if (const auto* number = std::get_if<uint32_t>(&value.data))
+    return StoreSettingNumber(owner, value.section, value.name, *number);
+  if (const auto* text = std::get_if<std::string>(&value.data))
+    return StoreSettingText(owner, value.section, value.name, *text);
+  return StoreSettingBinary(owner, value.section, value.name, std::get<std::vector<uint8_t>>(value.data));
+}
+
 SettingsModel& AppSettings() {
   static SettingsModel model(&CurrentFilter);
   return model;

@@ -14,6 +14,7 @@
 
 #include "platform/secure_wipe.h"
 #include "selection/filter.h"
+#include "selection/filter_registry.h"
 #include "settings/login_hooks.h"
 #include "settings/settings_record.h"
 #include "settings/settings_table.h"
@@ -80,6 +81,8 @@ class SettingsModel {
   int StoreSettingText(UiSink* owner, std::string_view section, std::string_view name, std::string_view text);
   int StoreSettingNumber(UiSink* owner, std::string_view section, std::string_view name, uint32_t number);
   int StoreSettingBinary(UiSink* owner, std::string_view section, std::string_view name, std::span<const uint8_t> data);
+  // One value of the filter sections, by the type its data has; the same rules.
+  int StoreFilterValue(UiSink* owner, const FilterRegistryValue& value);
 
  private:
   int WriteDefaultSections(UiSink* owner, const StoredLogin& login);

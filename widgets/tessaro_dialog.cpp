@@ -1,6 +1,7 @@
 #include "widgets/tessaro_dialog.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -44,6 +45,16 @@ void TessaroDialog::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = BuildContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
+}
+
+void TessaroDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (!minimizesMainWindow_ || event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
+    return;
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!owner) return;
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  owner->showMinimized();
 }
 
 void TessaroDialog::keyPressEvent(QKeyEvent* event) {

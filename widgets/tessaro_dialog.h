@@ -24,6 +24,8 @@ class TessaroDialog : public QDialog {
  protected:
   // A "Help" button (2997) that shows the dialog's help topic, as F1 does.
   QPushButton* HelpButton();
+  // Wizard steps and job pages: minimizing the dialog minimizes the main window instead.
+  void SetMinimizesMainWindow(bool on) { minimizesMainWindow_ = on; }
 
   // The dialog's own entries of the right-click menu; "About" and "Help" follow them.
   virtual void FillContextMenu(QMenu* /*menu*/) {}
@@ -31,10 +33,12 @@ class TessaroDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   int helpTopic_;
   bool placed_ = false;
+  bool minimizesMainWindow_ = false;
 };
 
 }  // namespace tessaro::ui

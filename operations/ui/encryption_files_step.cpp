@@ -21,43 +21,35 @@
 namespace tessaro::ui {
 namespace {
 
-QPushButton* NumberedButton(const QString& text, int id, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(ControlName(id));
-  return button;
-}
+constexpr int kListFileField = 2532;
+constexpr int kOpenButton = 2981;
+constexpr int kAddButton = 2982;
+constexpr int kSaveButton = 2983;
+constexpr int kStartDelay = 50;  // ms after the step shows
 
 }  // namespace
 
 EncryptionFilesStep::EncryptionFilesStep(QWidget* owner, EncryptionWizardContext& context)
-    : TessaroDialog(owner, 20), context_(context) {
-  setWindowTitle(QStringLiteral("Encryption Wizard (Step 1 of 4) - File Selection"));
-  setObjectName(QStringLiteral("dlg206"));
+    : WizardStep(owner, {206, 20, QStringLiteral("Encryption Wizard (Step 1 of 4) - File Selection"), true, false}),
+      context_(context) {
   EncryptionSettings& settings = context_.settings->encryption;
   FileListSetup setup;
   setup.wizard = kEncryptionWizard;
   setup.sorted = settings.sortListView != 0;
   panel_ = new FileListPanel(*context_.files, setup, this);
-  listFile_ = new QLineEdit(this);
-  listFile_->setObjectName(ControlName(2532));
+  listFile_ = Numbered(new QLineEdit(this), kListFileField);
   listFile_->setReadOnly(true);
-  open_ = NumberedButton(QStringLiteral("&Open"), 2981, this);
-  add_ = NumberedButton(QStringLiteral("&Add"), 2982, this);
-  save_ = NumberedButton(QStringLiteral("&Save As"), 2983, this);
-  next_ = NumberedButton(QStringLiteral("&Next >>"), 2993, this);
-  auto* cancel = NumberedButton(QStringLiteral("&Cancel"), 2998, this);
+  open_ = NewButton(QStringLiteral("&Open"), this, kOpenButton);
+  add_ = NewButton(QStringLiteral("&Add"), this, kAddButton);
+  save_ = NewButton(QStringLiteral("&Save As"), this, kSaveButton);
 
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {open_, add_, save_}) buttons->addWidget(b);
-  buttons->addStretch();
-  for (QPushButton* b : {next_, cancel, HelpButton()}) buttons->addWidget(b);
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(NewLabelFor(QStringLiteral("List file:"), listFile_));
+  listRow->addWidget(listFile_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panel_, 1);
-  auto* listRow = new QHBoxLayout;
-  listRow->addWidget(new QLabel(QStringLiteral("List file:"), this));
-  listRow->addWidget(listFile_, 1);
   layout->addLayout(listRow);
-  layout->addLayout(buttons);
+  layout->addLayout(StandardButtons({open_, add_, save_}));
 
   connect(open_, &QPushButton::clicked, this, [this] {
     if (panel_->OpenListFile()) listFile_->setText(panel_->currentListFile());
@@ -68,14 +60,12 @@ EncryptionFilesStep::EncryptionFilesStep(QWidget* owner, EncryptionWizardContext
     save_->setFocus();
   });
   connect(add_, &QPushButton::clicked, this, &EncryptionFilesStep::AddItems);
-  connect(next_, &QPushButton::clicked, this, &EncryptionFilesStep::Next);
-  connect(cancel, &QPushButton::clicked, this, &EncryptionFilesStep::reject);
   connect(panel_, &FileListPanel::busyChanged, this, &EncryptionFilesStep::Refresh);
   connect(panel_, &FileListPanel::listChanged, this, &EncryptionFilesStep::Refresh);
 
   // The list file of "Load List" is read once the step shows.
   if (settings.loadList && !settings.listFile.empty()) {
-    QTimer::singleShot(50, this, [this, path = QString::fromStdString(settings.listFile)] {
+    QTimer::singleShot(kStartDelay, this, [this, path = QString::fromStdString(settings.listFile)] {
       if (panel_->OpenListFile(path)) listFile_->setText(path);
       Refresh();
       open_->setFocus();
@@ -83,7 +73,7 @@ EncryptionFilesStep::EncryptionFilesStep(QWidget* owner, EncryptionWizardContext
   }
   // Files and folders named on the command line go in like a drop.
   if (!context_.inputs.empty()) {
-    QTimer::singleShot(50, this, [this] {
+    QTimer::singleShot(kStartDelay, this, [this] {
       QList<QUrl> urls;
       for (const std::string& path : context_.inputs) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
       panel_->AddUrls(urls);
@@ -99,7 +89,7 @@ void EncryptionFilesStep::Refresh() {
   const bool rows = panel_->model()->rowCount() > 0;
   open_->setEnabled(!busy);
   add_->setEnabled(!busy);
-  next_->setEnabled(!busy && rows);
+  nextButton()->setEnabled(!busy && rows);
   save_->setEnabled(!busy && rows);
 }
 
@@ -108,42 +98,39 @@ void EncryptionFilesStep::AddItems() {
   AddItemsSettings settings = context_.addItemsSettings();
   RunAddItemsDialog(this, *context_.files, *panel_, settings);
   if (context_.keepAddItemsSettings) context_.keepAddItemsSettings(settings);
+  // The rows and counts of the last files added are shown now, not with the next batch.
+  panel_->ShowAdded();
   Refresh();
 }
 
-void EncryptionFilesStep::Next() {
-  if (panel_->busy() || stepsOpen_ || panel_->model()->rowCount() == 0) return;
+int EncryptionFilesStep::OpenNext() {
   stepsOpen_ = true;
   Refresh();
   EncryptionOutputStep step(this, context_);
   const int result = step.exec();
   stepsOpen_ = false;
-  if (result == 0) {
-    done(0);
-    return;
-  }
+  return result;
+}
+
+void EncryptionFilesStep::Returned() {
   AbortRequested = false;
   Refresh();
 }
 
-void EncryptionFilesStep::reject() {
+void EncryptionFilesStep::Cancel() {
   if (panel_->busy()) {
     AbortRequested = true;
     return;
   }
-  TessaroDialog::reject();
+  WizardStep::Cancel();
 }
 
 void EncryptionFilesStep::FillContextMenu(QMenu* menu) {
-  const bool busy = panel_->busy() || stepsOpen_;
-  const bool rows = panel_->model()->rowCount() > 0;
-  menu->addAction(QStringLiteral("&Open List"), open_, &QPushButton::click)->setEnabled(!busy);
-  menu->addAction(QStringLiteral("&Add Files"), add_, &QPushButton::click)->setEnabled(!busy);
-  menu->addAction(QStringLiteral("&Save List"), save_, &QPushButton::click)->setEnabled(!busy && rows);
+  AddButtonEntry(menu, QStringLiteral("&Open List"), open_);
+  AddButtonEntry(menu, QStringLiteral("&Add Files"), add_);
+  AddButtonEntry(menu, QStringLiteral("&Save List"), save_);
   menu->addSeparator();
-  menu->addAction(QStringLiteral("&Next"), next_, &QPushButton::click)->setEnabled(!busy && rows);
-  menu->addAction(QStringLiteral("&Cancel"), this, &EncryptionFilesStep::reject);
-  menu->addSeparator();
+  AddStepEntries(menu);
 }
 
 }  // namespace tessaro::ui

@@ -21,30 +21,46 @@
 #include "operations/ui/encryption_job_page.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
-#include "platform/hex.h"
+#include "operations/ui/key_text_field.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"
-#include "widgets/secret_field.h"
+#include "widgets/option_widgets.h"
 
 namespace tessaro::ui {
 namespace {
 
-constexpr size_t kVectorLength = 8;
+constexpr uint32_t kVectorLength = 8;
 constexpr int kVectorKeyId = 3;
+constexpr int kBlowfishCbcKeyId = 9;
 
-QComboBox* NumberedCombo(std::initializer_list<const char*> items, int id, QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  for (const char* item : items) box->addItem(QString::fromLatin1(item));
-  box->setObjectName(ControlName(id));
+enum Control : int {
+  kThreadBox = 2209,
+  kLoggingBox = 2210,
+  kLogFileField = 2211,
+  kTypeBox = 2213,
+  kModeBox = 2214,
+  kOrderBox = 2215,
+  kCompressionBox = 2216,
+  kConfirmBox = 2218,
+  kReplaceBox = 2223,
+  kWipeBox = 2518,
+  kPassesField = 2519,
+  kZerosBox = 2521,
+  kKeyField = 2300,
+  kDefaultKeyButton = 2301,
+  kHexKeyButton = 2303,
+  kKeyLengthText = 2204,
+  kVectorField = 2410,
+  kFilesText = 2188,
+  kBytesText = 2189,
+};
+
+QComboBox* ChoiceBox(const QStringList& items, int id, QWidget* parent) {
+  auto* box = Numbered(new QComboBox(parent), id);
+  box->addItems(items);
   return box;
-}
-
-template <typename Widget>
-Widget* Numbered(Widget* widget, int id) {
-  widget->setObjectName(ControlName(id));
-  return widget;
 }
 
 // The stored default of slot `keyId` ("BF   IV" for the Blowfish CBC vector), as hexadecimal text.
@@ -66,81 +82,81 @@ QString TimeVector() {
   return QString::asprintf("%2d%2d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec, local.tm_mday);
 }
 
-// Bytes of hexadecimal text as the characters a field shows (one Latin-1 character per byte).
-QString HexAsText(std::string_view hex) {
-  QString text;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    const int byte = std::stoi(std::string(hex.substr(i, 2)), nullptr, 16);
-    if (byte == 0) break;
-    text += QChar(byte);
-  }
-  return text;
-}
-
 }  // namespace
 
 EncryptionKeyStep::EncryptionKeyStep(QWidget* owner, EncryptionWizardContext& context)
-    : TessaroDialog(owner, 22), context_(context), settings_(context.settings->encryption) {
-  setWindowTitle(QStringLiteral("Encryption Wizard (Step 3 of 4) - Enter Encryption Key"));
-  setObjectName(QStringLiteral("dlg208"));
-  logging_ = NumberedCombo({"Nothing", "Summary", "All"}, 2210, this);
-  typeBox_ = NumberedCombo({"No Encryption", "DES I", "DES III", "BlowFish"}, 2213, this);
-  modeBox_ = NumberedCombo({"ECB Mode", "CBC Mode"}, 2214, this);
-  orderBox_ = NumberedCombo({"EDE Order", "EEE Order"}, 2215, this);
-  compression_ = NumberedCombo({"No Compression", "ZIP"}, 2216, this);
-  threads_ = NumberedCombo({"Lowest", "Normal", "Highest"}, 2209, this);
-  replace_ = NumberedCombo({"Ask", "Never", "Always", "Newer", "Older"}, 2223, this);
-  wipe_ = Numbered(new QCheckBox(QStringLiteral("&Wipe input files on success"), this), 2518);
-  passes_ = Numbered(new QSpinBox(this), 2519);
-  passes_->setRange(1, 10);
-  zeros_ = Numbered(new QCheckBox(QStringLiteral("Last Wipe Pass &Zeros "), this), 2521);
-  confirm_ = Numbered(new QCheckBox(QStringLiteral("C&onfirmation of Key required"), this), 2218);
-  key_ = Numbered(new QLineEdit(this), 2300);
-  key_->setEchoMode(QLineEdit::Password);
-  hex_ = Numbered(new QPushButton(QStringLiteral("&Hex"), this), 2303);
-  default_ = Numbered(new QPushButton(QStringLiteral("&Default"), this), 2301);
-  keyLength_ = Numbered(new QLabel(this), 2204);
-  vector_ = Numbered(new QLineEdit(this), 2410);
-  vector_->setMaxLength(static_cast<int>(kVectorLength));
-  auto* logFile = Numbered(new QLineEdit(QString::fromStdString(context_.logPath), this), 2211);
+    : WizardStep(owner, {208, 22, QStringLiteral("Encryption Wizard (Step 3 of 4) - Enter Encryption Key"), false, true}),
+      context_(context),
+      settings_(context.settings->encryption) {
+  const EncryptionSettings builtIn;
+  // The wizard's choices change the running settings at once.
+  constexpr bool kImmediate = true;
+  logging_ = new ChoiceOption(this, kLoggingBox, QStringLiteral("&Logging:"),
+                              {QStringLiteral("Nothing"), QStringLiteral("Summary"), QStringLiteral("All")},
+                              &settings_.loggingLevel, builtIn.loggingLevel, kImmediate);
+  typeBox_ = ChoiceBox({QStringLiteral("No Encryption"), QStringLiteral("DES I"), QStringLiteral("DES III"),
+                        QStringLiteral("BlowFish")},
+                       kTypeBox, this);
+  modeBox_ = ChoiceBox({QStringLiteral("ECB Mode"), QStringLiteral("CBC Mode")}, kModeBox, this);
+  orderBox_ = ChoiceBox({QStringLiteral("EDE Order"), QStringLiteral("EEE Order")}, kOrderBox, this);
+  SetControlName(modeBox_, QStringLiteral("Encryption mode"));
+  SetControlName(orderBox_, QStringLiteral("Encryption order"));
+  compression_ = new ChoiceOption(this, kCompressionBox, QStringLiteral("Co&mpression:"),
+                                  {QStringLiteral("No Compression"), QStringLiteral("ZIP")}, &settings_.compressionType,
+                                  builtIn.compressionType, kImmediate);
+  threads_ = new ChoiceOption(this, kThreadBox, QStringLiteral("&Thread priority:"),
+                              {QStringLiteral("Lowest"), QStringLiteral("Normal"), QStringLiteral("Highest")},
+                              &settings_.threadLevel, builtIn.threadLevel, kImmediate);
+  replace_ = new ChoiceOption(this, kReplaceBox, QStringLiteral("&Replace items:"),
+                              {QStringLiteral("Ask"), QStringLiteral("Never"), QStringLiteral("Always"),
+                               QStringLiteral("Newer"), QStringLiteral("Older")},
+                              &settings_.modeReplace, builtIn.modeReplace, kImmediate);
+  wipe_ = new CheckOption(this, kWipeBox, QStringLiteral("&Wipe input files on success"), &settings_.wipeOnSuccess,
+                          builtIn.wipeOnSuccess, kImmediate);
+  passes_ = new WipePassesOption(this, kPassesField, kZerosBox,
+                                 {&settings_.wipePasses, &settings_.writeZerosAtLastPass, builtIn.wipePasses,
+                                  builtIn.writeZerosAtLastPass},
+                                 kImmediate);
+  confirm_ = new CheckOption(this, kConfirmBox, QStringLiteral("C&onfirmation of Key required"),
+                             &settings_.confirmPassword, builtIn.confirmPassword, kImmediate);
+  auto* keyField = Numbered(new QLineEdit(this), kKeyField);
+  keyField->setEchoMode(QLineEdit::Password);
+  key_ = new KeyTextField(keyField);
+  hex_ = NewButton(QStringLiteral("&Hex"), this, kHexKeyButton);
+  default_ = NewButton(QStringLiteral("&Default"), this, kDefaultKeyButton);
+  keyLength_ = Numbered(new QLabel(this), kKeyLengthText);
+  auto* vectorField = Numbered(new QLineEdit(this), kVectorField);
+  vectorField->setMaxLength(static_cast<int>(kVectorLength));
+  vector_ = new KeyTextField(vectorField);
+  auto* logFile = Numbered(new QLineEdit(QString::fromStdString(context_.logPath), this), kLogFileField);
   logFile->setEnabled(false);
-  auto* cancel = Numbered(new QPushButton(QStringLiteral("&Cancel"), this), 2998);
-  auto* back = Numbered(new QPushButton(QStringLiteral("<< &Back"), this), 2992);
-  auto* final = Numbered(new QPushButton(QStringLiteral("Fi&nal >>"), this), 2993);
-  final->setDefault(true);
 
   auto* algorithm = new QHBoxLayout;
   for (QComboBox* box : {typeBox_, modeBox_, orderBox_}) algorithm->addWidget(box);
   auto* wiping = new QHBoxLayout;
-  wiping->addWidget(wipe_);
-  wiping->addWidget(new QLabel(QStringLiteral("Wipe Passes"), this));
-  wiping->addWidget(passes_);
-  wiping->addWidget(zeros_);
+  wiping->addWidget(wipe_->box());
+  wiping->addWidget(passes_->label());
+  wiping->addWidget(passes_->passes());
+  wiping->addWidget(passes_->zeros());
+  wiping->addStretch();
   auto* keyRow = new QHBoxLayout;
-  keyRow->addWidget(key_, 1);
+  keyRow->addWidget(keyField, 1);
   keyRow->addWidget(hex_);
   keyRow->addWidget(default_);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Logging:"), logging_);
-  form->addRow(QStringLiteral("Log file:"), logFile);
-  form->addRow(QStringLiteral("Encryption:"), algorithm);
-  form->addRow(QStringLiteral("Compression:"), compression_);
-  form->addRow(QStringLiteral("Thread priority:"), threads_);
-  form->addRow(QStringLiteral("Replace items:"), replace_);
+  form->addRow(logging_->label(), logging_->box());
+  form->addRow(NewLabelFor(QStringLiteral("Log file:"), logFile), logFile);
+  form->addRow(NewLabelFor(QStringLiteral("&Encryption:"), typeBox_), algorithm);
+  form->addRow(compression_->label(), compression_->box());
+  form->addRow(threads_->label(), threads_->box());
+  form->addRow(replace_->label(), replace_->box());
   form->addRow(wiping);
-  form->addRow(confirm_);
-  form->addRow(QStringLiteral("Key:"), keyRow);
+  form->addRow(confirm_->box());
+  form->addRow(NewLabelFor(QStringLiteral("&Key:"), keyField), keyRow);
   form->addRow(QString(), keyLength_);
-  form->addRow(QStringLiteral("CBC Init Vector:"), vector_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {back, final, cancel, HelpButton()}) buttons->addWidget(b);
-  auto* files = Numbered(
-      new QLabel(QString::fromStdString(FormatText("%lu file(s) ", {Arg(SelectedFileCount.load())})), this), 2188);
-  auto* bytes = Numbered(
-      new QLabel(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(SelectedByteCount.load()))})),
-                 this),
-      2189);
+  form->addRow(NewLabelFor(QStringLiteral("CBC Init &Vector:"), vectorField), vectorField);
+  auto* files = Numbered(new QLabel(FilesStatusText(SelectedFileCount), this), kFilesText);
+  auto* bytes = Numbered(new QLabel(BytesStatusText(SelectedByteCount), this), kBytesText);
   auto* status = new QHBoxLayout;
   status->addWidget(files);
   status->addWidget(bytes);
@@ -148,48 +164,35 @@ EncryptionKeyStep::EncryptionKeyStep(QWidget* owner, EncryptionWizardContext& co
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(status);
-  layout->addLayout(buttons);
+  layout->addLayout(StandardButtons());
 
   type_ = keyType_ = settings_.encryptionType;
   mode_ = keyMode_ = settings_.encryptionMode;
   order_ = keyOrder_ = settings_.encryptionOrder;
-  vector_->setText(TimeVector());
-  Fill();
+  vectorField->setText(TimeVector());
+  Load();
 
   auto onAlgorithm = [this] {
     SetAlgorithm(typeBox_->currentIndex(), modeBox_->currentIndex(), orderBox_->currentIndex());
   };
   for (QComboBox* box : {typeBox_, modeBox_, orderBox_}) connect(box, &QComboBox::activated, this, onAlgorithm);
-  connect(logging_, &QComboBox::activated, this, [this](int i) { settings_.loggingLevel = i; });
-  connect(compression_, &QComboBox::activated, this, [this](int i) { settings_.compressionType = i; });
-  connect(threads_, &QComboBox::activated, this, [this](int i) { settings_.threadLevel = i; });
-  connect(replace_, &QComboBox::activated, this, [this](int i) { settings_.modeReplace = i; });
-  connect(wipe_, &QCheckBox::toggled, this, [this](bool on) {
-    settings_.wipeOnSuccess = on;
-    Refresh();
-  });
-  connect(zeros_, &QCheckBox::toggled, this, [this](bool on) { settings_.writeZerosAtLastPass = on; });
-  connect(confirm_, &QCheckBox::toggled, this, [this](bool on) { settings_.confirmPassword = on; });
-  connect(key_, &QLineEdit::textEdited, this, [this] { hexKey_ = SecretBuffer(); });
+  connect(wipe_, &BoundOption::changed, this, &EncryptionKeyStep::Refresh);
   connect(hex_, &QPushButton::clicked, this, &EncryptionKeyStep::HexKey);
   connect(default_, &QPushButton::clicked, this, &EncryptionKeyStep::DefaultKey);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
-  connect(back, &QPushButton::clicked, this, &EncryptionKeyStep::Back);
-  connect(final, &QPushButton::clicked, this, &EncryptionKeyStep::Final);
-  key_->setFocus();
+  keyField->setFocus();
 }
 
-EncryptionKeyStep::~EncryptionKeyStep() { ClearSecretField(key_); }
+EncryptionKeyStep::~EncryptionKeyStep() {
+  key_->Clear();
+  vector_->Clear();
+}
 
-void EncryptionKeyStep::Fill() {
-  logging_->setCurrentIndex(static_cast<int>(settings_.loggingLevel));
-  compression_->setCurrentIndex(static_cast<int>(settings_.compressionType));
-  threads_->setCurrentIndex(static_cast<int>(settings_.threadLevel));
-  replace_->setCurrentIndex(static_cast<int>(settings_.modeReplace));
-  wipe_->setChecked(settings_.wipeOnSuccess != 0);
-  passes_->setValue(static_cast<int>(settings_.wipePasses));
-  zeros_->setChecked(settings_.writeZerosAtLastPass != 0);
-  confirm_->setChecked(settings_.confirmPassword != 0);
+bool EncryptionKeyStep::LoggedIn() const { return context_.loggedIn && context_.loggedIn(); }
+
+void EncryptionKeyStep::Load() {
+  for (BoundOption* option : std::initializer_list<BoundOption*>{logging_, compression_, threads_, replace_, wipe_,
+                                                                   passes_, confirm_})
+    option->Load();
   Refresh();
 }
 
@@ -200,24 +203,17 @@ void EncryptionKeyStep::Refresh() {
   modeBox_->setCurrentIndex(static_cast<int>(mode_));
   orderBox_->setCurrentIndex(static_cast<int>(order_));
   const bool cipher = type_ != 0;
-  const bool loggedIn = context_.loggedIn && context_.loggedIn();
   modeBox_->setEnabled(cipher);
   orderBox_->setEnabled(type_ == 2);
-  key_->setEnabled(cipher);
+  key_->field()->setEnabled(cipher);
   hex_->setEnabled(cipher && context_.hexEntry);
-  default_->setEnabled(cipher && loggedIn);
-  vector_->setEnabled(cipher && mode_ == 1);
-  passes_->setEnabled(wipe_->isChecked());
-  zeros_->setEnabled(wipe_->isChecked());
+  default_->setEnabled(cipher && LoggedIn());
+  vector_->field()->setEnabled(cipher && mode_ == 1);
+  passes_->SetEnabled(wipe_->box()->isChecked());
   const uint32_t length = cipher ? KeyLengthOf(KeyId()) : 0;
-  key_->setMaxLength(cipher ? static_cast<int>(length) : 0);
+  key_->field()->setMaxLength(cipher ? static_cast<int>(length) : 0);
   keyLength_->setText(length == 0 ? QStringLiteral("Key Length: 0 Byte")
                                   : QStringLiteral("Key Length: %1 Bytes").arg(length));
-}
-
-void EncryptionKeyStep::ClearKey() {
-  ClearSecretField(key_);
-  hexKey_ = SecretBuffer();
 }
 
 void EncryptionKeyStep::SetAlgorithm(uint32_t type, uint32_t mode, uint32_t order) {
@@ -225,7 +221,7 @@ void EncryptionKeyStep::SetAlgorithm(uint32_t type, uint32_t mode, uint32_t orde
   mode_ = mode;
   order_ = order;
   if (type_ != keyType_ || mode_ != keyMode_ || order_ != keyOrder_) {
-    ClearKey();
+    key_->Clear();
     keyType_ = type_;
     keyMode_ = mode_;
     keyOrder_ = order_;
@@ -236,57 +232,70 @@ void EncryptionKeyStep::SetAlgorithm(uint32_t type, uint32_t mode, uint32_t orde
 void EncryptionKeyStep::HexKey() {
   if (!context_.hexEntry || type_ == 0) return;
   const uint32_t length = KeyLengthOf(KeyId());
-  const SecretBuffer typed = ReadSecretField(key_);
-  std::string current = hexKey_.empty() ? TypedTextToKeyHex(typed.view(), length) : std::string(hexKey_.view());
-  std::optional<SecretBuffer> entered = context_.hexEntry(this, KeyId(), current);
-  SecureWipe(current);
+  const SecretBuffer current = key_->KeyHex(length);
+  std::optional<SecretBuffer> entered = context_.hexEntry(this, KeyId(), current.view());
   if (!entered) return;
-  hexKey_ = std::move(*entered);
-  key_->setText(HexAsText(hexKey_.view()));
+  key_->SetChosenHex(entered->view(), length);
+  nextButton()->setFocus();
 }
 
 void EncryptionKeyStep::DefaultKey() {
-  if (type_ == 0 || !context_.loggedIn || !context_.loggedIn()) return;
-  hexKey_ = StoredDefault(*context_.settings, KeyId(), false);
-  key_->setText(HexAsText(hexKey_.view()));
+  if (type_ == 0 || !LoggedIn()) return;
+  key_->SetChosenHex(StoredDefault(*context_.settings, KeyId(), false).view(), KeyLengthOf(KeyId()));
+  nextButton()->setFocus();
 }
 
 void EncryptionKeyStep::DefaultVector() {
-  if (!context_.loggedIn || !context_.loggedIn()) return;
-  const SecretBuffer hex = StoredDefault(*context_.settings, kVectorKeyId, KeyId() == 9);
-  vector_->setText(HexAsText(hex.view()));
+  if (!LoggedIn()) return;
+  vector_->SetChosenHex(StoredDefault(*context_.settings, kVectorKeyId, KeyId() == kBlowfishCbcKeyId).view(),
+                        kVectorLength);
 }
 
 void EncryptionKeyStep::HexVector() {
   if (!context_.hexEntry) return;
-  std::string current = TypedTextToKeyHex(vector_->text().toStdString(), kVectorLength);
-  std::optional<SecretBuffer> entered = context_.hexEntry(this, kVectorKeyId, current);
-  SecureWipe(current);
-  if (entered) vector_->setText(HexAsText(entered->view()));
+  const SecretBuffer current = vector_->KeyHex(kVectorLength);
+  std::optional<SecretBuffer> entered = context_.hexEntry(this, kVectorKeyId, current.view());
+  if (!entered) return;
+  vector_->SetChosenHex(entered->view(), kVectorLength);
+  nextButton()->setFocus();
 }
 
 void EncryptionKeyStep::Login() {
-  if ((context_.loggedIn && context_.loggedIn()) || !context_.login) return;
+  if (LoggedIn() || !context_.login) return;
   context_.login(this);
-  const uint32_t type = settings_.encryptionType, mode = settings_.encryptionMode, order = settings_.encryptionOrder;
-  SetAlgorithm(type, mode, order);
-  Fill();
+  SetAlgorithm(settings_.encryptionType, settings_.encryptionMode, settings_.encryptionOrder);
+  Load();
 }
 
-void EncryptionKeyStep::StoreChoices() {
-  settings_.wipePasses = static_cast<uint32_t>(passes_->value());
+void EncryptionKeyStep::Store() {
+  passes_->Store();
   settings_.encryptionType = type_;
   settings_.encryptionMode = mode_;
   settings_.encryptionOrder = order_;
 }
 
-void EncryptionKeyStep::Back() {
-  StoreChoices();
-  done(1);
+bool EncryptionKeyStep::Validate() {
+  keyHex_ = SecretBuffer();
+  vectorHex_ = SecretBuffer();
+  if (type_ == 0) return true;
+  keyHex_ = key_->KeyHex(KeyLengthOf(KeyId()));
+  vectorHex_ = vector_->KeyHex(kVectorLength);
+  if (!settings_.confirmPassword) return true;
+  SecretBuffer working(keyHex_.view());
+  KeyConfirmation confirmation;
+  confirmation.keyId = KeyId();
+  confirmation.loggedIn = LoggedIn();
+  const Settings* settings = context_.settings;
+  confirmation.defaultKeyHex = [settings](int keyId) { return StoredDefault(*settings, keyId, false); };
+  if (context_.hexEntry) {
+    confirmation.hexEntry = [this](QWidget* parent, int keyId) {
+      return context_.hexEntry(parent, keyId, std::string(KeyLengthOf(keyId) * 2, '0'));
+    };
+  }
+  return RunConfirmKeyDialog(this, working, confirmation) == 1;
 }
 
-void EncryptionKeyStep::Final() {
-  StoreChoices();
+int EncryptionKeyStep::OpenNext() {
   EncryptionJobInput input;
   input.files = context_.files;
   input.settings = &settings_;
@@ -294,59 +303,22 @@ void EncryptionKeyStep::Final() {
   input.log = context_.log;
   input.logPath = context_.logPath;
   input.writtenFiles = context_.writtenFiles;
-  if (type_ != 0) {
-    const uint32_t length = KeyLengthOf(KeyId());
-    if (hexKey_.empty()) {
-      const SecretBuffer typed = ReadSecretField(key_);
-      input.keyHex = TypedTextToKeyHex(typed.view(), length);
-    } else {
-      input.keyHex = std::string(hexKey_.view());
-    }
-    input.ivHex = TypedTextToKeyHex(vector_->text().toStdString(), kVectorLength);
-    if (settings_.confirmPassword) {
-      SecretBuffer working(input.keyHex);
-      KeyConfirmation confirmation;
-      confirmation.keyId = KeyId();
-      confirmation.loggedIn = context_.loggedIn && context_.loggedIn();
-      const Settings* settings = context_.settings;
-      confirmation.defaultKeyHex = [settings](int keyId) { return StoredDefault(*settings, keyId, false); };
-      if (context_.hexEntry) {
-        confirmation.hexEntry = [this](QWidget* parent, int keyId) {
-          return context_.hexEntry(parent, keyId, std::string(KeyLengthOf(keyId) * 2, '0'));
-        };
-      }
-      if (RunConfirmKeyDialog(this, working, confirmation) != 1) return;
-    }
-  }
+  input.keyHex = std::string(keyHex_.view());
+  input.ivHex = std::string(vectorHex_.view());
+  keyHex_ = SecretBuffer();
+  vectorHex_ = SecretBuffer();
   RunEncryptionJobPage(this, input);
-  done(0);
+  return kCloseChain;
 }
 
 void EncryptionKeyStep::FillContextMenu(QMenu* menu) {
   const bool cipher = type_ != 0;
-  const bool loggedIn = context_.loggedIn && context_.loggedIn();
-  // A submenu of choices for a combo box: the current one marked, a choice works as picking it there.
-  auto choices = [this](QMenu* sub, QComboBox* box, std::initializer_list<std::pair<const char*, int>> items) {
-    int index = -1;
-    for (const auto& [text, command] : items) {
-      ++index;
-      QAction* action = sub->addAction(QString::fromLatin1(text));
-      action->setObjectName(QStringLiteral("cmd%1").arg(command));
-      action->setCheckable(true);
-      action->setChecked(box->currentIndex() == index);
-      connect(action, &QAction::triggered, this, [this, box, index] {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-      });
-    }
-  };
-  choices(menu->addMenu(QStringLiteral("Logging")), logging_,
-          {{"Log Nothing", 170}, {"Summary Only", 171}, {"Full Status", 172}});
+  const bool loggedIn = LoggedIn();
+  logging_->AddMenu(menu, QStringLiteral("Logging"), {{"Log Nothing", 170}, {"Summary Only", 171}, {"Full Status", 172}});
   QMenu* encryption = menu->addMenu(QStringLiteral("Encryption"));
-  auto algorithm = [this, encryption](QMenu* sub, const char* text, int command, uint32_t type, uint32_t mode,
-                                      uint32_t order) {
+  auto algorithm = [this](QMenu* sub, const char* text, int command, uint32_t type, uint32_t mode, uint32_t order) {
     QAction* action = sub->addAction(QString::fromLatin1(text));
-    action->setObjectName(QStringLiteral("cmd%1").arg(command));
+    action->setObjectName(CommandName(command));
     action->setCheckable(true);
     action->setChecked(type_ == type && (type == 0 || mode_ == mode) && (type != 2 || order_ == order));
     connect(action, &QAction::triggered, this, [this, type, mode, order] { SetAlgorithm(type, mode, order); });
@@ -365,36 +337,32 @@ void EncryptionKeyStep::FillContextMenu(QMenu* menu) {
   QMenu* blowfish = encryption->addMenu(QStringLiteral("BlowFish"));
   algorithm(blowfish, "ECB Mode", 156, 3, 0, order_);
   algorithm(blowfish, "CBC Mode", 157, 3, 1, order_);
-  choices(menu->addMenu(QStringLiteral("Compression")), compression_, {{"None", 158}, {"ZIP", 159}});
-  choices(menu->addMenu(QStringLiteral("Threading")), threads_,
-          {{"Lowest Priority", 173}, {"Normal Priority", 174}, {"Highest Priority", 175}});
-  QAction* wipe = menu->addAction(QStringLiteral("&Wipe On Success"), wipe_, &QCheckBox::toggle);
-  wipe->setCheckable(true);
-  wipe->setChecked(wipe_->isChecked());
-  QAction* confirm = menu->addAction(QStringLiteral("C&onfirm Password"), confirm_, &QCheckBox::toggle);
-  confirm->setCheckable(true);
-  confirm->setChecked(confirm_->isChecked());
-  confirm->setEnabled(cipher);
-  choices(menu->addMenu(QStringLiteral("Replace ...")), replace_,
-          {{"Ask for action to take", 190},
-           {"Never replace item", 191},
-           {"Always replace item", 192},
-           {"Replace if item newer", 193},
-           {"Replace if item older", 194}});
+  compression_->AddMenu(menu, QStringLiteral("Compression"), {{"None", 158}, {"ZIP", 159}});
+  threads_->AddMenu(menu, QStringLiteral("Threading"),
+                    {{"Lowest Priority", 173}, {"Normal Priority", 174}, {"Highest Priority", 175}});
+  wipe_->AddEntry(menu, QStringLiteral("&Wipe On Success"), kWipeBox);
+  confirm_->AddEntry(menu, QStringLiteral("C&onfirm Password"), kConfirmBox)->setEnabled(cipher);
+  replace_->AddMenu(menu, QStringLiteral("Replace ..."),
+                    {{"Ask for action to take", 190},
+                     {"Never replace item", 191},
+                     {"Always replace item", 192},
+                     {"Replace if item newer", 193},
+                     {"Replace if item older", 194}});
   QMenu* password = menu->addMenu(QStringLiteral("Password"));
   password->setEnabled(cipher);
-  password->addAction(QStringLiteral("&Hex"), this, &EncryptionKeyStep::HexKey);
-  password->addAction(QStringLiteral("&Default"), this, &EncryptionKeyStep::DefaultKey)->setEnabled(loggedIn);
+  AddButtonEntry(password, QStringLiteral("&Hex"), hex_);
+  AddButtonEntry(password, QStringLiteral("&Default"), default_)->setEnabled(cipher && loggedIn);
   QMenu* vector = menu->addMenu(QStringLiteral("Init Vector"));
   vector->setEnabled(cipher);
-  vector->addAction(QStringLiteral("Default"), this, &EncryptionKeyStep::DefaultVector)->setEnabled(loggedIn);
-  vector->addAction(QStringLiteral("Hex"), this, &EncryptionKeyStep::HexVector);
+  QAction* defaultVector = vector->addAction(QStringLiteral("Default"), this, &EncryptionKeyStep::DefaultVector);
+  defaultVector->setObjectName(CommandName(165));
+  defaultVector->setEnabled(loggedIn);
+  vector->addAction(QStringLiteral("Hex"), this, &EncryptionKeyStep::HexVector)->setObjectName(CommandName(166));
   menu->addSeparator();
-  menu->addAction(QStringLiteral("&Cancel"), this, [this] { done(0); });
-  menu->addAction(QStringLiteral("&Back"), this, &EncryptionKeyStep::Back);
-  menu->addAction(QStringLiteral("Fi&nal"), this, &EncryptionKeyStep::Final);
-  menu->addAction(QStringLiteral("Login"), this, &EncryptionKeyStep::Login)->setEnabled(!loggedIn);
-  menu->addSeparator();
+  AddStepEntries(menu);
+  QAction* login = menu->addAction(QStringLiteral("Login"), this, &EncryptionKeyStep::Login);
+  login->setObjectName(CommandName(2965));
+  login->setEnabled(!loggedIn);
 }
 
 }  // namespace tessaro::ui

@@ -37,6 +37,15 @@
 namespace tessaro::ui {
 namespace {
 
+constexpr int kListView = 2061;
+constexpr int kSingleButton = 2514;
+constexpr int kArchiveField = 2515;
+constexpr int kMultipleButton = 2516;
+constexpr int kExtensionField = 2517;
+constexpr int kSfxBox = 2174;
+constexpr int kFillDelay = 50;    // ms after the step shows
+constexpr uint64_t kFillEvery = 50;  // rows between two status updates
+
 // The archive name completed as the wizard does: "." and the extension when the name has no dot.
 std::string WithExtension(std::string path, const EncryptionSettings& settings) {
   if (FindFileName(path).find('.') == std::string_view::npos && !settings.convertToSfx)
@@ -47,34 +56,24 @@ std::string WithExtension(std::string path, const EncryptionSettings& settings) 
 }  // namespace
 
 EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardContext& context)
-    : TessaroDialog(owner, 21), context_(context), settings_(context.settings->encryption) {
-  setWindowTitle(QStringLiteral("Encryption Wizard (Step 2 of 4) - Select Output Mode"));
-  setObjectName(QStringLiteral("dlg207"));
-  single_ = new QRadioButton(QStringLiteral(" &Single Output File: "), this);
-  single_->setObjectName(ControlName(2514));
-  archive_ = new QLineEdit(QString::fromStdString(settings_.archiveName), this);
-  archive_->setObjectName(ControlName(2515));
-  browse_ = new QPushButton(QStringLiteral("Bro&wse"), this);
-  browse_->setObjectName(ControlName(2980));
-  multiple_ = new QRadioButton(QStringLiteral(" &Multiple Output Files (foo.bar -> foo.bar.extension):"), this);
-  multiple_->setObjectName(ControlName(2516));
-  extension_ = new QLineEdit(QString::fromStdString(settings_.extensionName), this);
-  extension_->setObjectName(ControlName(2517));
-  sfx_ =
-      new QCheckBox(QStringLiteral(" Create self-decrypting Windows file (adds an 'e&xe' extension, + ~170 KB)"), this);
-  sfx_->setObjectName(ControlName(2174));
+    : WizardStep(owner, {207, 21, QStringLiteral("Encryption Wizard (Step 2 of 4) - Select Output Mode")}),
+      context_(context),
+      settings_(context.settings->encryption) {
+  single_ = Numbered(new QRadioButton(QStringLiteral(" &Single Output File: "), this), kSingleButton);
+  archive_ = Numbered(new QLineEdit(QString::fromStdString(settings_.archiveName), this), kArchiveField);
+  SetControlName(archive_, QStringLiteral("Single Output File"));
+  browse_ = NewButton(QStringLiteral("Bro&wse"), this, kBrowseButton);
+  multiple_ = Numbered(new QRadioButton(QStringLiteral(" &Multiple Output Files (foo.bar -> foo.bar.extension):"), this),
+                       kMultipleButton);
+  extension_ = Numbered(new QLineEdit(QString::fromStdString(settings_.extensionName), this), kExtensionField);
+  SetControlName(extension_, QStringLiteral("Extension"));
+  sfx_ = Numbered(
+      new QCheckBox(QStringLiteral(" Create self-decrypting Windows file (adds an 'e&xe' extension, + ~170 KB)"), this),
+      kSfxBox);
   // Self-extracting output is not built yet: the switch is shown, off and disabled.
   sfx_->setEnabled(false);
   sfx_->setToolTip(QStringLiteral("Self-extracting output comes in a later version."));
   settings_.convertToSfx = 0;
-
-  next_ = new QPushButton(QStringLiteral("&Next >>"), this);
-  next_->setObjectName(ControlName(2993));
-  next_->setDefault(true);
-  auto* back = new QPushButton(QStringLiteral("<< &Back"), this);
-  back->setObjectName(ControlName(2992));
-  auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-  cancel->setObjectName(ControlName(2998));
 
   auto* grid = new QGridLayout;
   grid->addWidget(single_, 0, 0, 1, 2);
@@ -83,13 +82,10 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   grid->addWidget(multiple_, 2, 0, 1, 2);
   grid->addWidget(extension_, 3, 0);
   grid->addWidget(sfx_, 4, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {back, next_, cancel, HelpButton()}) buttons->addWidget(b);
   // The selection, shown as in step 1 but not edited here.
   model_ = new FileListModel(this);
-  view_ = new ItemViewStack(model_, this);
-  view_->setObjectName(ControlName(2061));
+  view_ = Numbered(new ItemViewStack(model_, this), kListView);
+  view_->NameViews(QStringLiteral("Selected files"));
   view_->UseFileColumnWidths();
   view_->details()->setTextElideMode(Qt::ElideMiddle);  // the file name stays readable
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -114,17 +110,14 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   layout->addWidget(view_, 1);
   layout->addLayout(status);
   layout->addLayout(grid);
-  layout->addLayout(buttons);
-  QTimer::singleShot(50, this, &EncryptionOutputStep::FillList);
+  layout->addLayout(StandardButtons());
+  QTimer::singleShot(kFillDelay, this, &EncryptionOutputStep::FillList);
 
   connect(single_, &QRadioButton::clicked, this, [this] { SetMode(1); });
   connect(multiple_, &QRadioButton::clicked, this, [this] { SetMode(0); });
   connect(browse_, &QPushButton::clicked, this, &EncryptionOutputStep::Browse);
-  connect(next_, &QPushButton::clicked, this, &EncryptionOutputStep::Next);
-  connect(back, &QPushButton::clicked, this, &EncryptionOutputStep::Back);
-  connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
   SetMode(settings_.outputMode == 1 ? 1 : 0);
-  next_->setFocus();
+  nextButton()->setFocus();
 }
 
 void EncryptionOutputStep::FillList() {
@@ -133,26 +126,26 @@ void EncryptionOutputStep::FillList() {
   for (FileListNode* node = context_.files->first(); node; node = node->pNext) nodes.push_back(node);
   const uint64_t total = nodes.size();
   filling_ = true;
-  next_->setEnabled(false);
+  nextButton()->setEnabled(false);
   progress_->setRange(0, static_cast<int>(std::min<uint64_t>(total ? total - 1 : 0, INT32_MAX)));
   uint64_t added = 0, bytes = 0;
   for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
     model_->PrependNode(*node);
     bytes += (*node)->dwSize;
     progress_->setValue(static_cast<int>(std::min<uint64_t>(added, INT32_MAX)));
-    if (++added % 50 != 0) continue;
-    files_->setText(QString::fromStdString(FormatText("Adding, %lu of %lu files ", {Arg(added), Arg(total)})));
-    bytes_->setText(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(bytes))})));
+    if (++added % kFillEvery != 0) continue;
+    files_->setText(ToQString(FormatText("Adding, %lu of %lu files ", {Arg(added), Arg(total)})));
+    bytes_->setText(BytesStatusText(bytes));
     QCoreApplication::processEvents();
     if (AbortRequested) break;
   }
   model_->Flush();
   progress_->reset();
   filling_ = false;
-  next_->setEnabled(true);
-  files_->setText(QString::fromStdString(FormatText("Completed, %lu file(s) ", {Arg(added)})));
-  bytes_->setText(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(SelectedByteCount.load()))})));
-  next_->setFocus();
+  nextButton()->setEnabled(true);
+  files_->setText(ToQString(FormatText("Completed, %lu file(s) ", {Arg(added)})));
+  bytes_->setText(BytesStatusText(SelectedByteCount));
+  nextButton()->setFocus();
 }
 
 void EncryptionOutputStep::FillListMenu(QMenu* menu) {
@@ -179,11 +172,11 @@ void EncryptionOutputStep::Browse() {
   archive_->setText(QString::fromStdString(settings_.archiveName));
 }
 
-void EncryptionOutputStep::Back() {
-  AbortRequested = true;
+void EncryptionOutputStep::LeavingBack() { AbortRequested = true; }
+
+void EncryptionOutputStep::Store() {
   settings_.extensionName = extension_->text().toStdString();
   settings_.archiveName = archive_->text().toStdString();
-  done(1);
 }
 
 bool EncryptionOutputStep::CheckArchiveName() {
@@ -202,24 +195,23 @@ bool EncryptionOutputStep::CheckArchiveName() {
   std::error_code error;
   if (folder.empty() || std::filesystem::is_directory(folder, error)) return true;
   const QString question =
-      QString::fromStdString(FormatText("Folder '%s' does not exist ! Do you want to create it ?", {Arg(folder)}));
+      ToQString(FormatText("Folder '%s' does not exist ! Do you want to create it ?", {Arg(folder)}));
   if (AskQuestionDialog(this, QStringLiteral("Confirm Folder Creation"), question) != 1) return false;
   return CreateSubDirs(&owner, settings_.archiveName) != 0;
 }
 
-void EncryptionOutputStep::Next() {
-  if (settings_.outputMode == 1) {
-    if (!CheckArchiveName()) return;
-  } else {
-    settings_.extensionName = extension_->text().trimmed().toStdString();
-    if (settings_.extensionName.empty()) {
-      GuiOwner(this).ShowInfo("Info", "Please enter a file extension !");
-      extension_->setFocus();
-      return;
-    }
-  }
+bool EncryptionOutputStep::Validate() {
+  if (settings_.outputMode == 1) return CheckArchiveName();
+  settings_.extensionName = extension_->text().trimmed().toStdString();
+  if (!settings_.extensionName.empty()) return true;
+  GuiOwner(this).ShowInfo("Info", "Please enter a file extension !");
+  extension_->setFocus();
+  return false;
+}
+
+int EncryptionOutputStep::OpenNext() {
   EncryptionKeyStep step(this, context_);
-  if (step.exec() == 0) done(0);
+  return step.exec();
 }
 
 void EncryptionOutputStep::FillContextMenu(QMenu* menu) {
@@ -227,17 +219,18 @@ void EncryptionOutputStep::FillContextMenu(QMenu* menu) {
     const char* text;
     int command;
     uint32_t mode;
-  } modes[] = {{"&Single Output", 2514, 1}, {"&Multiple Output", 2516, 0}};
+  } modes[] = {{"&Single Output", kSingleButton, 1}, {"&Multiple Output", kMultipleButton, 0}};
   for (const auto& m : modes) {
     QAction* action = menu->addAction(QString::fromLatin1(m.text), this, [this, mode = m.mode] { SetMode(mode); });
-    action->setObjectName(QStringLiteral("cmd%1").arg(m.command));
+    action->setObjectName(CommandName(m.command));
     action->setCheckable(true);
     action->setChecked(settings_.outputMode == m.mode);
   }
   QAction* sfx = menu->addAction(QStringLiteral("Create E&xecutable"));
-  sfx->setObjectName(QStringLiteral("cmd2174"));
+  sfx->setObjectName(CommandName(kSfxBox));
   sfx->setEnabled(false);  // as its check box, until self-extracting output exists
   menu->addSeparator();
+  AddStepEntries(menu);
 }
 
 }  // namespace tessaro::ui

@@ -1,11 +1,14 @@
 #pragma once
-// The three steps of the encryption wizard before its job page (see encryption_wizard.h).
+// The three steps of the encryption wizard before its job page (see encryption_wizard.h), each a
+// WizardStep with its controls and rules.
 
 #include <QString>
 
+#include <memory>
+
+#include "operations/ui/wizard_step.h"
 #include "platform/secure_wipe.h"
 #include "selection/ui/list_sort_state.h"
-#include "widgets/tessaro_dialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +17,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 namespace tessaro {
 struct EncryptionSettings;
@@ -22,27 +24,33 @@ struct EncryptionSettings;
 
 namespace tessaro::ui {
 
+class CheckOption;
+class ChoiceOption;
 class FileListModel;
 class FileListPanel;
 class ItemViewStack;
+class KeyTextField;
+class WipePassesOption;
 struct EncryptionWizardContext;
 
 // Step 1, "Encryption Wizard (Step 1 of 4) - File Selection" (dialog 206).
-class EncryptionFilesStep : public TessaroDialog {
+class EncryptionFilesStep : public WizardStep {
   Q_OBJECT
  public:
   EncryptionFilesStep(QWidget* owner, EncryptionWizardContext& context);
 
   FileListPanel* panel() const { return panel_; }
-  void reject() override;
+  // Escape and "&Cancel": while busy they stop the running loop, else they close the wizard.
+  void Cancel() override;
 
  protected:
   void FillContextMenu(QMenu* menu) override;
+  int OpenNext() override;
+  void Returned() override;
 
  private:
   void Refresh();
   void AddItems();
-  void Next();
 
   EncryptionWizardContext& context_;
   FileListPanel* panel_;
@@ -50,23 +58,26 @@ class EncryptionFilesStep : public TessaroDialog {
   QPushButton* open_;
   QPushButton* add_;
   QPushButton* save_;
-  QPushButton* next_;
   bool stepsOpen_ = false;
 };
 
-// Step 2, "Encryption Wizard (Step 2 of 4) - Select Output Mode" (dialog 207). Result 1 for Back.
-class EncryptionOutputStep : public TessaroDialog {
+// Step 2, "Encryption Wizard (Step 2 of 4) - Select Output Mode" (dialog 207).
+class EncryptionOutputStep : public WizardStep {
   Q_OBJECT
  public:
   EncryptionOutputStep(QWidget* owner, EncryptionWizardContext& context);
 
-  void reject() override { Back(); }
   bool filling() const { return filling_; }
   // The list view's right-click menu: "View" and "Sort".
   void FillListMenu(QMenu* menu);
 
  protected:
   void FillContextMenu(QMenu* menu) override;
+  void Store() override;
+  bool Validate() override;
+  int OpenNext() override;
+  // Back stops a list fill that is still running.
+  void LeavingBack() override;
 
  private:
   // Shows the selection a row at a time with the progress bar, keeping the dialog live; Back (which
@@ -75,8 +86,6 @@ class EncryptionOutputStep : public TessaroDialog {
   void ApplySort();
   void SetMode(uint32_t mode);
   void Browse();
-  void Back();
-  void Next();
   // Makes "Archive Name" absolute with its extension and its folder present; false to stay.
   bool CheckArchiveName();
 
@@ -92,61 +101,58 @@ class EncryptionOutputStep : public TessaroDialog {
   QLineEdit* archive_;
   QLineEdit* extension_;
   QPushButton* browse_;
-  QPushButton* next_;
   QProgressBar* progress_;
   ListSortState sort_;
   bool filling_ = false;
 };
 
-// Step 3, "Encryption Wizard (Step 3 of 4) - Enter Encryption Key" (dialog 208). Result 1 for Back.
-class EncryptionKeyStep : public TessaroDialog {
+// Step 3, "Encryption Wizard (Step 3 of 4) - Enter Encryption Key" (dialog 208).
+class EncryptionKeyStep : public WizardStep {
   Q_OBJECT
  public:
   EncryptionKeyStep(QWidget* owner, EncryptionWizardContext& context);
   ~EncryptionKeyStep() override;
 
-  void reject() override { Back(); }
-
  protected:
   void FillContextMenu(QMenu* menu) override;
+  void Store() override;
+  bool Validate() override;
+  int OpenNext() override;
 
  private:
-  void Fill();
+  void Load();
   void Refresh();
   // A new type, mode or order: clears the key when it differs from the one it was typed for.
   void SetAlgorithm(uint32_t type, uint32_t mode, uint32_t order);
-  void ClearKey();
   int KeyId() const;
   void HexKey();
   void DefaultKey();
   void DefaultVector();
   void HexVector();
   void Login();
-  void StoreChoices();
-  void Back();
-  void Final();
+  bool LoggedIn() const;
 
   EncryptionWizardContext& context_;
   EncryptionSettings& settings_;
   uint32_t type_, mode_, order_;
   uint32_t keyType_, keyMode_, keyOrder_;  // the algorithm the key was last cleared for
-  SecretBuffer hexKey_;                    // a key entered in hexadecimal, until the field is edited
-  QComboBox* logging_;
+  ChoiceOption* logging_;
+  ChoiceOption* compression_;
+  ChoiceOption* threads_;
+  ChoiceOption* replace_;
+  CheckOption* wipe_;
+  WipePassesOption* passes_;
+  CheckOption* confirm_;
   QComboBox* typeBox_;
   QComboBox* modeBox_;
   QComboBox* orderBox_;
-  QComboBox* compression_;
-  QComboBox* threads_;
-  QComboBox* replace_;
-  QCheckBox* wipe_;
-  QSpinBox* passes_;
-  QCheckBox* zeros_;
-  QCheckBox* confirm_;
-  QLineEdit* key_;
+  KeyTextField* key_;
+  KeyTextField* vector_;
   QPushButton* hex_;
   QPushButton* default_;
   QLabel* keyLength_;
-  QLineEdit* vector_;
+  SecretBuffer keyHex_;  // the key and vector Final takes, until the job page closes
+  SecretBuffer vectorHex_;
 };
 
 }  // namespace tessaro::ui

@@ -36,6 +36,7 @@ FileListPanel::FileListPanel(FileList& list, FileListSetup setup, QWidget* paren
     : QWidget(parent), list_(list), setup_(std::move(setup)) {
   model_ = new FileListModel(this);
   view_ = new ItemViewStack(model_, this);
+  view_->NameViews(QStringLiteral("Selected files"));
   view_->setObjectName(ControlName(2061));
   QTreeView* details = view_->details();
   view_->UseFileColumnWidths();
@@ -119,9 +120,14 @@ void FileListPanel::Rebuild() {
   RefreshStatus();
 }
 
+void FileListPanel::ShowAdded() {
+  model_->Flush();
+  RefreshStatus();
+}
+
 void FileListPanel::RefreshStatus() {
-  files_->setText(QString::fromStdString(FormatText("%lu file(s) ", {Arg(SelectedFileCount.load())})));
-  bytes_->setText(QString::fromStdString(FormatText("%s bytes ", {Arg(std::to_string(SelectedByteCount.load()))})));
+  files_->setText(FilesStatusText(SelectedFileCount));
+  bytes_->setText(BytesStatusText(SelectedByteCount));
   emit listChanged();
 }
 

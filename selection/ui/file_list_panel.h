@@ -65,6 +65,8 @@ class FileListPanel : public QWidget, public FileListView {
   void Rebuild();
   // "%lu file(s) " and "%s bytes " of SelectedFileCount and SelectedByteCount.
   void RefreshStatus();
+  // After another dialog added through this view: its last rows and the counts are shown at once.
+  void ShowAdded();
 
   // Sorting (rule of each column in FileListModel): a header click sorts by its column, reversing the
   // direction when it was the column sorted last; the Sort menu picks the column and the direction.

@@ -27,14 +27,19 @@
 #include "archive/archive_extract.h"
 #include "archive/archive_job.h"
 #include "archive/extract_path.h"
+#include "archive/archive_format.h"
+#include "archive/archive_reader.h"
 #include "crypto/typed_key.h"
 #include "keys/key_ids.h"
 #include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/encryption_job_page.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
+#include "operations/ui/wizard_add_items.h"
+#include "selection/ui/add_items_dialog.h"
 #include "platform/confirmations.h"
 #include "platform/errors.h"
+#include "platform/hex.h"
 #include "platform/job_state.h"
 #include "selection/ui/file_list_model.h"
 #include "selection/ui/file_list_panel.h"
@@ -742,6 +747,149 @@ TEST(EncryptionKeyStepTest, AnotherAlgorithmClearsTheKeyAndTheLengthFollows) {
   EXPECT_EQ(settings.encryption.encryptionType, 1u);
   Click(&step, ControlName(2992));
   EXPECT_EQ(settings.encryption.encryptionType, 0u);
+}
+
+
+// A vector entered in hexadecimal reaches the archive byte for byte: zero bytes and 0x80-0x9F included
+// (a text conversion on the way cut it at the zero and turned 0x80-0x9F into '?'). After the entry the
+// focus is on "Fi&nal >>".
+TEST_F(EncryptionWizardRunTest, AHexVectorReachesTheArchiveByteForByte) {
+  const std::string a = dir_.Write("src/a.txt", test::TextBytes(3000));
+  const std::string vectors[] = {"0041809F00FF1122", "9F80818283848586"};
+  for (const std::string& vector : vectors) {
+    SCOPED_TRACE(vector);
+    bool finalFocused = false;
+    const std::string name = "iv-" + vector + ".ksv98";
+    RunWizard(lists_, {a}, name, CloseWhenDone, nullptr, [&](QWidget* step3) {
+      QTest::keyClicks(Find<QLineEdit>(step3, ControlName(2300)), QString::fromLatin1(kKey));
+      WhenModal(QStringLiteral("dlg370"), [&](QWidget* dialog) {
+        Find<QRadioButton>(dialog, QStringLiteral("hexView"))->click();
+        auto* field = Find<QLineEdit>(dialog, QStringLiteral("keyField"));
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(vector));
+        Click(dialog, ControlName(2999));
+      });
+      std::unique_ptr<QMenu> menu(static_cast<TessaroDialog*>(step3)->BuildContextMenu());
+      menu->findChild<QAction*>(QStringLiteral("cmd166"))->trigger();
+      finalFocused = step3->focusWidget() == Find<QPushButton>(step3, ControlName(2993));
+    });
+    EXPECT_TRUE(finalFocused);
+    OpenArchive archive;
+    ASSERT_EQ(OpenArchiveAtFirstEntry(nullptr, "test", dir_.File(name), &archive), OpenArchiveResult::Opened);
+    ArchiveEntryHeader header;
+    uint32_t length = 0;
+    ASSERT_NE(read_header(nullptr, archive.file, &header, &length, archive.kind), 0);
+    EXPECT_EQ(BytesToHex(header.iv), vector);
+    EXPECT_EQ(Decrypted(dir_.File(name), KeyHex(), {a}).at("a.txt"), test::ReadFile(a));
+  }
+}
+
+// Files added through Add Items are counted in step 1's status line as soon as it closes, however few.
+TEST_F(EncryptionWizardRunTest, StepOneCountsWhatAddItemsAddedAtOnce) {
+  dir_.Write("src/a.txt", "a");
+  dir_.Write("src/b.txt", "bb");
+  dir_.Write("src/c.txt", "ccc");
+  RunningSettings().encryption.addFolder = dir_.File("src");
+  RunningSettings().encryption.applyFilter = 0;
+  lists_.selection.Clear();
+  QString files, bytes;
+  WhenModal(QStringLiteral("dlg206"), [&](QWidget* step1) {
+    WhenModal(QStringLiteral("dlg297"), [](QWidget* add) {
+      static_cast<AddItemsDialog*>(add)->AddRows(AddRowsMode::All);
+      Click(add, ControlName(2999));
+    });
+    Click(step1, ControlName(2982));
+    files = Find<QLabel>(step1, ControlName(2188))->text();
+    bytes = Find<QLabel>(step1, ControlName(2189))->text();
+    Click(step1, ControlName(2998));
+  });
+  LaunchEncryptionWizard(nullptr, lists_);
+  test::Settle();
+  EXPECT_EQ(files, QStringLiteral("3 file(s) "));
+  EXPECT_EQ(bytes, QStringLiteral("6 bytes "));
+}
+
+// "&Hex" for the key moves the focus to "Fi&nal >>", as the vector's does.
+TEST(EncryptionKeyStepTest, KeyEntryMovesTheFocusToFinal) {
+  test::EnsureApplication();
+  FileList files;
+  Settings settings;
+  settings.encryption.encryptionType = 1;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  context.hexEntry = [](QWidget*, int, std::string_view) { return std::optional<SecretBuffer>(SecretBuffer("0102030405060708")); };
+  EncryptionKeyStep step(nullptr, context);
+  step.show();
+  Click(&step, ControlName(2303));
+  EXPECT_EQ(step.focusWidget(), Find<QPushButton>(&step, ControlName(2993)));
+}
+
+// Minimizing a step minimizes the main window instead, as the job page does.
+TEST(EncryptionWizardStepsTest, MinimizingAStepMinimizesTheMainWindow) {
+  test::EnsureApplication();
+  FileList files;
+  Settings settings;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  QWidget main;
+  main.show();
+  std::vector<std::unique_ptr<QDialog>> steps;
+  steps.push_back(std::make_unique<EncryptionFilesStep>(&main, context));
+  steps.push_back(std::make_unique<EncryptionOutputStep>(&main, context));
+  steps.push_back(std::make_unique<EncryptionKeyStep>(&main, context));
+  for (auto& step : steps) {
+    SCOPED_TRACE(step->objectName().toStdString());
+    main.showNormal();
+    step->show();
+    step->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(main.windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(step->windowState() & Qt::WindowMinimized);
+    step->hide();
+  }
+  AbortRequested = false;
+}
+
+// Add Items' settings come from each wizard's own section, whatever its fields are called, go back there,
+// and the filter pages' "&Save" has a writer (it wrote nothing before); the writer writes only while
+// logged in.
+TEST(WizardAddItemsTest, EachWizardsFieldsGoThroughOneBuilder) {
+  test::EnsureApplication();
+  Settings settings;
+  settings.encryption.recurseFolder = 0;
+  settings.encryption.addFolder = "/enc";
+  settings.decryption.recurseFolder = 1;
+  settings.decryption.addFolder = "/dec";
+  settings.wipe.recurseSubFolder = 0;
+  settings.wipe.addFolder = "/wipe";
+  settings.wipe.applyFilter = 0;
+  const struct {
+    int wizard;
+    bool recurse;
+    bool applyFilter;
+    const char* folder;
+  } cases[] = {{kEncryptionWizard, false, true, "/enc"},
+               {kDecryptionWizard, true, true, "/dec"},
+               {kWipeWizard, false, false, "/wipe"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wizard);
+    AddItemsSettings add = WizardAddItemsSettings(c.wizard, settings, nullptr);
+    EXPECT_EQ(add.wizard, c.wizard);
+    EXPECT_EQ(add.recurse, c.recurse);
+    EXPECT_EQ(add.applyFilter, c.applyFilter);
+    EXPECT_EQ(add.addFolder, c.folder);
+    ASSERT_TRUE(add.writeFilterValue);
+    ASSERT_TRUE(add.writeAddFolder);
+    ASSERT_TRUE(add.login);
+    EXPECT_FALSE(add.writeFilterValue({"Filter Size", "Min", FilterValueData(uint32_t{5})}));  // not logged in
+    add.recurse = !c.recurse;
+    add.addFolder = std::string(c.folder) + "/kept";
+    KeepWizardAddItemsSettings(c.wizard, settings, add);
+    AddItemsSettings again = WizardAddItemsSettings(c.wizard, settings, nullptr);
+    EXPECT_EQ(again.recurse, !c.recurse);
+    EXPECT_EQ(again.addFolder, std::string(c.folder) + "/kept");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// Every control of the encryption wizard's steps and of the jobs' confirmation dialogs has a name of
+// its own for assistive technology, so a label's Alt letter reaches its field and a screen reader says
+// what each control is.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "operations/ui/confirm_cancel_dialog.h"
+#include "operations/ui/confirm_key_dialog.h"
+#include "operations/ui/encryption_wizard.h"
+#include "operations/ui/encryption_wizard_steps.h"
+#include "operations/ui/file_overwrite_dialog.h"
+#include "operations/ui/item_replace_dialog.h"
+#include "operations/ui/item_wipe_dialog.h"
+#include "operations/ui/job_page.h"
+#include "operations/ui/output_exists_dialog.h"
+#include "selection/file_list.h"
+#include "settings/settings_record.h"
+#include "tests/support/control_names.h"
+#include "tests/support/gui_test_support.h"
+#include "widgets/dialog_support.h"
+#include "widgets/question_dialog.h"
+
+namespace tessaro::ui {
+namespace {
+
+struct WindowCase {
+  const char* name;
+  std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> make;
+};
+
+class ControlNamesTest : public ::testing::TestWithParam<WindowCase> {
+ protected:
+  void SetUp() override {
+    test::EnsureApplication();
+    context_.files = &files_;
+    context_.settings = &settings_;
+    context_.hexEntry = [](QWidget*, int, std::string_view) { return std::optional<SecretBuffer>(); };
+  }
+  FileList files_;
+  Settings settings_;
+  EncryptionWizardContext context_;
+};
+
+TEST_P(ControlNamesTest, EveryControlHasANameOfItsOwn) {
+  std::unique_ptr<QWidget> window = GetParam().make(context_);
+  EXPECT_EQ(test::UnnamedControls(window.get()).join(QStringLiteral(", ")).toStdString(), "") << GetParam().name;
+}
+
+// The names the fields take from their labels, as a screen reader says them.
+TEST_F(ControlNamesTest, KeyStepFieldsAreNamedByTheirLabelsNotTheirValues) {
+  EncryptionKeyStep step(nullptr, context_);
+  const struct {
+    int control;
+    const char* name;
+  } fields[] = {{2210, "Logging"},       {2213, "Encryption"}, {2214, "Encryption mode"}, {2215, "Encryption order"},
+                {2216, "Compression"},   {2209, "Thread priority"}, {2223, "Replace items"}, {2519, "Wipe Passes"},
+                {2300, "Key"},           {2410, "CBC Init Vector"}};
+  for (const auto& f : fields) {
+    auto* control = step.findChild<QWidget*>(ControlName(f.control));
+    ASSERT_NE(control, nullptr) << f.control;
+    EXPECT_EQ(control->accessibleName().toStdString(), f.name) << f.control;
+  }
+  // A label's Alt letter reaches its field.
+  step.show();
+  QApplication::setActiveWindow(&step);
+  QTest::keyClick(&step, Qt::Key_K, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), step.findChild<QLineEdit*>(ControlName(2300)));
+  QTest::keyClick(&step, Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), step.findChild<QComboBox*>(ControlName(2216)));
+}
+
+template <class Dialog, class Question>
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> ConfirmCase() {
+  return [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+    static Question question;
+    return std::make_unique<Dialog>(nullptr, question);
+  };
+}
+
+const WindowCase kWindows[] = {
+    {"step 1", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionFilesStep>(nullptr, c); }},
+    {"step 2", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionOutputStep>(nullptr, c); }},
+    {"step 3", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionKeyStep>(nullptr, c); }},
+    {"output exists",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       static OutputExistsQuestion question;
+       static OutputExistsAnswer answer;
+       return std::make_unique<OutputExistsDialog>(nullptr, question, answer);
+     }},
+    {"item replace", ConfirmCase<ItemReplaceDialog, ItemReplaceQuestion>()},
+    {"file overwrite", ConfirmCase<FileOverwriteDialog, FileOverwriteQuestion>()},
+    {"item wipe", ConfirmCase<ItemWipeDialog, ItemWipeQuestion>()},
+    {"confirm cancel",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       static CancelQuestion question{"Do you want to abort the current thread ?", true};
+       return std::make_unique<ConfirmCancelDialog>(nullptr, question);
+     }},
+    {"confirm key",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       static SecretBuffer key;
+       return std::make_unique<ConfirmKeyDialog>(nullptr, key, KeyConfirmation{});
+     }},
+    {"question",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       return std::make_unique<QuestionDialog>(nullptr, QStringLiteral("Question"), QStringLiteral("Go on ?"));
+     }},
+    {"job page",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       JobPageSpec spec;
+       spec.mailButton = true;
+       return std::make_unique<JobPage>(nullptr, std::move(spec));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, ControlNamesTest, ::testing::ValuesIn(kWindows));
+
+}  // namespace
+}  // namespace tessaro::ui
