@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "archive/archive_job.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/input_files.h"
@@ -13,7 +12,7 @@
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
 #include "keys/key_ids.h"
-#include "operations/encryption_job.h"
+#include "operations/encryption_job_setup.h"
 #include "operations/wipe.h"
 #include "platform/confirmations.h"
 #include "platform/errors.h"
@@ -21,6 +20,7 @@
 #include "platform/paths.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
+#include "settings/settings_record.h"
 
 namespace tessaro::cli {
 namespace {
@@ -62,11 +62,8 @@ constexpr Choice kOrders[] = {{"ede", 0}, {"eee", 1}};
 constexpr Choice kCompressions[] = {{"none", 0}, {"zip", 1}};
 constexpr Choice kExistence[] = {{"ask", kOutputAsk}, {"add", kOutputAdd}, {"overwrite", kOutputOverwrite}};
 
-// The built-in "Encryption" defaults.
-constexpr uint32_t kDefaultAlgorithm = 3;
-constexpr uint32_t kDefaultMode = 1;
-constexpr uint32_t kDefaultOrder = 1;
-constexpr uint32_t kDefaultCompression = 1;
+// The built-in "Encryption" defaults are the settings record's; its archive name is filled at start-up,
+// so the command line names its own.
 constexpr const char* kDefaultArchiveName = "archive.ksv98";
 
 constexpr OptionSpec kEncryptOptionSpecs[] = {{"archive", true},      {"extension", true}, {"algorithm", true},
@@ -82,14 +79,16 @@ int RunEncryptCommand(std::span<const std::string> args) {
   const auto parsed = ParseArguments(args, specs, &error);
   if (!parsed) return UsageError(error);
   if (parsed->Has("help")) return PrintHelp(kHelp);
-  const auto algorithm = ChoiceValue(*parsed, "algorithm", kAlgorithms, kDefaultAlgorithm, &error);
-  const auto mode = algorithm ? ChoiceValue(*parsed, "mode", kModes, kDefaultMode, &error) : std::nullopt;
-  const auto order = mode ? ChoiceValue(*parsed, "order", kOrders, kDefaultOrder, &error) : std::nullopt;
+  EncryptionSettings settings;
+  const auto algorithm = ChoiceValue(*parsed, "algorithm", kAlgorithms, settings.encryptionType, &error);
+  const auto mode = algorithm ? ChoiceValue(*parsed, "mode", kModes, settings.encryptionMode, &error) : std::nullopt;
+  const auto order = mode ? ChoiceValue(*parsed, "order", kOrders, settings.encryptionOrder, &error) : std::nullopt;
   const auto compression =
-      order ? ChoiceValue(*parsed, "compression", kCompressions, kDefaultCompression, &error) : std::nullopt;
+      order ? ChoiceValue(*parsed, "compression", kCompressions, settings.compressionType, &error) : std::nullopt;
   const auto existence =
-      compression ? ChoiceValue(*parsed, "on-existence", kExistence, kOutputAsk, &error) : std::nullopt;
-  const auto update = existence ? ChoiceValue(*parsed, "on-update", kItemRules, kItemAsk, &error) : std::nullopt;
+      compression ? ChoiceValue(*parsed, "on-existence", kExistence, settings.modeOverwrite, &error) : std::nullopt;
+  const auto update =
+      existence ? ChoiceValue(*parsed, "on-update", kItemRules, settings.modeReplace, &error) : std::nullopt;
   if (!update) return UsageError(error);
   WipeSettings wipe = kWipeInputDefaults;
   if (!ReadWipeOptions(*parsed, &wipe, &error)) return UsageError(error);
@@ -99,27 +98,36 @@ int RunEncryptCommand(std::span<const std::string> args) {
   if (extension && extension->empty()) return UsageError("--extension needs a name");
   if (parsed->operands.empty()) return UsageError("missing file operand");
 
+  settings.encryptionType = *algorithm;
+  settings.encryptionMode = *mode;
+  settings.encryptionOrder = *order;
+  settings.compressionType = *compression;
+  settings.modeOverwrite = *existence;
+  settings.modeReplace = *update;
+  settings.outputMode = extension ? 0 : 1;
+  if (extension) {
+    settings.extensionName = *extension;
+  } else {
+    settings.archiveName = AbsolutePath(parsed->Value("archive").value_or(kDefaultArchiveName));
+  }
+  settings.wipeOnSuccess = parsed->Has("wipe");
+  settings.wipePasses = static_cast<uint32_t>(wipe.passes);
+  settings.writeZerosAtLastPass = wipe.zeros;
+  settings.attributesWipe = wipe.attributeMask;
+  settings.wipeSubfolder = wipe.keepFolders;
+
   Terminal terminal;
   TerminalSink sink(stderr, &terminal, parsed->Has("quiet"));
-  ArchiveJob job;
-  job.window = job.progressList = &sink;
-  job.threadNumber = 1;
-  job.encryptionType = static_cast<uint8_t>(*algorithm);
-  job.encryptionMode = static_cast<uint8_t>(*mode);
-  job.encryptionOrder = static_cast<uint8_t>(*order);
-  job.compressionType = static_cast<uint8_t>(*compression);
-  job.overwritePolicy = *existence;
-  job.replacePolicy = *update;
-  if (!ReadTemporaryFolder(*parsed, &job.temporaryFolder, &error)) return UsageError(error);
+  if (!ReadTemporaryFolder(*parsed, &settings.temporaryFolder, &error)) return UsageError(error);
   const auto iv = ReadIvHex(*parsed, &error);
   if (!iv) return UsageError(error);
-  job.iv = *iv;
-  if (job.encryptionType != 0) {
+  std::optional<SecretBuffer> key;
+  if (settings.encryptionType != 0) {
     KeyProblem problem = KeyProblem::None;
-    const uint32_t keyLength = KeyLengthOf(KeyIdOf(job.encryptionType, job.encryptionMode, job.encryptionOrder));
-    std::optional<SecretBuffer> key = ReadKeyHex(*parsed, keyLength, true, terminal, sink, &problem, &error);
+    const uint32_t keyLength =
+        KeyLengthOf(KeyIdOf(settings.encryptionType, settings.encryptionMode, settings.encryptionOrder));
+    key = ReadKeyHex(*parsed, keyLength, true, terminal, sink, &problem, &error);
     if (!key) return problem == KeyProblem::Usage ? UsageError(error) : kExitFailure;
-    job.key = std::string(key->view());
   }
 
   InterruptAborts interrupts(&sink);
@@ -127,18 +135,11 @@ int RunEncryptCommand(std::span<const std::string> args) {
   const auto inputs = ExpandInputs(parsed->operands, sink);
   if (!inputs) return kExitFailure;
 
-  std::vector<OutputGroup> plan =
-      extension ? PlanOutputPerFile(*inputs, *extension)
-                : PlanSingleArchive(*inputs, AbsolutePath(parsed->Value("archive").value_or(kDefaultArchiveName)));
+  EncryptionJobSetup setup = MakeEncryptionJobSetup(settings, *inputs, key ? key->view() : std::string_view(), *iv);
+  setup.job.window = setup.job.progressList = &sink;
+  setup.job.threadNumber = 1;
   SelectedFileCount = inputs->size();
-  EncryptionJobOptions options;
-  options.wipeOnSuccess = parsed->Has("wipe");
-  options.passes = wipe.passes;
-  options.zeros = wipe.zeros;
-  options.attributeMask = wipe.attributeMask;
-  options.keepFolders = wipe.keepFolders;
-  options.singleArchive = !extension;
-  const bool failed = RunEncryptionJob(job, plan, options) == 0;
+  const bool failed = RunEncryptionJob(setup.job, setup.plan, setup.options) == 0;
   return failed || sink.failed() || AbortRequested ? kExitFailure : kExitSuccess;
 }
 

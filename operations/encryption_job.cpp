@@ -8,6 +8,7 @@
 #include "platform/job_controls.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
+#include "platform/report.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
 
@@ -51,7 +52,14 @@ std::vector<OutputGroup> PlanSingleArchive(const std::vector<std::string>& input
   return plan;
 }
 
+bool CheckEncryptionKey(UiSink* owner, const ArchiveJob& job) {
+  if (job.encryptionType == 0 || !job.key.empty()) return true;
+  ReportFailure(owner, kMsgEmptyKey, "CheckEncryptionKey()");
+  return false;
+}
+
 int RunEncryptionJob(ArchiveJob& job, std::vector<OutputGroup>& plan, const EncryptionJobOptions& options) {
+  if (!CheckEncryptionKey(job.window, job)) return 0;
   for (OutputGroup& group : plan) {
     if (StopIfAborted()) return 0;
     const uint64_t inputCount = SelectedFileCount.load();

@@ -35,7 +35,14 @@ std::vector<OutputGroup> PlanOutputPerFile(const std::vector<std::string>& input
 // One group `archive` holding every input ("Output Mode" 1).
 std::vector<OutputGroup> PlanSingleArchive(const std::vector<std::string>& inputs, const std::string& archive);
 
-// Writes the groups of `plan` in order with encode(job, group). After each group: its output is recorded,
+// Encryption needs a key: with a cipher (`job.encryptionType` != 0) and no key at all (`job.key` empty:
+// nothing was typed and no key chosen) message 2606 is reported to `owner` with the caption
+// "CheckEncryptionKey()", LastErrorCode is 2606 and the result false. A key given as zero bytes
+// (hexadecimal zeros, or a typed key padded to the cipher's length) is a key. True otherwise.
+bool CheckEncryptionKey(UiSink* owner, const ArchiveJob& job);
+
+// Refuses a job without a key first (CheckEncryptionKey, reported to job.window), before any output is
+// touched. Then writes the groups of `plan` in order with encode(job, group). After each group: its output is recorded,
 // and with wipeOnSuccess the inputs it stored are wiped ("Wiping %s" in the progress list first; a failed
 // wipe is reported by WipeFile and the job goes on). 1 when every group was written (LastErrorCode 0);
 // 0 with LastErrorCode at the first failure, or 2581 when AbortRequested stopped it.

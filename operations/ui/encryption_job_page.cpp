@@ -5,7 +5,7 @@
 
 #include "archive/archive_job.h"
 #include "log/log_file.h"
-#include "operations/encryption_job.h"
+#include "operations/encryption_job_setup.h"
 #include "platform/errors.h"
 #include "platform/job_state.h"
 #include "platform/secure_wipe.h"
@@ -26,42 +26,24 @@ std::vector<std::string> PathsOf(const FileList& files) {
 }
 
 // The worker: the settings as they stand after step 3, the decryption list `decryptionList` (may be
-// null) and the list of written files.
+// null) and the list of written files. The rules the questions set for the rest of the run go back into
+// the running settings; the steps wait modally for the page, so nothing else reads them meanwhile.
 int EncryptSelection(const JobRun& run, EncryptionJobInput& input, LogWorkFile* decryptionList) {
-  const EncryptionSettings& settings = *input.settings;
-  ArchiveJob job;
+  EncryptionSettings& settings = *input.settings;
+  EncryptionJobSetup setup = MakeEncryptionJobSetup(settings, PathsOf(*input.files), input.keyHex, input.ivHex);
+  ArchiveJob& job = setup.job;
   job.window = job.progressList = run.owner;
   job.log = run.log;
   job.loggingLevel = run.loggingLevel;
   job.threadNumber = run.threadNumber;
-  job.key = input.keyHex;
-  job.iv = input.ivHex;
-  job.temporaryFolder = settings.temporaryFolder;
-  job.encryptionType = static_cast<uint8_t>(settings.encryptionType);
-  job.encryptionMode = static_cast<uint8_t>(settings.encryptionMode);
-  job.encryptionOrder = static_cast<uint8_t>(settings.encryptionOrder);
-  job.compressionType = static_cast<uint8_t>(settings.compressionType);
-  job.overwritePolicy = settings.modeOverwrite;
-  job.replacePolicy = settings.modeReplace;
-  // Self-extracting output is not offered yet: the wizard shows its switch disabled.
-  job.selfExtracting = false;
-
-  const std::vector<std::string> inputs = PathsOf(*input.files);
-  std::vector<OutputGroup> plan = settings.outputMode == 1 ? PlanSingleArchive(inputs, settings.archiveName)
-                                                           : PlanOutputPerFile(inputs, settings.extensionName);
-  EncryptionJobOptions options;
-  options.wipeOnSuccess = settings.wipeOnSuccess != 0;
-  options.passes = static_cast<int>(settings.wipePasses);
-  options.zeros = settings.writeZerosAtLastPass != 0;
-  options.attributeMask = settings.attributesWipe;
-  options.keepFolders = settings.wipeSubfolder != 0;
-  options.singleArchive = settings.outputMode == 1;
-  options.recordOutput = [&](const std::string& output) {
+  setup.options.recordOutput = [&](const std::string& output) {
     if (decryptionList && !AddMsgToLog(run.owner, decryptionList, output) && LastErrorCode != 0) return false;
     if (input.writtenFiles) AddPathToList(output, *input.writtenFiles, true);
     return true;
   };
-  return RunEncryptionJob(job, plan, options);
+  const int result = RunEncryptionJob(job, setup.plan, setup.options);
+  KeepJobAnswers(setup, settings);
+  return result;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/archive_extract.h"
+#include "resources/messages.h"
 #include "tests/archive/job_fixture.h"
 
 namespace tessaro {
@@ -96,6 +97,53 @@ TEST_F(EncryptionJobTest, AbortOrAFailedRecordStopsBeforeTheNextOutputAndKeepsTh
   EXPECT_EQ(LastErrorCode, kAbortedByUser);
   EXPECT_EQ(records, 1);
   EXPECT_FALSE(fs::exists(a + ".out2"));
+}
+
+TEST_F(EncryptionJobTest, AJobWithACipherAndNoKeyIsRefusedBeforeItsOutputIsTouched) {
+  struct Case {
+    const char* name;
+    uint8_t type;
+    std::string key;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"no key for Blowfish", 3, "", true},
+      {"no key for DES", 1, "", true},
+      {"a key of zero bytes chosen in hexadecimal", 1, std::string(16, '0'), false},
+      {"no key without a cipher", 0, "", false},
+  };
+  const std::string a = dir.Write("src/a.txt", TextBytes(100));
+  const std::string archive = dir.Write("all.ksv98", "an older output");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner.errors.clear();
+    owner.asked.clear();
+    ArchiveJob job = EncryptJob(c.type, 0);
+    job.key = c.key;
+    std::vector<OutputGroup> plan = PlanSingleArchive({a}, archive);
+    EncryptionJobOptions options;
+    options.wipeOnSuccess = true;
+    options.passes = 1;
+    options.singleArchive = true;
+    EXPECT_EQ(RunEncryptionJob(job, plan, options), c.refused ? 0 : 1);
+    if (c.refused) {
+      EXPECT_EQ(LastErrorCode, static_cast<uint32_t>(kMsgEmptyKey));
+      ASSERT_EQ(owner.errors.size(), 1u);
+      EXPECT_EQ(owner.errors[0].caption, "CheckEncryptionKey()");
+      EXPECT_EQ(owner.errors[0].text, "CheckEncryptionKey() : Please enter an encryption key !");
+      EXPECT_EQ(ReadFile(archive), "an older output");
+      EXPECT_TRUE(fs::exists(a));
+    } else {
+      EXPECT_EQ(LastErrorCode, 0u);
+      EXPECT_TRUE(owner.errors.empty());
+      EXPECT_NE(ReadFile(archive), "an older output");
+      ASSERT_FALSE(fs::exists(a));
+      dir.Write("src/a.txt", TextBytes(100));
+      dir.Write("all.ksv98", "an older output");
+    }
+    EXPECT_TRUE(owner.asked.empty());
+    EXPECT_TRUE(FilesIn(temp()).empty());
+  }
 }
 
 }  // namespace
