@@ -15,8 +15,9 @@
 
 #include <ctime>
 
-#include "crypto/typed_key.h"
+#include "archive/archive_job.h"
 #include "keys/key_ids.h"
+#include "operations/encryption_job.h"
 #include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/encryption_job_page.h"
 #include "operations/ui/encryption_wizard.h"
@@ -26,6 +27,7 @@
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"
+#include "widgets/gui_owner.h"
 #include "widgets/option_widgets.h"
 
 namespace tessaro::ui {
@@ -278,8 +280,19 @@ bool EncryptionKeyStep::Validate() {
   keyHex_ = SecretBuffer();
   vectorHex_ = SecretBuffer();
   if (type_ == 0) return true;
-  keyHex_ = key_->KeyHex(KeyLengthOf(KeyId()));
+  // Nothing typed and nothing chosen is no key; the engine refuses to encrypt without one.
+  keyHex_ = key_->empty() ? SecretBuffer() : key_->KeyHex(KeyLengthOf(KeyId()));
   vectorHex_ = vector_->KeyHex(kVectorLength);
+  {
+    ArchiveJob probe;  // wipes its copy of the key
+    probe.encryptionType = static_cast<uint8_t>(type_);
+    probe.key = std::string(keyHex_.view());
+    GuiOwner owner(this);
+    if (!CheckEncryptionKey(&owner, probe)) {
+      key_->field()->setFocus();
+      return false;
+    }
+  }
   if (!settings_.confirmPassword) return true;
   SecretBuffer working(keyHex_.view());
   KeyConfirmation confirmation;

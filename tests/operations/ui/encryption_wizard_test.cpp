@@ -892,5 +892,41 @@ TEST(WizardAddItemsTest, EachWizardsFieldsGoThroughOneBuilder) {
   }
 }
 
+// Final with a cipher and nothing typed or chosen: the engine's rule refuses it with its message, the
+// step stays open and no job page opens; a key field of spaces is a key.
+TEST(EncryptionKeyStepTest, FinalWithoutAKeyIsRefusedAndStays) {
+  test::EnsureApplication();
+  FileList files;
+  Settings settings;
+  settings.encryption.encryptionType = 3;
+  settings.encryption.confirmPassword = 1;
+  EncryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  EncryptionKeyStep step(nullptr, context);
+  std::string box;
+  bool confirmation = false;
+  WhenModal(QStringLiteral("dlg208"), [&](QWidget* window) {
+    WhenModal(QString(), [&](QWidget* modal) {
+      if (auto* message = qobject_cast<QMessageBox*>(modal)) box = message->text().toStdString();
+      modal->close();
+    });
+    Click(window, ControlName(2993));
+    EXPECT_TRUE(window->isVisible());
+    // A key of blanks is a key: the confirmation comes next.
+    QTest::keyClicks(Find<QLineEdit>(window, ControlName(2300)), QStringLiteral("  "));
+    WhenModal(QStringLiteral("dlg238"), [&](QWidget* confirm) {
+      confirmation = true;
+      confirm->close();
+    });
+    Click(window, ControlName(2993));
+    Click(window, ControlName(2998));
+  });
+  step.exec();
+  EXPECT_NE(box.find("Please enter an encryption key !"), std::string::npos) << box;
+  EXPECT_TRUE(confirmation);
+  LastErrorCode = 0;
+}
+
 }  // namespace
 }  // namespace tessaro::ui
