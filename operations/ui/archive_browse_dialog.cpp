@@ -64,13 +64,13 @@ ArchiveBrowseDialog::ArchiveBrowseDialog(QWidget* owner, const QString& archiveN
   panel->addWidget(free_, 3, 1);
   panel->addWidget(light_, 3, 2, Qt::AlignRight);
   panel->setColumnStretch(1, 1);
+  panel->setColumnMinimumWidth(0, browser_->labelColumnWidth());
 
   save_ = new QPushButton(QStringLiteral("&Save"), this);
   save_->setObjectName(ControlName(2999));
   save_->setDefault(true);
   cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
   cancel_->setObjectName(ControlName(2998));
-  cancel_->setAutoDefault(false);
   connect(save_, &QPushButton::clicked, this, &ArchiveBrowseDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 #include "selection/ui/file_list_model.h"
 #include "selection/ui/folder_contents_model.h"
 #include "widgets/dialog_support.h"
@@ -162,6 +164,14 @@ void SaveFileBrowser::FillLookIn() {
   do {
     lookIn_->addItem(dir.path(), dir.path());
   } while (dir.cdUp());
+}
+
+int SaveFileBrowser::labelColumnWidth() const {
+  int width = 0;
+  for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    width = std::max(width, label->sizeHint().width());
+  }
+  return width;
 }
 
 void SaveFileBrowser::SetFileName(const QString& name) { name_->setText(name); }

@@ -46,6 +46,8 @@ class SaveFileBrowser : public QWidget {
   QComboBox* types() const { return types_; }
   QToolButton* upButton() const { return up_; }
   QTreeView* view() const { return view_; }
+  // The width of the labels' column, so that rows the dialog adds below line up with the fields.
+  int labelColumnWidth() const;
 
  signals:
   void folderEntered(const QString& folder);
