@@ -1,26 +1,32 @@
 #include "operations/ui/archive_browse_dialog.h"
 
-#include <QDialogButtonBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "platform/free_space.h"
 #include "resources/message_ids.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
+#include "selection/ui/save_file_browser.h"
 #include "widgets/dialog_support.h"
 
 namespace tessaro::ui {
 namespace {
 
-QLabel* NumberedLabel(int id, QWidget* parent) {
+// A value of the panel; assistive technology reads it under the caption beside it.
+QLabel* NumberedValue(int id, const QString& caption, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(ControlName(id));
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label->setAccessibleName(caption);
   return label;
 }
 
@@ -34,24 +40,19 @@ SpaceLight::Color SpaceColorOf(uint64_t freeBytes, uint64_t selectionBytes) {
 }
 
 ArchiveBrowseDialog::ArchiveBrowseDialog(QWidget* owner, const QString& archiveName, FreeSpaceProbe probe)
-    : QFileDialog(owner, QStringLiteral("Select an Tessaro for Windows 98 file ...")),
-      probe_(probe ? std::move(probe) : FreeSpaceProbe(FreeSpaceOfFolder)) {
+    : TessaroDialog(owner), probe_(probe ? std::move(probe) : FreeSpaceProbe(FreeSpaceOfFolder)) {
   setObjectName(QStringLiteral("dlg250"));
-  // The panel needs the dialog's own widgets; the job asks itself when the archive exists.
-  setOption(QFileDialog::DontUseNativeDialog, true);
-  setOption(QFileDialog::DontConfirmOverwrite, true);
-  setAcceptMode(QFileDialog::AcceptSave);
-  setNameFilters(FileDialogFilterList(MessageText(kMsgArchiveFilter)));
-  const QFileInfo archive(archiveName);
-  if (!archiveName.isEmpty() && archive.absoluteDir().exists()) setDirectory(archive.absolutePath());
-  selectFile(archive.fileName());
+  setWindowTitle(QStringLiteral("Select an Tessaro for Windows 98 file ..."));
 
-  folder_ = NumberedLabel(2360, this);
-  fullPath_ = NumberedLabel(2361, this);
-  auto* selection = NumberedLabel(2362, this);
+  browser_ = new SaveFileBrowser(FileDialogFilterList(MessageText(kMsgArchiveFilter)), this);
+
+  folder_ = NumberedValue(2360, QStringLiteral("Folder"), this);
+  fullPath_ = NumberedValue(2361, QStringLiteral("Full Path"), this);
+  auto* selection = NumberedValue(2362, QStringLiteral("Selection has"), this);
   selection->setText(QStringLiteral("%1 KB").arg(KiBText(SelectedByteCount.load())));
-  free_ = NumberedLabel(2169, this);
+  free_ = NumberedValue(2169, QStringLiteral("Free Space"), this);
   light_ = new SpaceLight(this);
+  light_->setAccessibleName(QStringLiteral("Free space light"));
   auto* panel = new QGridLayout;
   panel->addWidget(new QLabel(QStringLiteral("Folder:"), this), 0, 0);
   panel->addWidget(folder_, 0, 1, 1, 2);
@@ -63,63 +64,75 @@ ArchiveBrowseDialog::ArchiveBrowseDialog(QWidget* owner, const QString& archiveN
   panel->addWidget(free_, 3, 1);
   panel->addWidget(light_, 3, 2, Qt::AlignRight);
   panel->setColumnStretch(1, 1);
-  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
-    grid->addLayout(panel, grid->rowCount(), 0, 1, grid->columnCount());
-  }
+  panel->setColumnMinimumWidth(0, browser_->labelColumnWidth());
 
-  // Every way into another folder (a click, a typed path, the history) moves the dialog's model.
-  connect(this, &QFileDialog::directoryEntered, this, &ArchiveBrowseDialog::FolderChanged);
-  if (auto* model = findChild<QFileSystemModel*>())
-    connect(model, &QFileSystemModel::rootPathChanged, this, &ArchiveBrowseDialog::FolderChanged);
-  // The dialog enables its own OK button on these; the panel's rule is applied after it.
-  connect(this, &QFileDialog::currentChanged, this, &ArchiveBrowseDialog::ShowChosen, Qt::QueuedConnection);
-  fileName_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  if (fileName_)
-    connect(fileName_, &QLineEdit::textChanged, this, &ArchiveBrowseDialog::ShowChosen, Qt::QueuedConnection);
-  FolderChanged(directory().absolutePath());
+  save_ = new QPushButton(QStringLiteral("&Save"), this);
+  save_->setObjectName(ControlName(2999));
+  save_->setDefault(true);
+  cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+  cancel_->setObjectName(ControlName(2998));
+  connect(save_, &QPushButton::clicked, this, &ArchiveBrowseDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(save_);
+  buttons->addWidget(cancel_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(browser_, 1);
+  layout->addLayout(panel);
+  layout->addLayout(buttons);
+  setTabOrder(browser_->types(), save_);
+  setTabOrder(save_, cancel_);
+  resize(DialogUnits(this, 300, 250));
+
+  connect(browser_, &SaveFileBrowser::folderEntered, this, &ArchiveBrowseDialog::FolderChanged);
+  connect(browser_, &SaveFileBrowser::fileNameChanged, this, &ArchiveBrowseDialog::ShowChosen);
+  connect(browser_, &SaveFileBrowser::fileChosen, this, &ArchiveBrowseDialog::Take);
+
+  const QFileInfo archive(archiveName);
+  const bool inFolder = !archiveName.isEmpty() && archive.absoluteDir().exists();
+  browser_->SetFileName(archive.fileName());
+  browser_->EnterFolder(inFolder ? archive.absolutePath() : QDir::currentPath());
+  browser_->nameField()->setFocus();
 }
 
 void ArchiveBrowseDialog::FolderChanged(const QString& folder) {
-  if (measured_ && folder == folder_->text()) return;
-  const bool wasFull = measured_ && freeSpace_ == 0;
-  measured_ = true;
   folder_->setText(folder);
   freeSpace_ = probe_(folder.toStdString());
   free_->setText(QStringLiteral("%1 KB free").arg(KiBText(freeSpace_)));
   light_->SetColor(SpaceColorOf(freeSpace_, SelectedByteCount.load()));
-  // Leaving a full folder: the dialog's own rule for its button applies again.
-  if (wasFull && freeSpace_ != 0) {
-    if (QPushButton* ok = OkButton()) ok->setEnabled(fileName_ && !fileName_->text().isEmpty());
-  }
   ShowChosen();
 }
 
 void ArchiveBrowseDialog::ShowChosen() {
-  const QStringList chosen = selectedFiles();
-  fullPath_->setText(chosen.isEmpty() ? QString() : chosen.first());
-  UpdateOk();
-}
-
-QPushButton* ArchiveBrowseDialog::OkButton() const {
-  auto* buttons = findChild<QDialogButtonBox*>();
-  return buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-}
-
-void ArchiveBrowseDialog::UpdateOk() {
-  if (freeSpace_ != 0) return;
-  if (QPushButton* ok = OkButton()) ok->setEnabled(false);
+  fullPath_->setText(browser_->typedPath());
+  save_->setEnabled(freeSpace_ != 0 && !fullPath_->text().isEmpty());
 }
 
 void ArchiveBrowseDialog::accept() {
-  if (freeSpace_ == 0) return;
-  ShowChosen();
-  QFileDialog::accept();
+  // A typed folder is entered even in a full folder; a file is taken only where there is room.
+  browser_->Choose();
+}
+
+void ArchiveBrowseDialog::Take(const QString& path) {
+  if (!save_->isEnabled()) return;
+  chosen_ = path;
+  QDialog::accept();
+}
+
+void ArchiveBrowseDialog::FillContextMenu(QMenu* menu) {
+  QAction* save = menu->addAction(QStringLiteral("&Save"), this, &ArchiveBrowseDialog::accept);
+  save->setObjectName(QStringLiteral("cmd2999"));
+  save->setEnabled(save_->isEnabled());
+  QAction* cancel = menu->addAction(QStringLiteral("&Cancel"), this, &QDialog::reject);
+  cancel->setObjectName(QStringLiteral("cmd2998"));
 }
 
 QString AskArchiveName(QWidget* owner, const QString& archiveName) {
   ArchiveBrowseDialog dialog(owner, archiveName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().first();
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.chosenPath();
 }
 
 }  // namespace tessaro::ui

@@ -4,7 +4,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -581,16 +580,10 @@ TEST(EncryptionOutputStepTest, FillsTheListGraduallySortsAndStopsOnBack) {
   }
 }
 
-// Step 2's Browse: the panel measures each folder it enters, refuses a folder without free space, and
-// the chosen name gets the archive extension.
-TEST(EncryptionOutputStepTest, BrowseShowsTheFreeSpaceOfEachFolderAndRefusesAFullOne) {
-  const struct {
-    uint64_t free, selection;
-    SpaceLight::Color color;
-  } lights[] = {{0, 0, SpaceLight::Red},       {99, 99, SpaceLight::Red},    {100, 99, SpaceLight::Yellow},
-                {199, 99, SpaceLight::Yellow}, {200, 99, SpaceLight::Green}, {1, 0, SpaceLight::Yellow}};
-  for (const auto& l : lights) EXPECT_EQ(SpaceColorOf(l.free, l.selection), l.color) << l.free << " " << l.selection;
-
+// Step 2's Browse: the save dialog opens over the step's archive name with the panel filled in, and the
+// chosen name gets the archive extension. The dialog's own rules are tested in
+// archive_browse_dialog_test.cpp.
+TEST(EncryptionOutputStepTest, BrowseChoosesTheArchiveName) {
   test::EnsureApplication();
   test::TempDir dir;
   FileList files;
@@ -613,7 +606,7 @@ TEST(EncryptionOutputStepTest, BrowseShowsTheFreeSpaceOfEachFolderAndRefusesAFul
   WhenModal(QStringLiteral("dlg250"), [&](QWidget* browse) {
     auto* dialog = static_cast<ArchiveBrowseDialog*>(browse);
     auto* name = Find<QLineEdit>(browse, QStringLiteral("fileNameEdit"));
-    auto* save = browse->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+    QPushButton* save = dialog->saveButton();
     EXPECT_EQ(text(browse, 2360), dir.path());
     EXPECT_EQ(name->text(), QStringLiteral("old.ksv98"));
     EXPECT_EQ(text(browse, 2362), "5 KB");
@@ -633,30 +626,6 @@ TEST(EncryptionOutputStepTest, BrowseShowsTheFreeSpaceOfEachFolderAndRefusesAFul
   EXPECT_EQ(Find<QLineEdit>(&step, ControlName(2515))->text().toStdString(), dir.File("picked.ksv98"));
   EXPECT_EQ(settings.encryption.archiveName, dir.File("picked.ksv98"));
 
-  // A folder without free space: red, OK disabled and refused; a folder with room for one selection
-  // but not two: yellow.
-  fs::create_directories(dir.File("full"));
-  fs::create_directories(dir.File("room"));
-  ArchiveBrowseDialog dialog(nullptr, QString::fromStdString(dir.File("full/a.ksv98")), [](const std::string& folder) {
-    return folder.ends_with("/full") ? uint64_t{0} : uint64_t{7} << 10;
-  });
-  dialog.show();
-  test::Settle();
-  auto* save = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
-  EXPECT_EQ(text(&dialog, 2169), "0 KB free");
-  EXPECT_EQ(dialog.light()->color(), SpaceLight::Red);
-  EXPECT_FALSE(save->isEnabled());
-  dialog.accept();
-  EXPECT_TRUE(dialog.isVisible());
-  dialog.setDirectory(QString::fromStdString(dir.File("room")));  // as the "Look in" list does
-  test::Settle();
-  EXPECT_EQ(text(&dialog, 2360), dir.File("room"));
-  EXPECT_EQ(text(&dialog, 2169), "7 KB free");
-  EXPECT_EQ(dialog.light()->color(), SpaceLight::Yellow);
-  EXPECT_TRUE(save->isEnabled());
-  save->click();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), dir.File("room/a.ksv98"));
   SelectedByteCount = 0;
 }
 
