@@ -76,8 +76,8 @@ QComboBox* ConfirmDialog::AddChoice(const QString& label, int entriesTextId, int
   return combo;
 }
 
-QPushButton* ConfirmDialog::AddButton(const QString& text) {
-  QPushButton* button = NewButton(text, this);
+QPushButton* ConfirmDialog::AddButton(const QString& text, int id) {
+  QPushButton* button = NewButton(text, this, id);
   button->setAutoDefault(false);
   SetStandardWidth(button);
   buttonRow_->addWidget(button, 0, buttonCount_++);

@@ -32,8 +32,8 @@ class ConfirmDialog : public TessaroDialog {
   void AddWidget(QWidget* widget);
   // A combo box with its label; the entries come from a numbered text list.
   QComboBox* AddChoice(const QString& label, int entriesTextId, int current);
-  // A button of the bottom row, in the order of the calls, named by its label (ButtonName).
-  QPushButton* AddButton(const QString& text);
+  // A button of the bottom row, in the order of the calls, named by its number or else its label.
+  QPushButton* AddButton(const QString& text, int id = 0);
   // "&Yes" (the default button, answering 1) and the negative button `noText` (answering 0), in that
   // order; both call Answer.
   void AddAnswerButtons(const QString& noText);

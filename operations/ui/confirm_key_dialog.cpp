@@ -45,7 +45,7 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretBuffer& workingKeyHex, 
   default_ = AddButton(QStringLiteral("&Default"));
   hex_ = AddButton(QStringLiteral("&Hex"));
   cancel_ = AddButton(QStringLiteral("&Cancel"));
-  ok_ = AddButton(QStringLiteral("OK"));
+  ok_ = AddButton(QStringLiteral("OK"), kOkButton);
   ok_->setDefault(true);
   default_->setEnabled(options.loggedIn && options.defaultKeyHex != nullptr);
   hex_->setEnabled(options.hexEntry != nullptr);

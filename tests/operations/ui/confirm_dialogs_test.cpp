@@ -150,7 +150,7 @@ class ConfirmKeyTest : public ConfirmDialogTest {
           box->accept();
         }
       });
-      Click(&d, "btnOk");
+      Click(&d, ControlName(kOkButton));
       QApplication::processEvents();
       if (refused) *refused = infoShown;
     });
@@ -225,7 +225,7 @@ TEST_F(ConfirmKeyTest, DefaultNeedsALoginAndConfirmsTheStoredKey) {
   ConfirmKeyDialog dialog(nullptr, key, options);
   const int result = Run(dialog, [](QDialog& d) {
     Click(&d, "btnDefault");
-    Click(&d, "btnOk");
+    Click(&d, ControlName(kOkButton));
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(MenuTexts(dialog.BuildContextMenu()), (QStringList{"&Default", "&Hex", "&Cancel", "OK", "About"}));
@@ -247,7 +247,7 @@ TEST_F(ConfirmKeyTest, HexEntryConfirmsWhatItReturns) {
   EXPECT_EQ(Run(dialog,
                 [](QDialog& d) {
                   Click(&d, "btnHex");
-                  Click(&d, "btnOk");
+                  Click(&d, ControlName(kOkButton));
                 }),
             1);
 }

@@ -131,6 +131,17 @@ void CloseWhenDone(QWidget* page) {
   button->click();
 }
 
+// A wizard context over a selection and settings of its own, for a step opened alone.
+struct StepContext {
+  StepContext() {
+    context.files = &files;
+    context.settings = &settings;
+  }
+  FileList files;
+  Settings settings;
+  EncryptionWizardContext context;
+};
+
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -241,7 +252,7 @@ TEST_P(EncryptionWizardTest, FromTheMainWindowToAnArchiveThatDecryptsToTheSameBy
             for (int i = 0; i < list->count(); ++i) listLines.push_back(list->item(i)->text().toStdString());
             abort->click();
           });
-          Click(confirm, QStringLiteral("btnOk"));
+          Click(confirm, ControlName(kOkButton));
         });
         Click(step3, ControlName(2993));
       });
@@ -448,13 +459,11 @@ TEST_F(EncryptionWizardRunTest, CommandLineNamesAreInTheFirstStepsList) {
 TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolder) {
   test::EnsureApplication();
   test::TempDir dir;
-  FileList files;
-  Settings settings;
+  StepContext c;
+  Settings& settings = c.settings;
+  EncryptionWizardContext& context = c.context;
   settings.encryption.outputMode = 1;
   settings.encryption.convertToSfx = 0;
-  EncryptionWizardContext context;
-  context.files = &files;
-  context.settings = &settings;
   context.startFolder = dir.path();
   const std::string folder = dir.File("new/folder");
   struct Case {
@@ -649,11 +658,9 @@ QStringList UnnumberedControls(QWidget* dialog) {
 
 TEST(EncryptionWizardControlsTest, EveryControlCarriesItsNumber) {
   test::EnsureApplication();
-  FileList files;
-  Settings settings;
-  EncryptionWizardContext context;
-  context.files = &files;
-  context.settings = &settings;
+  StepContext c;
+  Settings& settings = c.settings;
+  EncryptionWizardContext& context = c.context;
   EncryptionFilesStep step1(nullptr, context);
   EXPECT_EQ(UnnumberedControls(&step1), QStringList()) << "step 1";
   EncryptionOutputStep step2(nullptr, context);
@@ -670,13 +677,11 @@ TEST(EncryptionWizardControlsTest, EveryControlCarriesItsNumber) {
 // Step 3: a change of the algorithm clears the key typed for the old one; other choices keep it.
 TEST(EncryptionKeyStepTest, AnotherAlgorithmClearsTheKeyAndTheLengthFollows) {
   test::EnsureApplication();
-  FileList files;
-  Settings settings;
+  StepContext c;
+  Settings& settings = c.settings;
+  EncryptionWizardContext& context = c.context;
   settings.encryption.encryptionType = 1;
   settings.encryption.encryptionMode = 0;
-  EncryptionWizardContext context;
-  context.files = &files;
-  context.settings = &settings;
   EncryptionKeyStep step(nullptr, context);
   step.show();
   auto* key = Find<QLineEdit>(&step, ControlName(2300));
@@ -781,12 +786,10 @@ TEST_F(EncryptionWizardRunTest, StepOneCountsWhatAddItemsAddedAtOnce) {
 // "&Hex" for the key moves the focus to "Fi&nal >>", as the vector's does.
 TEST(EncryptionKeyStepTest, KeyEntryMovesTheFocusToFinal) {
   test::EnsureApplication();
-  FileList files;
-  Settings settings;
+  StepContext c;
+  Settings& settings = c.settings;
+  EncryptionWizardContext& context = c.context;
   settings.encryption.encryptionType = 1;
-  EncryptionWizardContext context;
-  context.files = &files;
-  context.settings = &settings;
   context.hexEntry = [](QWidget*, int, std::string_view) { return std::optional<SecretBuffer>(SecretBuffer("0102030405060708")); };
   EncryptionKeyStep step(nullptr, context);
   step.show();
@@ -797,11 +800,9 @@ TEST(EncryptionKeyStepTest, KeyEntryMovesTheFocusToFinal) {
 // Minimizing a step minimizes the main window instead, as the job page does.
 TEST(EncryptionWizardStepsTest, MinimizingAStepMinimizesTheMainWindow) {
   test::EnsureApplication();
-  FileList files;
-  Settings settings;
-  EncryptionWizardContext context;
-  context.files = &files;
-  context.settings = &settings;
+  StepContext c;
+  Settings& settings = c.settings;
+  EncryptionWizardContext& context = c.context;
   QWidget main;
   main.show();
   std::vector<std::unique_ptr<QDialog>> steps;
@@ -865,13 +866,11 @@ TEST(WizardAddItemsTest, EachWizardsFieldsGoThroughOneBuilder) {
 // step stays open and no job page opens; a key field of spaces is a key.
 TEST(EncryptionKeyStepTest, FinalWithoutAKeyIsRefusedAndStays) {
   test::EnsureApplication();
-  FileList files;
-  Settings settings;
+  StepContext c;
+  Settings& settings = c.settings;
+  EncryptionWizardContext& context = c.context;
   settings.encryption.encryptionType = 3;
   settings.encryption.confirmPassword = 1;
-  EncryptionWizardContext context;
-  context.files = &files;
-  context.settings = &settings;
   EncryptionKeyStep step(nullptr, context);
   std::string box;
   bool confirmation = false;
