@@ -13,6 +13,7 @@ WorkerRun::WorkerRun(int pollMs, QObject* parent) : QObject(parent) {
 }
 
 WorkerRun::~WorkerRun() {
+  poll_.stop();  // no `ended` from a run being destroyed
   // The work may be waiting for an answer from this thread: answer until it has ended.
   if (running_ && !thread_->Ended()) {
     AbortRequested = true;

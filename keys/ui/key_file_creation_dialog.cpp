@@ -98,10 +98,13 @@ KeyFileCreationDialog::KeyFileCreationDialog(QWidget* owner, KeyFileCreationRequ
   connect(run_.get(), &WorkerRun::ended, this, &KeyFileCreationDialog::OnEnded);
 }
 
-// Closed only once the work has ended; destroyed earlier, run_ stops the work and answers its calls.
-KeyFileCreationDialog::~KeyFileCreationDialog() = default;
+KeyFileCreationDialog::~KeyFileCreationDialog() {
+  // Closed only once the work has ended; destroyed earlier, it stops the work while the whole dialog
+  // is still there to answer the work's calls.
+  run_.reset();
+}
 
-bool KeyFileCreationDialog::running() const { return run_->running(); }
+bool KeyFileCreationDialog::running() const { return run_ && run_->running(); }
 
 void KeyFileCreationDialog::showEvent(QShowEvent* event) {
   TessaroDialog::showEvent(event);

@@ -137,10 +137,14 @@ JobPage::JobPage(QWidget* owner, JobPageSpec spec)
   connect(run_.get(), &WorkerRun::ended, this, &JobPage::OnEnded);
 }
 
-// The page closes only once the worker has ended; destroyed earlier, run_ stops the worker first.
-JobPage::~JobPage() = default;
+JobPage::~JobPage() {
+  // The page closes only once the worker has ended; destroyed earlier, it stops the worker while the
+  // whole page is still there to answer the worker's calls.
+  progressTimer_->stop();
+  run_.reset();
+}
 
-bool JobPage::running() const { return run_->running(); }
+bool JobPage::running() const { return run_ && run_->running(); }
 
 UiSink* JobPage::owner() const { return owner_.get(); }
 
