@@ -1,19 +1,24 @@
 // job_page_bench: the same encryption (the built-in "Encryption" defaults: Blowfish CBC with ZIP, one
-// archive) of one large file through the encryption job page's worker (offscreen) and through
-// tessaro-cli, alternating. Prints the median wall time of each, their ratio (page / command line), and
-// the longest gap between two ticks of a 10 ms timer on the user-interface thread while the page's job
-// runs: the page's progress timer and Abort stay live only while that gap stays short.
+// archive) through the encryption job page (offscreen, the whole page: worker, progress list, timers)
+// and through tessaro-cli, alternating. The input is one large file, or with --files a folder of many
+// small files, where the page writes two lines a file to its list. Prints the median wall time of each,
+// their ratio (page / command line), the longest gap between two ticks of a 10 ms timer on the
+// user-interface thread while the page's job runs (the page's progress timer and Abort stay live only
+// while that gap stays short), and the memory the page added: its resident size at the end of the job
+// and at its peak, each less the size before the page opened.
 //
 // On a shared machine the wall times and the pauses move with the other load; the CPU time of each side
 // (the command line's process, the page's whole process while the job runs: worker and user-interface
 // thread) is printed beside them as the steadier figure, and so is the number of ticks that came late.
 //
-// Usage: job_page_bench [--mib N] [--runs N] [--thread-level 0|1|2]
-//   --mib N            size of the file in MiB (default 256), half text, half random bytes
+// Usage: job_page_bench [--mib N | --files N] [--runs N] [--thread-level 0|1|2]
+//   --mib N            one file of N MiB (default 256), half text, half random bytes
+//   --files N          instead, a folder of N files of 1 to 8 KiB, 1,000 to a subfolder
 //   --runs N           measured runs of each side (default 3), after one unmeasured run of each
 //   --thread-level L   the page's "Thread Level" (default 1, normal: the command line runs at nice 0
 //                      too, so the ratio measures the page and not the scheduler)
-// BENCH_DIR=folder puts the file and the archives there (default: a new folder in $TMPDIR or /tmp).
+// BENCH_DIR=folder puts the input and the archives there (default: a new folder in $TMPDIR or /tmp,
+// removed at the end).
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,6 +49,7 @@
 #include "platform/job_state.h"
 #include "platform/job_thread.h"
 #include "selection/file_list.h"
+#include "selection/folder_walk.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"
 
@@ -58,6 +64,11 @@ const std::string kKeyHex(112, 'A');  // 56 bytes, Blowfish's key
 const std::string kIvHex = "0011223344556677";
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+uint64_t NextRandom(uint64_t& state) {
+  state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+  return state;
+}
 
 // Alternating 1 MiB blocks of repeated words (which ZIP shrinks) and of pseudo-random bytes (which it
 // does not).
@@ -75,13 +86,49 @@ bool MakeInput(const std::string& path, int mib) {
       }
     } else {
       for (size_t at = 0; at + 8 <= block.size(); at += 8) {
-        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-        std::memcpy(&block[at], &state, 8);
+        const uint64_t value = NextRandom(state);
+        std::memcpy(&block[at], &value, 8);
       }
     }
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   return static_cast<bool>(out);
+}
+
+// `count` files of 1 to 8 KiB below `folder`, 1,000 to a subfolder; every other one text, which ZIP
+// shrinks, the rest random bytes.
+bool MakeSmallFiles(const std::string& folder, int count) {
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  std::vector<char> bytes(8192);
+  for (int i = 0; i < count; ++i) {
+    const std::string sub = folder + "/part" + std::to_string(i / 1000);
+    if (i % 1000 == 0) std::filesystem::create_directories(sub);
+    const size_t size = 1024 + NextRandom(state) % (7 * 1024 + 1);
+    for (size_t at = 0; at < size; at += 8) {
+      const uint64_t value = i % 2 == 0 ? 0x2073656C69662061ull + at % 5 : NextRandom(state);  // "a files "
+      std::memcpy(&bytes[at], &value, std::min<size_t>(8, size - at));
+    }
+    std::ofstream out(sub + "/file" + std::to_string(i) + ".dat", std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(size));
+    if (!out) return false;
+  }
+  return true;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when there is none.
+long StatusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  }
+  return 0;
+}
+
+// Lets the peak resident size (VmHWM) start again from the present size.
+void ResetPeakResidentSize() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
 }
 
 double CpuSeconds(const rusage& usage) {
@@ -101,6 +148,8 @@ struct Timing {
   qint64 longestGapMs = 0;  // the page only
   int lateTicks = 0;        // gaps of 100 ms or more
   int ticks = 0;
+  long extraKiB = 0;      // the page only: resident size at the job's end less before the page
+  long extraPeakKiB = 0;  // the page only: peak resident size while it ran less before the page
 };
 
 // One run of the command line: its wall and CPU time.
@@ -125,13 +174,38 @@ Timing RunCommandLine(const std::string& cli, const std::string& input, const st
   return run;
 }
 
-// One run through the job page: its wall time from showing the page to its "OK", the process's CPU time
+// Counts the files a folder walk adds, as the wizard's list view does.
+class CountingView : public FileListView {
+ public:
+  void AddNodeToListView(FileListNode* node) override { CountShownNode(*node); }
+  void DeleteAllRows() override {}
+  void SetProgressRange(uint64_t) override {}
+  void StepProgress() override {}
+  void ResetProgress() override {}
+  void FocusFirstRow() override {}
+};
+
+// One run through the job page: its wall time from reading the input (a folder is walked as the wizard
+// does) through showing the page to its "OK", the process's CPU time
 // meanwhile, and the gaps between two ticks of the user-interface thread.
 Timing RunPage(const std::string& input, const std::string& archive, const std::string& temp, uint32_t level) {
+  // The command line's time includes reading the folder, so the page's does too.
+  const double walkStart = Now(), walkCpuStart = ProcessCpuSeconds();
   FileList files;
   SelectedFileCount = 0;
   SelectedByteCount = 0;
-  CountShownNode(*AddPathToList(input, files, true));
+  if (std::filesystem::is_directory(input)) {
+    // As the wizard adds a folder: the files below it.
+    CountingView view;
+    FolderWalk walk;
+    walk.list = &files;
+    walk.view = &view;
+    walk.folder = input;
+    walk.sorted = true;
+    AddFolderToList(walk);
+  } else {
+    CountShownNode(*AddPathToList(input, files, true));
+  }
   ActiveWizard = kEncryptionWizard;
 
   EncryptionSettings settings;
@@ -159,6 +233,8 @@ Timing RunPage(const std::string& input, const std::string& archive, const std::
   QTimer ticker;
   ticker.setInterval(10);
   double start = 0, cpuStart = 0;
+  ResetPeakResidentSize();
+  const long rssBefore = StatusKiB("VmRSS");
   {
     JobPage page(nullptr, EncryptionJobPageSpec(job));
     auto* button = page.findChild<QPushButton*>(ControlName(2998));
@@ -169,8 +245,8 @@ Timing RunPage(const std::string& input, const std::string& archive, const std::
       ++run.ticks;
       if (button->text() == QStringLiteral("OK")) loop.quit();
     });
-    start = Now();
-    cpuStart = ProcessCpuSeconds();
+    start = walkStart;
+    cpuStart = walkCpuStart;
     ticker.start();
     sinceTick.start();
     page.show();
@@ -178,6 +254,8 @@ Timing RunPage(const std::string& input, const std::string& archive, const std::
     run.seconds = Now() - start;
     run.cpu = ProcessCpuSeconds() - cpuStart;
     ticker.stop();
+    run.extraKiB = StatusKiB("VmRSS") - rssBefore;
+    run.extraPeakKiB = StatusKiB("VmHWM") - rssBefore;
     button->click();
     if (page.result() != 1) run.seconds = -1;
   }
@@ -202,12 +280,14 @@ bool SameBytes(const std::string& a, const std::string& b) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int mib = 256, runs = 3;
+  int mib = 256, runs = 3, fileCount = 0;
   uint32_t level = kThreadNormal;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--mib")
       mib = std::max(1, std::atoi(argv[i + 1]));
+    else if (option == "--files")
+      fileCount = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--runs")
       runs = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--thread-level")
@@ -241,19 +321,21 @@ int main(int argc, char** argv) {
     }
   } cleanup{dir, std::getenv("BENCH_DIR") == nullptr};
 
-  const std::string input = dir + "/input.bin", temp = dir + "/temp";
+  const std::string input = dir + (fileCount ? "/input" : "/input.bin"), temp = dir + "/temp";
   const std::string cliArchive = dir + "/cli.ksv98", pageArchive = dir + "/page.ksv98";
   std::filesystem::create_directories(temp);
-  std::printf("job_page_bench: encrypting %d MiB (Blowfish CBC, ZIP, one archive), %d runs each, alternating\n", mib,
-              runs);
+  const std::string what = fileCount ? std::to_string(fileCount) + " files of 1-8 KiB" : std::to_string(mib) + " MiB";
+  std::printf("job_page_bench: encrypting %s (Blowfish CBC, ZIP, one archive), %d runs each, alternating\n",
+              what.c_str(), runs);
   std::fflush(stdout);
-  if (!MakeInput(input, mib)) {
+  if (!(fileCount ? MakeSmallFiles(input, fileCount) : MakeInput(input, mib))) {
     std::fprintf(stderr, "job_page_bench: cannot write %s\n", input.c_str());
     return 1;
   }
 
   std::vector<double> cliTimes, pageTimes, cliCpu, pageCpu;
   qint64 longestGap = 0;
+  long extraKiB = 0, extraPeakKiB = 0;
   int lateTicks = 0, ticks = 0;
   for (int i = -1; i < runs; ++i) {  // run -1 warms the caches and is not counted
     const bool cliFirst = i % 2 == 0;
@@ -278,8 +360,13 @@ int main(int argc, char** argv) {
     longestGap = std::max(longestGap, page.longestGapMs);
     lateTicks += page.lateTicks;
     ticks += page.ticks;
-    std::printf("  run %d: command line %.2f s (CPU %.2f s), page %.2f s (CPU %.2f s), longest tick gap %lld ms\n",
-                i + 1, command.seconds, command.cpu, page.seconds, page.cpu, static_cast<long long>(page.longestGapMs));
+    extraKiB = std::max(extraKiB, page.extraKiB);
+    extraPeakKiB = std::max(extraPeakKiB, page.extraPeakKiB);
+    std::printf(
+        "  run %d: command line %.2f s (CPU %.2f s), page %.2f s (CPU %.2f s), longest tick gap %lld ms, "
+        "page's extra memory %.1f MiB (peak %.1f MiB)\n",
+        i + 1, command.seconds, command.cpu, page.seconds, page.cpu, static_cast<long long>(page.longestGapMs),
+        page.extraKiB / 1024.0, page.extraPeakKiB / 1024.0);
     std::fflush(stdout);
   }
   const double cliMedian = bench::Median(cliTimes), pageMedian = bench::Median(pageTimes);
@@ -292,7 +379,17 @@ int main(int argc, char** argv) {
       "longest gap between UI timer ticks while the job ran: %lld ms (target under 100 ms); "
       "%d of %d ticks came 100 ms or more after the one before\n",
       static_cast<long long>(longestGap), lateTicks, ticks);
-  std::printf("archives of both sides: %s\n", SameBytes(cliArchive, pageArchive) ? "identical bytes" : "differ");
+  std::printf("page's extra memory (resident size less before the page opened): %.1f MiB at the job's end, "
+              "%.1f MiB at its peak (largest of the runs)\n",
+              extraKiB / 1024.0, extraPeakKiB / 1024.0);
+  if (fileCount == 0) {
+    std::printf("archives of both sides: %s\n", SameBytes(cliArchive, pageArchive) ? "identical bytes" : "differ");
+  } else {
+    // The page writes the wizard's list, which is sorted descending: the same entries, another order.
+    std::printf("archives of both sides: %s\n",
+                std::filesystem::file_size(cliArchive) == std::filesystem::file_size(pageArchive) ? "the same size"
+                                                                                                  : "differ in size");
+  }
   std::fflush(stdout);
   return 0;
 }

@@ -5,16 +5,17 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 
 #include "platform/errors.h"
 #include "widgets/dialog_support.h"
+#include "widgets/progress_list.h"
 #include "widgets/question_dialog.h"
 #include "widgets/ui_thread.h"
 
 namespace tessaro::ui {
-GuiOwner::GuiOwner(QWidget* window, int progressListId) : window_(window), progressListId_(progressListId) {}
+
+GuiOwner::GuiOwner(QWidget* window, ProgressList* progressList) : window_(window), progressList_(progressList) {}
 
 void GuiOwner::ShowError(std::string_view caption, std::string_view text) {
   RunOnUiThread(this, [&] { QMessageBox::critical(window_, ToQString(caption), ToQString(text)); });
@@ -56,13 +57,11 @@ void GuiOwner::SetControlText(int controlId, std::string_view text) {
 }
 
 void GuiOwner::AppendProgressLine(std::string_view line) {
-  QMetaObject::invokeMethod(this, [this, value = ToQString(line)] {
-    if (!window_ || progressListId_ == 0) return;
-    if (auto* list = window_->findChild<QListWidget*>(ControlName(progressListId_))) {
-      list->addItem(value);
-      list->setCurrentRow(list->count() - 1);
-    }
-  });
+  if (progressList_) progressList_->Post(line);
+}
+
+void GuiOwner::ReplaceLastProgressLine(std::string_view line) {
+  if (progressList_) progressList_->PostReplaceLast(line);
 }
 
 void GuiOwner::PumpMessages() {

@@ -2,7 +2,8 @@
 // The owner the engine talks to from the GUI: message boxes captioned with the operation's name,
 // questions, progress texts of numbered controls and progress lines of a window (a job's owner adds
 // the confirmation dialogs: operations/ui/job_owner.h). Calls from a worker thread are carried to the user-interface
-// thread and the worker waits until the box or dialog is answered; progress texts and lines are queued without waiting.
+// thread and the worker waits until the box or dialog is answered; progress texts are queued and progress lines
+// posted to the window's ProgressList without waiting.
 
 #include <QObject>
 #include <QPointer>
@@ -13,12 +14,14 @@
 
 namespace tessaro::ui {
 
+class ProgressList;
+
 class GuiOwner : public QObject, public UiSink, public SaveAsPrompt {
   Q_OBJECT
  public:
   // `window` owns the boxes and dialogs (may be null: they are then top-level). Progress lines go to
-  // the list box with control number `progressListId` inside `window` (0: the window has none).
-  explicit GuiOwner(QWidget* window, int progressListId = 0);
+  // `progressList` (null: the window has none), which must outlive any worker that uses this owner.
+  explicit GuiOwner(QWidget* window, ProgressList* progressList = nullptr);
 
   QWidget* window() const { return window_; }
 
@@ -28,13 +31,14 @@ class GuiOwner : public QObject, public UiSink, public SaveAsPrompt {
   Answer Ask(std::string_view caption, std::string_view text, Buttons buttons) override;
   void SetControlText(int controlId, std::string_view text) override;
   void AppendProgressLine(std::string_view line) override;
+  void ReplaceLastProgressLine(std::string_view line) override;
   void PumpMessages() override;
 
   std::optional<std::string> AskSaveAs(const SaveAsRequest& request) override;
 
  private:
   QPointer<QWidget> window_;
-  int progressListId_;
+  ProgressList* progressList_;
 };
 
 }  // namespace tessaro::ui

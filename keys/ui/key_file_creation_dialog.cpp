@@ -13,10 +13,10 @@
 
 #include "keys/key_file.h"
 #include "platform/errors.h"
-#include "platform/job_thread.h"
 #include "platform/paths.h"
 #include "widgets/dialog_support.h"
 #include "widgets/gui_owner.h"
+#include "widgets/worker_run.h"
 
 namespace tessaro::ui {
 namespace {
@@ -51,7 +51,8 @@ class KeyFileCreationDialog::Progress : public KeyFileProgress {
 KeyFileCreationDialog::KeyFileCreationDialog(QWidget* owner, KeyFileCreationRequest request)
     : TessaroDialog(owner, kKeyFileHelpTopic),
       request_(std::move(request)),
-      guiOwner_(std::make_unique<GuiOwner>(this)) {
+      guiOwner_(std::make_unique<GuiOwner>(this)),
+      run_(std::make_unique<WorkerRun>(kPollInterval)) {
   setObjectName(QStringLiteral("keyFileCreationDialog"));
   setWindowTitle(QStringLiteral("Key File Creation"));
   if (request_.dataFilePath.empty()) request_.dataFilePath = QCoreApplication::applicationFilePath().toStdString();
@@ -91,18 +92,19 @@ KeyFileCreationDialog::KeyFileCreationDialog(QWidget* owner, KeyFileCreationRequ
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   progress_ = std::make_unique<Progress>(created_, bar_);
-  poll_ = new QTimer(this);
-  poll_->setInterval(kPollInterval);
-  connect(poll_, &QTimer::timeout, this, &KeyFileCreationDialog::Poll);
+  // The last progress the work queued comes first.
+  run_->DeliverBeforeEnd(created_);
+  run_->DeliverBeforeEnd(bar_);
+  connect(run_.get(), &WorkerRun::ended, this, &KeyFileCreationDialog::OnEnded);
 }
 
 KeyFileCreationDialog::~KeyFileCreationDialog() {
-  // Closed only once the work has ended; destroyed earlier, it stops the work and answers its calls.
-  if (running_) {
-    AbortRequested = true;
-    while (!thread_->Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  // Closed only once the work has ended; destroyed earlier, it stops the work while the whole dialog
+  // is still there to answer the work's calls.
+  run_.reset();
 }
+
+bool KeyFileCreationDialog::running() const { return run_ && run_->running(); }
 
 void KeyFileCreationDialog::showEvent(QShowEvent* event) {
   TessaroDialog::showEvent(event);
@@ -113,29 +115,19 @@ void KeyFileCreationDialog::showEvent(QShowEvent* event) {
 
 void KeyFileCreationDialog::Start() {
   if (!isVisible()) return;  // closed before the work began
-  thread_ = std::make_unique<JobThread>();
-  const bool created = thread_->Create([this] {
+  const bool created = run_->Create([this] {
     return CreateKeyFile(guiOwner_.get(), progress_.get(), request_.keyFilePath, request_.dataFilePath,
                          request_.keyText.view(), request_.ivText.view(), request_.count);
   });
   if (!created) {
-    thread_.reset();
     button_->setText(QStringLiteral("OK"));
     return;
   }
-  running_ = true;
-  thread_->Release();
-  poll_->start();
+  run_->Start();
 }
 
-void KeyFileCreationDialog::Poll() {
-  if (!running_ || !thread_->Ended()) return;
-  poll_->stop();
-  running_ = false;
-  // The last progress the worker queued comes first.
-  QCoreApplication::sendPostedEvents(created_);
-  QCoreApplication::sendPostedEvents(bar_);
-  if (thread_->ExitCode() == 1) {
+void KeyFileCreationDialog::OnEnded(int exitCode) {
+  if (exitCode == 1) {
     accept();
     return;
   }
@@ -144,8 +136,8 @@ void KeyFileCreationDialog::Poll() {
 }
 
 void KeyFileCreationDialog::AbortOrClose() {
-  if (running_) {
-    AbortRequested = true;
+  if (running()) {
+    run_->Abort();
     return;
   }
   if (started_) done(0);

@@ -15,15 +15,11 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
-
-namespace tessaro {
-class JobThread;
-}
 
 namespace tessaro::ui {
 
 class GuiOwner;
+class WorkerRun;
 
 struct KeyFileCreationRequest {
   std::string keyFilePath;
@@ -39,7 +35,7 @@ class KeyFileCreationDialog : public TessaroDialog {
   KeyFileCreationDialog(QWidget* owner, KeyFileCreationRequest request);
   ~KeyFileCreationDialog() override;
 
-  bool running() const { return running_; }
+  bool running() const;
 
   // Escape and the window's close button: "&Abort" while the work runs, else close.
   void reject() override { AbortOrClose(); }
@@ -51,19 +47,17 @@ class KeyFileCreationDialog : public TessaroDialog {
  private:
   class Progress;
   void Start();
-  void Poll();
+  void OnEnded(int exitCode);
   void AbortOrClose();
 
   KeyFileCreationRequest request_;
   std::unique_ptr<GuiOwner> guiOwner_;
   std::unique_ptr<Progress> progress_;
-  std::unique_ptr<JobThread> thread_;
+  std::unique_ptr<WorkerRun> run_;  // after what the work uses: it ends the work first
   QLabel* created_;
   QProgressBar* bar_;
   QPushButton* button_;
-  QTimer* poll_;
   bool started_ = false;
-  bool running_ = false;
 };
 
 // 1 when the key file was created; 0 after a failure or an abort.

@@ -1,11 +1,9 @@
 #include "operations/ui/job_page.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,16 +17,17 @@
 #include "platform/errors.h"
 #include "platform/job_controls.h"
 #include "platform/job_state.h"
-#include "platform/job_thread.h"
 #include "platform/report.h"
 #include "resources/messages.h"
 #include "widgets/dialog_support.h"
+#include "widgets/progress_list.h"
+#include "widgets/worker_run.h"
 
 namespace tessaro::ui {
 namespace {
 
 constexpr int kProgressInterval = 1000;  // ms
-constexpr int kPollInterval = 100;       // ms
+constexpr int kPollInterval = 100;       // ms: how soon the end of the worker shows
 constexpr uint64_t kBarRange = 65535;
 constexpr std::string_view kPoll = "OnTimerThread()";
 
@@ -59,11 +58,7 @@ std::string ThroughputText(uint64_t processed, uint32_t seconds) {
   return FormatText("Throughput: %lu bytes/s ", {Arg(processed / std::max<uint32_t>(seconds, 1))});
 }
 
-QLabel* NewLabel(QWidget* parent, int id) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(ControlName(id));
-  return label;
-}
+QLabel* NewLabel(QWidget* parent, int id) { return Numbered(new QLabel(parent), id); }
 
 }  // namespace
 
@@ -73,19 +68,22 @@ uint32_t ProgressDivisorOf(uint64_t totalBytes) {
 }
 
 JobPage::JobPage(QWidget* owner, JobPageSpec spec)
-    : TessaroDialog(owner, spec.helpTopic), spec_(std::move(spec)), owner_(std::make_unique<JobOwner>(this, kList)) {
-  setObjectName(QStringLiteral("dlg%1").arg(spec_.dialogId));
+    : TessaroDialog(owner, spec.helpTopic),
+      spec_(std::move(spec)),
+      list_(new ProgressList(this, kList)),
+      owner_(std::make_unique<JobOwner>(this, list_)),
+      run_(std::make_unique<WorkerRun>(kPollInterval)) {
+  setObjectName(DialogName(spec_.dialogId));
   setWindowTitle(spec_.title);
+  SetMinimizesMainWindow(true);
+  SetControlName(list_, QStringLiteral("Progress"));
 
-  list_ = new QListWidget(this);
-  list_->setObjectName(ControlName(kList));
   list_->setMinimumSize(DialogUnits(this, 300, 80));
   list_->setContextMenuPolicy(Qt::NoContextMenu);  // its right click opens the page's menu
   bar_ = new QProgressBar(this);
   bar_->setObjectName(ControlName(kBar));
   bar_->setTextVisible(false);
-  abort_ = new QPushButton(spec_.abortText, this);
-  abort_->setObjectName(ControlName(kAbort));
+  abort_ = NewButton(spec_.abortText, this, kAbort);
   abort_->setDefault(true);
   connect(abort_, &QPushButton::clicked, this, &JobPage::AbortOrClose);
 
@@ -109,17 +107,12 @@ JobPage::JobPage(QWidget* owner, JobPageSpec spec)
   progress->addWidget(NewLabel(this, kFilesLeft), 1, 0);
   progress->addWidget(NewLabel(this, kBytesLeft), 1, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
   if (spec_.mailButton) {
-    mail_ = new QPushButton(QStringLiteral("&Mail"), this);
-    mail_->setObjectName(ControlName(kMail));
+    mail_ = NewButton(QStringLiteral("&Mail"), this, kMail);
     mail_->setEnabled(false);
     mail_->setToolTip(QStringLiteral("Mail cannot be sent from this program yet"));
-    buttons->addWidget(mail_);
   }
-  buttons->addWidget(abort_);
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setMinimumWidth(DialogUnits(this, 50, 0).width());
+  QHBoxLayout* buttons = mail_ ? ButtonRow(this, {}, {mail_, abort_}) : ButtonRow(this, {}, {abort_});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(texts);
@@ -131,20 +124,19 @@ JobPage::JobPage(QWidget* owner, JobPageSpec spec)
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(kProgressInterval);
   connect(progressTimer_, &QTimer::timeout, this, &JobPage::OnProgressTick);
-  pollTimer_ = new QTimer(this);
-  pollTimer_->setInterval(kPollInterval);
-  connect(pollTimer_, &QTimer::timeout, this, &JobPage::OnPoll);
+  // The control texts the worker queued come before the closing summary's.
+  run_->DeliverBeforeEnd(owner_.get());
+  connect(run_.get(), &WorkerRun::ended, this, &JobPage::OnEnded);
 }
 
 JobPage::~JobPage() {
-  // The page closes only once the worker has ended; should it be destroyed earlier, the worker is
-  // asked to stop and its calls to the page are answered until it has.
-  if (thread_ && !thread_->Ended() && running_) {
-    AbortRequested = true;
-    while (!thread_->Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  thread_.reset();
+  // The page closes only once the worker has ended; destroyed earlier, it stops the worker while the
+  // whole page is still there to answer the worker's calls.
+  progressTimer_->stop();
+  run_.reset();
 }
+
+bool JobPage::running() const { return run_ && run_->running(); }
 
 UiSink* JobPage::owner() const { return owner_.get(); }
 
@@ -153,15 +145,6 @@ void JobPage::showEvent(QShowEvent* event) {
   if (opened_) return;
   opened_ = true;
   QTimer::singleShot(0, this, &JobPage::Open);
-}
-
-void JobPage::changeEvent(QEvent* event) {
-  TessaroDialog::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
-  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-  if (!owner) return;
-  setWindowState(windowState() & ~Qt::WindowMinimized);
-  owner->showMinimized();
 }
 
 void JobPage::Open() {
@@ -175,7 +158,6 @@ void JobPage::Open() {
   ProcessedByteCount = 0;
   elapsed_ = 0;
   AbortRequested = false;
-  running_ = false;
   for (const JobSummaryLine& line : spec_.summary) {
     if (line.control) SetControl(line.control, line.text);
     AddLine(line.text, line.toList, line.toLog);
@@ -184,24 +166,18 @@ void JobPage::Open() {
 }
 
 void JobPage::Start() {
-  thread_ = std::make_unique<JobThread>();
-  if (!spec_.worker || !thread_->Create([this] { return spec_.worker(run_); })) {
-    thread_.reset();  // nothing further: Abort closes the page
-    return;
-  }
-  thread_->SetLevel(spec_.threadLevel);
-  threadNumber_ = static_cast<uint32_t>(thread_->id());
-  run_ = JobRun{owner_.get(), threadNumber_, spec_.log, spec_.loggingLevel};
-  running_ = true;
+  // Without a worker or a thread nothing further happens: Abort closes the page.
+  if (!spec_.worker || !run_->Create([this] { return spec_.worker(jobRun_); }, spec_.threadLevel)) return;
+  threadNumber_ = static_cast<uint32_t>(run_->threadNumber());
+  jobRun_ = JobRun{owner_.get(), threadNumber_, spec_.log, spec_.loggingLevel};
   if (mail_) mail_->setEnabled(false);
   AddLine(FormatText("Thread %d at priority %ld created", {Arg(threadNumber_), Arg(spec_.threadLevel)}));
-  thread_->Release();
+  run_->Start();
   progressTimer_->start();
-  pollTimer_->start();
 }
 
 void JobPage::OnProgressTick() {
-  if (!running_) return;
+  if (!running()) return;
   ++elapsed_;
   const uint64_t done = ProcessedByteCount;
   SetControl(kElapsed, ElapsedText(elapsed_));
@@ -212,15 +188,10 @@ void JobPage::OnProgressTick() {
   bar_->setValue(static_cast<int>(std::min<uint64_t>(done / divisor_, bar_->maximum())));
 }
 
-void JobPage::OnPoll() {
-  if (!running_ || !thread_->Ended()) return;
-  // What the worker queued for the page comes before the lines about its end.
-  QCoreApplication::sendPostedEvents(owner_.get());
-  running_ = false;
+void JobPage::OnEnded(int exitCode) {
+  // The worker's last lines are already posted to the list, so the lines about its end follow them.
   progressTimer_->stop();
-  pollTimer_->stop();
   abort_->setText(QStringLiteral("OK"));
-  const int exitCode = thread_->ExitCode();
   if (exitCode == 1) {
     AddLine(FormatText("Thread %d successfully completed !", {Arg(threadNumber_)}));
     result_ = 1;
@@ -250,7 +221,7 @@ void JobPage::ClosingSummary() {
 }
 
 void JobPage::AbortOrClose() {
-  if (!running_) {
+  if (!running()) {
     AbortRequested = false;
     if (spec_.close) spec_.close(owner_.get());
     done(result_);
@@ -263,17 +234,15 @@ void JobPage::AbortOrClose() {
     question.confirmCancel = true;
     abort = owner_->ConfirmCancel(question) == 1;
     *spec_.confirmCancel = question.confirmCancel.value_or(true) ? 1 : 0;
-    if (!running_) return;  // the worker ended while the question was open
+    if (!running()) return;  // the worker ended while the question was open
   }
-  AbortRequested = abort;
-  if (abort) AddLine(FormatText("Current thread %d aborted by user !", {Arg(threadNumber_)}));
+  if (!abort) return;
+  run_->Abort();
+  AddLine(FormatText("Current thread %d aborted by user !", {Arg(threadNumber_)}));
 }
 
 void JobPage::AddLine(const std::string& line, bool toList, bool toLog) {
-  if (toList) {
-    list_->addItem(QString::fromStdString(line));
-    list_->setCurrentRow(list_->count() - 1);
-  }
+  if (toList) list_->Post(line);
   if (toLog && spec_.log && spec_.loggingLevel >= 1) AddMsgToLog(owner_.get(), spec_.log, line);
 }
 

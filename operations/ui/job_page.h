@@ -1,7 +1,7 @@
 #pragma once
 // The job page shared by the encryption, decryption and wipe jobs: the last step of each wizard. On
 // opening it writes the job's summary, starts the worker on a thread of its own at the "Thread Level"
-// priority, shows the progress every second and tests ten times a second whether the worker has ended,
+// priority (WorkerRun), shows the progress every second and the worker's lines in batches (ProgressList),
 // lets the user abort (after the Confirm Cancel question), and writes the closing summary when the
 // worker is done; "&Abort" then reads "OK" and closes the page.
 //
@@ -21,20 +21,20 @@
 #include "widgets/tessaro_dialog.h"
 
 class QLabel;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTimer;
 
 namespace tessaro {
 struct LogWorkFile;
-class JobThread;
 class UiSink;
 }  // namespace tessaro
 
 namespace tessaro::ui {
 
 class JobOwner;
+class ProgressList;
+class WorkerRun;
 
 // What the worker is given.
 struct JobRun {
@@ -81,7 +81,7 @@ class JobPage : public TessaroDialog {
   JobPage(QWidget* owner, JobPageSpec spec);
   ~JobPage() override;
 
-  bool running() const { return running_; }
+  bool running() const;
   uint32_t elapsedSeconds() const { return elapsed_; }
   uint32_t threadNumber() const { return threadNumber_; }
   UiSink* owner() const;
@@ -92,14 +92,12 @@ class JobPage : public TessaroDialog {
  protected:
   void FillContextMenu(QMenu* menu) override;
   void showEvent(QShowEvent* event) override;
-  // Minimizing the page minimizes the main window instead.
-  void changeEvent(QEvent* event) override;
 
  private:
   void Open();
   void Start();
   void OnProgressTick();
-  void OnPoll();
+  void OnEnded(int exitCode);
   void ClosingSummary();
   void AbortOrClose();
   // Adds a line to the list box and, at logging level 1 or more, to the log.
@@ -107,20 +105,18 @@ class JobPage : public TessaroDialog {
   void SetControl(int id, const std::string& text);
 
   JobPageSpec spec_;
+  ProgressList* list_;
   std::unique_ptr<JobOwner> owner_;
-  std::unique_ptr<JobThread> thread_;
-  JobRun run_;  // filled before the worker is released
-  QListWidget* list_;
+  JobRun jobRun_;  // filled before the worker is released
+  std::unique_ptr<WorkerRun> run_;  // after what the worker uses: it ends the worker first
   QProgressBar* bar_;
   QPushButton* abort_;
   QPushButton* mail_ = nullptr;
   QTimer* progressTimer_;
-  QTimer* pollTimer_;
   uint32_t divisor_ = 1;
   uint32_t elapsed_ = 0;
   uint32_t threadNumber_ = 0;
   bool opened_ = false;
-  bool running_ = false;
   int result_ = 0;
 };
 

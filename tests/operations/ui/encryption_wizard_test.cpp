@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -248,8 +248,9 @@ TEST_P(EncryptionWizardTest, FromTheMainWindowToAnArchiveThatDecryptsToTheSameBy
           WhenModal(QStringLiteral("dlg210"), [&](QWidget* page) {
             auto* abort = Find<QPushButton>(page, ControlName(2998));
             pageEnded = test::WaitUntil([abort] { return abort->text() == QStringLiteral("OK"); });
-            auto* list = Find<QListWidget>(page, ControlName(2207));
-            for (int i = 0; i < list->count(); ++i) listLines.push_back(list->item(i)->text().toStdString());
+            const QAbstractItemModel* list = Find<QListView>(page, ControlName(2207))->model();
+            for (int i = 0; i < list->rowCount(); ++i)
+              listLines.push_back(list->index(i, 0).data().toString().toStdString());
             abort->click();
           });
           Click(confirm, ControlName(kOkButton));
@@ -325,10 +326,11 @@ TEST_F(EncryptionWizardRunTest, AbortHalfWayLeavesTheOldArchiveAndNoTemporaryFil
       Click(question, QStringLiteral("btnYes"));
     });
     Click(page, ControlName(2998));
-    auto* list = Find<QListWidget>(page, ControlName(2207));
+    const QAbstractItemModel* list = Find<QListView>(page, ControlName(2207))->model();
     CloseWhenDone(page);
     EXPECT_TRUE(asked);
-    aborted = !list->findItems(QStringLiteral("aborted by user"), Qt::MatchContains).isEmpty();
+    aborted = !list->match(list->index(0, 0), Qt::DisplayRole, QStringLiteral("aborted by user"), 1, Qt::MatchContains)
+                   .isEmpty();
   });
   EXPECT_TRUE(aborted);
   EXPECT_EQ(test::ReadFile(archive), "the old archive's bytes");
@@ -644,7 +646,7 @@ QStringList UnnumberedControls(QWidget* dialog) {
   for (QWidget* w : dialog->findChildren<QWidget*>()) {
     const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                          qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                         qobject_cast<QProgressBar*>(w) || qobject_cast<QListWidget*>(w);
+                         qobject_cast<QProgressBar*>(w) || qobject_cast<QListView*>(w);
     if (!control || w->objectName().startsWith(QStringLiteral("ctl"))) continue;
     // Parts of a composite control (the list view's header, a spin box's editor) go with it.
     if (w->parentWidget() != dialog && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w)) continue;

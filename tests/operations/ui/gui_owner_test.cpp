@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +23,7 @@
 #include "tests/support/gui_test_support.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
+#include "widgets/progress_list.h"
 
 namespace tessaro::ui {
 namespace {
@@ -34,8 +34,6 @@ class GuiOwnerTest : public ::testing::Test {
     auto* layout = new QVBoxLayout(&page_);
     label_ = new QLabel(&page_);
     label_->setObjectName(ControlName(2187));
-    list_ = new QListWidget(&page_);
-    list_->setObjectName(ControlName(2207));
     layout->addWidget(label_);
     layout->addWidget(list_);
     page_.show();
@@ -57,8 +55,8 @@ class GuiOwnerTest : public ::testing::Test {
   bool application_ = (test::EnsureApplication(), true);  // before any widget
   QWidget page_;
   QLabel* label_;
-  QListWidget* list_;
-  JobOwner owner_{&page_, 2207};
+  ProgressList* list_ = new ProgressList(&page_, 2207);
+  JobOwner owner_{&page_, list_};
 };
 
 TEST_F(GuiOwnerTest, AWorkerWaitsForTheWipeQuestion) {
@@ -173,11 +171,16 @@ TEST_F(GuiOwnerTest, ProgressTextsAndLinesReachTheNumberedControls) {
     owner_.SetControlText(2187, " Output file: /d/a.ksv98 ");
     owner_.SetControlText(4711, "no such control: ignored");
     for (const char* line : {"first", "second", "third"}) owner_.AppendProgressLine(line);
+    owner_.ReplaceLastProgressLine("third, done");
   });
   EXPECT_EQ(label_->text(), " Output file: /d/a.ksv98 ");
-  ASSERT_EQ(list_->count(), 3);
-  EXPECT_EQ(list_->item(2)->text(), "third");
-  EXPECT_EQ(list_->currentRow(), 2) << "the newest line is selected";
+  // Lines come in batches, at the list's next tick.
+  const QAbstractItemModel* lines = list_->model();
+  ASSERT_TRUE(test::WaitUntil([&] { return lines->rowCount() == 3; }));
+  test::Settle();
+  EXPECT_EQ(lines->index(0, 0).data().toString(), "first");
+  EXPECT_EQ(lines->index(2, 0).data().toString(), "third, done") << "the last line is replaced in place";
+  EXPECT_EQ(list_->currentIndex().row(), 2) << "the newest line is current";
 }
 
 TEST_F(GuiOwnerTest, PumpMessagesDispatchesUnlessAnAbortIsRequested) {

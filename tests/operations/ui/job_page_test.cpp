@@ -4,7 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QSignalSpy>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "operations/ui/wipe_job_page.h"
 #include "platform/errors.h"
 #include "platform/job_state.h"
+#include "platform/ui_sink.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
 #include "tests/support/gui_test_support.h"
@@ -68,8 +70,8 @@ class JobPageTest : public ::testing::Test {
   }
   static QStringList Lines(JobPage& page) {
     QStringList lines;
-    auto* list = Find<QListWidget>(&page, ControlName(2207));
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    const QAbstractItemModel* model = Find<QListView>(&page, ControlName(2207))->model();
+    for (int i = 0; i < model->rowCount(); ++i) lines << model->index(i, 0).data().toString();
     return lines;
   }
   static QString ControlText(JobPage& page, int id) { return Find<QLabel>(&page, ControlName(id))->text(); }
@@ -194,6 +196,45 @@ TEST_F(JobPageTest, AbortHalfWayLeavesTheRestAndNeedsConfirming) {
   EXPECT_FALSE(page.isVisible());
   EXPECT_EQ(page.result(), 0);
   EXPECT_FALSE(AbortRequested);
+}
+
+// A job of many small files: three lines a file, one completed in place. Every line reaches the list in
+// order before the closing summary, and the list moves its current line once per batch, not once per
+// line (which laid out every row again each time and froze the window).
+TEST_F(JobPageTest, ManyLinesFromTheWorkerArriveInOrderInBatches) {
+  constexpr int kFiles = 20000;
+  JobPageSpec spec;
+  spec.summary = {{"Encryption of 20000 files, 0 bytes ..."}};
+  spec.worker = [](const JobRun& run) {
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      run.owner->AppendProgressLine("Compressing " + name + " using ZIP");
+      run.owner->ReplaceLastProgressLine("Compressing " + name + " using ZIP, Ratio: 1.0%");
+      run.owner->AppendProgressLine("Encrypting " + name + " using CBC");
+    }
+    return 1;
+  };
+  JobPage page(nullptr, std::move(spec));
+  auto* list = Find<QListView>(&page, ControlName(2207));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->uniformItemSizes());
+  QSignalSpy currentChanges(list->selectionModel(), &QItemSelectionModel::currentChanged);
+  page.show();
+  ASSERT_TRUE(WaitFor([&] { return Ended(page); }));
+
+  const QStringList lines = Lines(page);
+  const QString thread = QString::number(page.threadNumber());
+  ASSERT_EQ(lines.size(), 2 + 2 * kFiles + 3);
+  EXPECT_EQ(lines[1], "Thread " + thread + " at priority 1 created");
+  for (int i = 0; i < kFiles; ++i) {
+    const QString name = QStringLiteral("f%1").arg(i);
+    ASSERT_EQ(lines[2 + 2 * i], "Compressing " + name + " using ZIP, Ratio: 1.0%");
+    ASSERT_EQ(lines[3 + 2 * i], "Encrypting " + name + " using CBC");
+  }
+  EXPECT_EQ(lines[2 + 2 * kFiles], "Thread " + thread + " successfully completed !");
+  EXPECT_EQ(list->currentIndex().row(), lines.size() - 1);
+  EXPECT_LT(currentChanges.count(), kFiles / 100);
+  Click(&page, ControlName(2998));
 }
 
 TEST_F(JobPageTest, WithoutAWorkerThePageIdlesAndAbortCloses) {

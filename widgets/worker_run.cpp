@@ -1,0 +1,61 @@
+#include "widgets/worker_run.h"
+
+#include <QCoreApplication>
+
+#include "platform/errors.h"
+#include "platform/job_thread.h"
+
+namespace tessaro::ui {
+
+WorkerRun::WorkerRun(int pollMs, QObject* parent) : QObject(parent) {
+  poll_.setInterval(pollMs);
+  connect(&poll_, &QTimer::timeout, this, &WorkerRun::Poll);
+}
+
+WorkerRun::~WorkerRun() {
+  poll_.stop();  // no `ended` from a run being destroyed
+  // The work may be waiting for an answer from this thread: answer until it has ended.
+  if (running_ && !thread_->Ended()) {
+    AbortRequested = true;
+    while (!thread_->Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  thread_.reset();  // joins an ended thread; one never started ends without running its work
+}
+
+void WorkerRun::DeliverBeforeEnd(QObject* receiver) { deliverBeforeEnd_.emplace_back(receiver); }
+
+bool WorkerRun::Create(std::function<int()> work, std::optional<uint32_t> level) {
+  if (thread_) return false;
+  thread_ = std::make_unique<JobThread>();
+  if (!thread_->Create(std::move(work))) {
+    thread_.reset();
+    return false;
+  }
+  if (level) thread_->SetLevel(*level);
+  return true;
+}
+
+pid_t WorkerRun::threadNumber() const { return thread_ ? thread_->id() : 0; }
+
+void WorkerRun::Start() {
+  if (!thread_ || running_) return;
+  running_ = true;
+  thread_->Release();
+  poll_.start();
+}
+
+void WorkerRun::Abort() {
+  if (running_) AbortRequested = true;
+}
+
+void WorkerRun::Poll() {
+  if (!running_ || !thread_->Ended()) return;
+  poll_.stop();
+  running_ = false;
+  for (const QPointer<QObject>& receiver : deliverBeforeEnd_) {
+    if (receiver) QCoreApplication::sendPostedEvents(receiver);
+  }
+  emit ended(thread_->ExitCode());
+}
+
+}  // namespace tessaro::ui
