@@ -1,10 +1,8 @@
 #include "operations/wipe.h"
 
-#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -21,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/file_attributes.h"
+#include "platform/file_system_type.h"
 #include "platform/file_time.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
@@ -84,28 +83,14 @@ void Notify(const WipePassObserver* observer, int pass, bool zeroPass) {
 // The mapped method writes through a shared mapping; it is kept to file systems on a local device.
 // Network and in-memory file systems, and FUSE (which may be either), use the buffered method.
 bool MappableFileSystem(int fd, uint64_t* blockSize) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0 || fs.f_bsize <= 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case 0xFF534D42ul /* CIFS */:
-    case 0xFE534D42ul /* SMB2 */:
-    case CODA_SUPER_MAGIC:
-    case AFS_SUPER_MAGIC:
-    case 0x00C36400ul /* Ceph */:
-    case V9FS_MAGIC:
-    case 0x65735546ul /* FUSE */:
-    case TMPFS_MAGIC:
-    case RAMFS_MAGIC:
-    case ISOFS_SUPER_MAGIC:
-    case SQUASHFS_MAGIC:
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC: return false;
-    default: break;
+  FileSystemType type;
+  if (!FileSystemTypeOf(fd, &type) || type.blockSize == 0) return false;
+  switch (type.kind) {
+    case FileSystemKind::LocalDevice:
+    case FileSystemKind::CopyOnWrite:
+    case FileSystemKind::LogStructured: *blockSize = type.blockSize; return true;
+    default: return false;
   }
-  *blockSize = static_cast<uint64_t>(fs.f_bsize);
-  return true;
 }
 
 // A shared mapping of one window of the file, unmapped on every path.
