@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/output_group.h"
+#include "operations/wipe_run.h"
 
 namespace tessaro {
 
@@ -21,6 +22,8 @@ struct EncryptionJobOptions {
   bool zeros = true;           // "Write Zeros at last Pass"
   uint32_t attributeMask = 0;  // "Attributes Wipe": kWipeSkip... bits
   bool keepFolders = false;    // "Wipe Subfolder"
+  // Reading back and the file-system check of the wipe (wipe_run.h); its log is the job's.
+  WipeRunOptions wipeRun;
   // "Output Mode" 1: the wipe after the archive starts the progress anew (bytes done 0, every input
   // left again, no output file shown, " Wipe Zeros: %s " in control 2203).
   bool singleArchive = false;
@@ -37,7 +40,8 @@ std::vector<OutputGroup> PlanSingleArchive(const std::vector<std::string>& input
 
 // Writes the groups of `plan` in order with encode(job, group). After each group: its output is recorded,
 // and with wipeOnSuccess the inputs it stored are wiped ("Wiping %s" in the progress list first; a failed
-// wipe is reported by WipeFile and the job goes on). 1 when every group was written (LastErrorCode 0);
+// wipe is reported by WipeFile and the job goes on). All wipes of the job share one WipeRun, so a file
+// system that keeps earlier copies is named once per job. 1 when every group was written (LastErrorCode 0);
 // 0 with LastErrorCode at the first failure, or 2581 when AbortRequested stopped it.
 int RunEncryptionJob(ArchiveJob& job, std::vector<OutputGroup>& plan, const EncryptionJobOptions& options);
 
