@@ -37,13 +37,13 @@ using test::RecordingSink;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-// A file-system check that answers for each file by its name: which device it is on and whether
-// its blocks are shared, the kind and type name being the same for all.
+// A file-system check that stands in one kind of file system: each file (known by its inode) is on
+// the device it was placed on, and all are of the same kind and type name and shared or not alike.
 class StandInFileSystems {
  public:
   StandInFileSystems(FileSystemKind kind, std::string_view name, bool shared)
       : kind_(kind), name_(name), shared_(shared) {}
-  // `file` (a name in the test folder) is on device `device`.
+  // The file at `path` is on device `device`.
   void Place(const std::string& path, dev_t device) { devices_[Inode(path)] = device; }
 
   OverwriteReachCheck Check() const {
