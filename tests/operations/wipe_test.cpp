@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -310,8 +311,11 @@ class WipeVerify : public WipeTest, public ::testing::WithParamInterface<VerifyC
 // buffered one (memory) alike: a change after an earlier pass is overwritten by the next ones.
 TEST_P(WipeVerify, ComparesTheFileWithTheLastPass) {
   const VerifyCase& c = GetParam();
+  // A folder in memory, removed with what is in it also when an assertion ends the test early.
   char memory[] = "/dev/shm/tessaro-wipe-XXXXXX";
   const bool inMemory = IsTmpfs("/dev/shm") && mkdtemp(memory);
+  const std::unique_ptr<char, void (*)(char*)> removeMemory(inMemory ? memory : nullptr,
+                                                            [](char* folder) { fs::remove_all(folder); });
   std::vector<std::string> folders;
   if (!IsTmpfs(dir.path())) folders.push_back(dir.path());
   if (inMemory) folders.push_back(memory);
@@ -352,7 +356,6 @@ TEST_P(WipeVerify, ComparesTheFileWithTheLastPass) {
               FormatMessage(kMsgWipeSummary, {Arg(c.kept ? 0ul : 1ul), Arg(0ul), Arg(c.kept ? 1ul : 0ul)}));
     fs::remove(path);
   }
-  if (inMemory) rmdir(memory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WipeVerify,
