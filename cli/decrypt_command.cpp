@@ -20,6 +20,7 @@
 #include "cli/wipe_options.h"
 #include "keys/key_ids.h"
 #include "operations/wipe.h"
+#include "operations/wipe_run.h"
 #include "platform/errors.h"
 #include "platform/file_utils.h"
 #include "platform/job_state.h"
@@ -45,7 +46,9 @@ constexpr std::string_view kHelp =
     "  --key-file PATH --key-number N   key N from a key file, of the key size of the entries'\n"
     "                          cipher (of the last one listed when they differ)\n"
     "  --wipe                  wipe each archive once all its entries were restored\n"
-    "  --passes N, --zeros, --no-zeros, --keep-folders, --skip KINDS   as for 'wipe' (3 passes)\n"
+    "  --passes N, --zeros, --no-zeros, --keep-folders, --skip KINDS, --verify\n"
+    "                          as for 'wipe' (3 passes), which also tells when overwriting cannot\n"
+    "                          reach earlier copies of the data\n"
     "  --temp-dir DIR          folder for temporary files (default: $TMPDIR or /tmp)\n"
     "  -q, --quiet             no progress lines\n"
     "  -h, --help              show this help and exit\n"
@@ -133,6 +136,9 @@ int RunDecryptCommand(std::span<const std::string> args) {
   }
 
   for (const OutputGroup& group : groups) job.files.AddInput(group.szPath);
+  WipeRunOptions wipeOptions;
+  wipeOptions.verify = wipe.verify;
+  WipeRun wipeRun(std::move(wipeOptions));
   for (const OutputGroup& group : groups) {
     const size_t problemsBefore = sink.errorCount();
     if (AbortRequested) break;
@@ -144,7 +150,7 @@ int RunDecryptCommand(std::span<const std::string> args) {
     // An archive is wiped only when every entry came out: a reported problem keeps it.
     if (parsed->Has("wipe") && !AbortRequested && sink.errorCount() == problemsBefore) {
       sink.AppendProgressLine(FormatText("Wiping %s", {Arg(FindFileName(group.szPath))}));
-      WipeFile(&sink, group.szPath, wipe.passes, wipe.zeros, wipe.attributeMask, wipe.keepFolders);
+      WipeFile(&sink, group.szPath, wipe.passes, wipe.zeros, wipe.attributeMask, wipe.keepFolders, nullptr, &wipeRun);
     }
   }
   return failed || sink.failed() || AbortRequested ? kExitFailure : kExitSuccess;

@@ -48,7 +48,9 @@ constexpr std::string_view kHelp =
     "  --iv TEXT | --iv-hex HEX  the CBC initialisation vector (default: random)\n"
     "Wiping the inputs once they are stored:\n"
     "  --wipe                  wipe each input after its output was written\n"
-    "  --passes N, --zeros, --no-zeros, --keep-folders, --skip KINDS   as for 'wipe' (3 passes)\n"
+    "  --passes N, --zeros, --no-zeros, --keep-folders, --skip KINDS, --verify\n"
+    "                          as for 'wipe' (3 passes), which also tells when overwriting cannot\n"
+    "                          reach earlier copies of the data\n"
     "Other:\n"
     "  --temp-dir DIR          folder for temporary files (default: $TMPDIR or /tmp)\n"
     "  -q, --quiet             no progress lines\n"
@@ -139,6 +141,7 @@ int RunEncryptCommand(std::span<const std::string> args) {
   setup.job.window = setup.job.progressList = &sink;
   setup.job.threadNumber = 1;
   SelectedFileCount = inputs->size();
+  setup.options.wipeRun.verify = wipe.verify;
   const bool failed = RunEncryptionJob(setup.job, setup.plan, setup.options) == 0;
   return failed || sink.failed() || AbortRequested ? kExitFailure : kExitSuccess;
 }

@@ -62,6 +62,11 @@ void TerminalSink::AppendProblemLine(std::string_view line) {
   std::fflush(errors_);
 }
 
+void TerminalSink::AppendWarningLine(std::string_view line) {
+  std::fprintf(errors_, "tessaro-cli: warning: %.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(errors_);
+}
+
 char TerminalSink::Choose(std::string_view prompt, std::string_view choices, std::string_view question,
                           std::string_view option) {
   if (!terminal_ || !terminal_->available()) {

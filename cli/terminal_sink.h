@@ -25,6 +25,8 @@ class TerminalSink : public UiSink, public ConfirmationOwner {
   void AppendProgressLine(std::string_view line) override;
   // Written also when quiet, and counted as an error.
   void AppendProblemLine(std::string_view line) override;
+  // "tessaro-cli: warning: <line>", written also when quiet; not an error.
+  void AppendWarningLine(std::string_view line) override;
 
   int ConfirmOutputExists(OutputExistsQuestion& question, OutputExistsAnswer* answer) override;
   int ConfirmItemReplace(ItemReplaceQuestion& question) override;

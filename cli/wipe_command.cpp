@@ -8,6 +8,7 @@
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
 #include "operations/wipe.h"
+#include "operations/wipe_run.h"
 #include "platform/errors.h"
 
 namespace tessaro::cli {
@@ -22,10 +23,19 @@ constexpr std::string_view kHelp =
     "  --zeros           the last pass writes zeros (default)\n"
     "  --no-zeros        every pass encrypts the previous content\n"
     "  --keep-folders    never remove folders\n"
+    "  --verify          read each file back after the last pass and compare it with what the pass\n"
+    "                    wrote; a file that differs is not deleted and counts as failed\n"
     "  --skip KINDS      leave files of these kinds alone: a comma-separated list of\n"
     "                    read-only, hidden, system\n"
     "  -q, --quiet       no progress lines\n"
     "  -h, --help        show this help and exit\n"
+    "\n"
+    "Overwriting in place cannot reach earlier copies of the data on copy-on-write (btrfs, ZFS,\n"
+    "bcachefs), log-structured (F2FS, NILFS2) and network file systems, nor blocks a file shares with\n"
+    "another file or a snapshot (a reflink copy). Such files are still wiped and deleted; a warning\n"
+    "names each such file system once and each such file, also with -q: encrypt files before they\n"
+    "reach such a disk. The last line counts the files wiped, those whose earlier copies may remain,\n"
+    "and the failures.\n"
     "\n"
     "Exit status: 0 when every file was wiped or skipped, 1 when one failed, 2 for a usage error.\n";
 
@@ -43,12 +53,16 @@ int RunWipeCommand(std::span<const std::string> args) {
   Terminal terminal;
   TerminalSink sink(stderr, &terminal, parsed->Has("quiet"));
   InterruptAborts interrupts(&sink);
+  WipeRunOptions runOptions;
+  runOptions.verify = settings.verify;
+  WipeRun run(std::move(runOptions));
   bool failed = false;
   for (const std::string& path : parsed->operands) {
     if (AbortRequested) break;
-    WipeFile(&sink, path, settings.passes, settings.zeros, settings.attributeMask, settings.keepFolders);
+    WipeFile(&sink, path, settings.passes, settings.zeros, settings.attributeMask, settings.keepFolders, nullptr, &run);
     if (LastErrorCode != 0) failed = true;
   }
+  if (!AbortRequested) run.AddLine(&sink, run.SummaryLine());
   return failed || AbortRequested ? kExitFailure : kExitSuccess;
 }
 

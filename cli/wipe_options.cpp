@@ -24,6 +24,7 @@ bool ReadWipeOptions(const ParsedArguments& args, WipeSettings* settings, std::s
   if (args.Has("zeros")) settings->zeros = true;
   if (args.Has("no-zeros")) settings->zeros = false;
   if (args.Has("keep-folders")) settings->keepFolders = true;
+  if (args.Has("verify")) settings->verify = true;
   if (auto skip = args.Value("skip")) {
     settings->attributeMask = 0;
     std::string_view rest = *skip;

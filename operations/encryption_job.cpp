@@ -16,12 +16,14 @@ namespace tessaro {
 namespace {
 
 // Wipes the inputs of `group` that went into its output; false when an abort stopped it.
-bool WipeStoredInputs(const ArchiveJob& job, const OutputGroup& group, const EncryptionJobOptions& options) {
+bool WipeStoredInputs(const ArchiveJob& job, const OutputGroup& group, const EncryptionJobOptions& options,
+                      WipeRun& run) {
   for (const OutputInput& input : group.inputs) {
     if (StopIfAborted()) return false;
     if (!input.written) continue;
     AddJobLine(job, FormatText("Wiping %s", {Arg(FindFileName(input.szPath))}), kLogAll);
-    WipeFile(job.window, input.szPath, options.passes, options.zeros, options.attributeMask, options.keepFolders);
+    WipeFile(job.window, input.szPath, options.passes, options.zeros, options.attributeMask, options.keepFolders,
+             nullptr, &run);
   }
   return true;
 }
@@ -60,6 +62,10 @@ bool CheckEncryptionKey(UiSink* owner, const ArchiveJob& job) {
 
 int RunEncryptionJob(ArchiveJob& job, std::vector<OutputGroup>& plan, const EncryptionJobOptions& options) {
   if (!CheckEncryptionKey(job.window, job)) return 0;
+  WipeRunOptions wipeOptions = options.wipeRun;
+  wipeOptions.log = job.log;
+  wipeOptions.loggingLevel = job.loggingLevel;
+  WipeRun run(std::move(wipeOptions));
   for (OutputGroup& group : plan) {
     if (StopIfAborted()) return 0;
     const uint64_t inputCount = SelectedFileCount.load();
@@ -67,7 +73,7 @@ int RunEncryptionJob(ArchiveJob& job, std::vector<OutputGroup>& plan, const Encr
     if (options.recordOutput && !options.recordOutput(group.szPath)) return 0;
     if (!options.wipeOnSuccess) continue;
     if (options.singleArchive) StartWipePhase(job, inputCount, options.zeros);
-    if (!WipeStoredInputs(job, group, options)) return 0;
+    if (!WipeStoredInputs(job, group, options, run)) return 0;
   }
   LastErrorCode = 0;
   return 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/output_group.h"
+#include "operations/wipe_run.h"
 
 namespace tessaro {
 
@@ -21,6 +22,8 @@ struct EncryptionJobOptions {
   bool zeros = true;           // "Write Zeros at last Pass"
   uint32_t attributeMask = 0;  // "Attributes Wipe": kWipeSkip... bits
   bool keepFolders = false;    // "Wipe Subfolder"
+  // Reading back and the file-system check of the wipe (wipe_run.h); its log is the job's.
+  WipeRunOptions wipeRun;
   // "Output Mode" 1: the wipe after the archive starts the progress anew (bytes done 0, every input
   // left again, no output file shown, " Wipe Zeros: %s " in control 2203).
   bool singleArchive = false;
@@ -36,15 +39,16 @@ std::vector<OutputGroup> PlanOutputPerFile(const std::vector<std::string>& input
 std::vector<OutputGroup> PlanSingleArchive(const std::vector<std::string>& inputs, const std::string& archive);
 
 // Encryption needs a key: with a cipher (`job.encryptionType` != 0) and no key at all (`job.key` empty:
-// nothing was typed and no key chosen) message 2606 is reported to `owner` with the caption
-// "CheckEncryptionKey()", LastErrorCode is 2606 and the result false. A key given as zero bytes
+// nothing was typed and no key chosen) message 2612 is reported to `owner` with the caption
+// "CheckEncryptionKey()", LastErrorCode is 2612 and the result false. A key given as zero bytes
 // (hexadecimal zeros, or a typed key padded to the cipher's length) is a key. True otherwise.
 bool CheckEncryptionKey(UiSink* owner, const ArchiveJob& job);
 
 // Refuses a job without a key first (CheckEncryptionKey, reported to job.window), before any output is
 // touched. Then writes the groups of `plan` in order with encode(job, group). After each group: its output is recorded,
 // and with wipeOnSuccess the inputs it stored are wiped ("Wiping %s" in the progress list first; a failed
-// wipe is reported by WipeFile and the job goes on). 1 when every group was written (LastErrorCode 0);
+// wipe is reported by WipeFile and the job goes on). All wipes of the job share one WipeRun, so a file
+// system that keeps earlier copies is named once per job. 1 when every group was written (LastErrorCode 0);
 // 0 with LastErrorCode at the first failure, or 2581 when AbortRequested stopped it.
 int RunEncryptionJob(ArchiveJob& job, std::vector<OutputGroup>& plan, const EncryptionJobOptions& options);
 

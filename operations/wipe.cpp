@@ -1,10 +1,8 @@
 #include "operations/wipe.h"
 
-#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -18,9 +16,12 @@
 #include "archive/job_progress.h"
 #include "crypto/des.h"
 #include "crypto/des_bulk.h"
+#include "operations/pass_digest.h"
+#include "operations/wipe_run.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/file_attributes.h"
+#include "platform/file_system_type.h"
 #include "platform/file_time.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
@@ -84,28 +85,14 @@ void Notify(const WipePassObserver* observer, int pass, bool zeroPass) {
 // The mapped method writes through a shared mapping; it is kept to file systems on a local device.
 // Network and in-memory file systems, and FUSE (which may be either), use the buffered method.
 bool MappableFileSystem(int fd, uint64_t* blockSize) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0 || fs.f_bsize <= 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case 0xFF534D42ul /* CIFS */:
-    case 0xFE534D42ul /* SMB2 */:
-    case CODA_SUPER_MAGIC:
-    case AFS_SUPER_MAGIC:
-    case 0x00C36400ul /* Ceph */:
-    case V9FS_MAGIC:
-    case 0x65735546ul /* FUSE */:
-    case TMPFS_MAGIC:
-    case RAMFS_MAGIC:
-    case ISOFS_SUPER_MAGIC:
-    case SQUASHFS_MAGIC:
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC: return false;
-    default: break;
+  FileSystemType type;
+  if (!FileSystemTypeOf(fd, &type) || type.blockSize == 0) return false;
+  switch (type.kind) {
+    case FileSystemKind::LocalDevice:
+    case FileSystemKind::CopyOnWrite:
+    case FileSystemKind::LogStructured: *blockSize = type.blockSize; return true;
+    default: return false;
   }
-  *blockSize = static_cast<uint64_t>(fs.f_bsize);
-  return true;
 }
 
 // A shared mapping of one window of the file, unmapped on every path.
@@ -130,8 +117,17 @@ class MappedWindow {
 enum class Outcome { Done, Aborted, Failed, TryBuffered };
 
 struct Passes {
-  int encryption;  // number of encryption passes
-  bool zeros;      // a zero pass follows them
+  int encryption;      // number of encryption passes
+  bool zeros;          // a zero pass follows them
+  PassDigest* digest;  // when verifying: records what the last pass writes
+
+  // The digest for pass `pass` (from 1; the zero pass is encryption + 1), restarted: only the last
+  // pass is recorded, and a pass made again after a fallback is recorded anew.
+  PassDigest* DigestFor(int pass) const {
+    if (!digest || pass != encryption + (zeros ? 1 : 0)) return nullptr;
+    digest->Restart();
+    return digest;
+  }
 };
 
 // Transforms a mapped window on several threads: ECB blocks are independent, and the page faults that
@@ -163,13 +159,14 @@ void TransformWindow(uint8_t* data, size_t length, const DesCascade* cascade) {
 // One pass over the whole file through mapped windows. Each window's pages start on their way to the
 // device as soon as it is done, while the next one is transformed; the pass ends when all of them
 // are on the device. False when a mapping or the write to the device failed.
-bool MappedPass(int fd, uint64_t mappedSize, const DesCascade* cascade) {
+bool MappedPass(int fd, uint64_t mappedSize, const DesCascade* cascade, PassDigest* digest) {
   for (uint64_t offset = 0; offset < mappedSize; offset += kMapWindow) {
     const size_t length = static_cast<size_t>(std::min(kMapWindow, mappedSize - offset));
     {
       MappedWindow window(fd, offset, length);
       if (!window.data()) return false;
       TransformWindow(window.data(), length, cascade);
+      if (digest) digest->Add(window.data(), length);
     }
     // Unmapped first, so that writing the pages back needs no change to any mapping.
     sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
@@ -189,19 +186,20 @@ Outcome MappedWipe(UiSink* owner, File& file, const std::string& path, uint64_t 
   for (int pass = 1; pass <= passes.encryption; ++pass) {
     if (StopIfAborted()) return Outcome::Aborted;
     ShowPass(owner, pass, false);
-    if (!MappedPass(file.fd(), mappedSize, &cascade)) return Outcome::TryBuffered;
+    if (!MappedPass(file.fd(), mappedSize, &cascade, passes.DigestFor(pass))) return Outcome::TryBuffered;
     Notify(observer, pass, false);
   }
   if (passes.zeros) {
     ShowPass(owner, passes.encryption + 1, true);
-    if (!MappedPass(file.fd(), mappedSize, nullptr)) return Outcome::TryBuffered;
+    if (!MappedPass(file.fd(), mappedSize, nullptr, passes.DigestFor(passes.encryption + 1)))
+      return Outcome::TryBuffered;
     Notify(observer, passes.encryption + 1, true);
   }
   return Outcome::Done;
 }
 
 // One pass through the buffer: read a chunk, transform it, write it back where it was.
-bool BufferedPass(UiSink* owner, int fd, std::vector<uint8_t>& buffer, const DesCascade* cascade) {
+bool BufferedPass(UiSink* owner, int fd, std::vector<uint8_t>& buffer, const DesCascade* cascade, PassDigest* digest) {
   uint64_t offset = 0;
   for (;;) {
     const ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
@@ -213,6 +211,7 @@ bool BufferedPass(UiSink* owner, int fd, std::vector<uint8_t>& buffer, const Des
     } else {
       std::memset(buffer.data(), 0, count);
     }
+    if (digest) digest->Add(buffer.data(), count);
     size_t done = 0;
     while (done < count) {
       const ssize_t w = pwrite(fd, buffer.data() + done, count - done, static_cast<off_t>(offset + done));
@@ -237,13 +236,14 @@ Outcome BufferedWipe(UiSink* owner, const std::string& path, const Passes& passe
   for (int pass = 1; pass <= passes.encryption; ++pass) {
     if (StopIfAborted()) return Outcome::Aborted;
     ShowPass(owner, pass, false);
-    if (!BufferedPass(owner, file->fd(), buffer, &cascade)) return Outcome::Failed;
+    if (!BufferedPass(owner, file->fd(), buffer, &cascade, passes.DigestFor(pass))) return Outcome::Failed;
     Notify(observer, pass, false);
   }
   file->Sync();
   if (passes.zeros) {
     ShowPass(owner, passes.encryption + 1, true);
-    if (!BufferedPass(owner, file->fd(), buffer, nullptr)) return Outcome::Failed;
+    if (!BufferedPass(owner, file->fd(), buffer, nullptr, passes.DigestFor(passes.encryption + 1)))
+      return Outcome::Failed;
     Notify(observer, passes.encryption + 1, true);
   }
   SecureWipe(buffer.data(), buffer.size());
@@ -300,10 +300,24 @@ int RemoveLink(UiSink* owner, const std::string& path, const std::string& name, 
   return Finish(0, true);
 }
 
-}  // namespace
+// Reads the file back after its last pass; false after reporting what differs or could not be read.
+bool VerifyLastPass(UiSink* owner, const File& file, const std::string& path, const PassDigest& digest) {
+  const PassDigest::Comparison result = digest.Compare(file.fd());
+  switch (result.outcome) {
+    case PassDigest::ReadBack::Same: return true;
+    case PassDigest::ReadBack::Differs:
+      ReportFailure(owner, kMsgReadBackDiffers, kOp, {Arg(path), Arg(static_cast<unsigned long>(result.offset))});
+      return false;
+    case PassDigest::ReadBack::ReadFailed:
+      ReportFailure(owner, kMsgRead, kOp,
+                    {Arg(static_cast<unsigned long>(PassDigest::kReadSize)), Arg(static_cast<long>(result.error))});
+      return false;
+  }
+  return false;
+}
 
-int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask, bool keepFolders,
-             const WipePassObserver* observer) {
+int WipeOne(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask, bool keepFolders,
+            const WipePassObserver* observer, WipeRun& run) {
   const std::string name(FindFileName(path));
   uint64_t size = 0;
   nlink_t names = 1;
@@ -358,8 +372,9 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
     return Finish(size, true);
   }
 
+  PassDigest digest;
   const int total = std::max(passes, 1);
-  const Passes plan{zeros ? total - 1 : total, zeros};
+  const Passes plan{zeros ? total - 1 : total, zeros, run.verify() ? &digest : nullptr};
 
   File file;
   if (!OpenExclusive(path, O_RDWR, &file)) {
@@ -367,12 +382,15 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
     ReportFailure(owner, kMsgCreateFileWrite, kOp, {Arg(path), Arg(err)});
     return Finish(size, true);
   }
+  const bool reached = run.CheckReach(owner, file.fd(), name);
   Outcome outcome = MappedWipe(owner, file, path, size, plan, observer);
   if (outcome == Outcome::TryBuffered) outcome = BufferedWipe(owner, path, plan, &file, observer);
   if (outcome == Outcome::Aborted) return 1;
   if (outcome == Outcome::Failed) return Finish(size, true);
 
   file.Sync();
+  // Before truncation: a file whose last pass did not arrive stays for the user to see.
+  if (plan.digest && !VerifyLastPass(owner, file, path, digest)) return Finish(size, true);
   if (!file.Truncate(0)) {
     const long err = errno;
     ReportFailure(owner, kMsgSeek, kOp, {Arg(0ul), Arg(err)});
@@ -391,6 +409,7 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
     ReportFailure(owner, kMsgDeleteFile, kOp, {Arg(path), Arg(err)});
     return Finish(size, true);
   }
+  run.CountWiped(reached);
   if (!keepFolders) RemoveEmptiedFolders(path);
   // The data is gone under every name of the file, not only this one: the user should know.
   if (names > 1 && owner) {
@@ -399,6 +418,17 @@ int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uin
   }
   LastErrorCode = 0;
   return Finish(size, true);
+}
+
+}  // namespace
+
+int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask, bool keepFolders,
+             const WipePassObserver* observer, WipeRun* run) {
+  WipeRun single;
+  WipeRun& shared = run ? *run : single;
+  const int result = WipeOne(owner, path, passes, zeros, attributeMask, keepFolders, observer, shared);
+  if (LastErrorCode != 0 && LastErrorCode != kAbortedByUser) shared.CountFailed();
+  return result;
 }
 
 }  // namespace tessaro

@@ -8,6 +8,10 @@
 // number of file-system blocks, mapped shared and encrypted in place, and every pass is written through
 // to the device before the next one starts; elsewhere (network and in-memory file systems), or when
 // mapping fails, the same passes run through a 32 KiB buffer.
+//
+// Overwriting in place does not reach earlier copies of the data on copy-on-write, log-structured and
+// network file systems, nor blocks shared with another file or a snapshot: the file is still wiped, and
+// the job's WipeRun says so (see wipe_run.h).
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +20,7 @@
 namespace tessaro {
 
 class UiSink;
+class WipeRun;
 
 // Bits of the attribute mask: files of these kinds are left alone.
 inline constexpr uint32_t kWipeSkipReadOnly = 1;
@@ -36,7 +41,11 @@ using WipePassObserver = std::function<void(int pass, bool zeroPass)>;
 // number of the message that was logged and shown. A skipped file is reported as a progress line.
 // While the wipe wizard is active the pass number goes to control 2202 and the file's size is added to
 // ProcessedByteCount (unless aborted).
+// `run` is the job's: before the passes it checks whether they reach the old data (lines 2606-2609),
+// it counts the file as wiped or failed, and with its verify switch the file is read back after the
+// last pass (after the observer saw it) and before truncation; a difference is a failure (2610, or 2007
+// when the file cannot be read) that leaves the file in place. Null: a run of this file alone.
 int WipeFile(UiSink* owner, const std::string& path, int passes, bool zeros, uint32_t attributeMask, bool keepFolders,
-             const WipePassObserver* observer = nullptr);
+             const WipePassObserver* observer = nullptr, WipeRun* run = nullptr);
 
 }  // namespace tessaro

@@ -48,6 +48,7 @@ int ConfirmWipe(UiSink* owner, const std::string& path, uint32_t* confirmWipe, u
 
 int RunWipeJob(UiSink* owner, const FileList& files, const WipeJobOptions& options) {
   const OutputGroup group = GroupFiles(files);
+  WipeRun run(options.run);
   ProcessedByteCount = 0;
   for (const OutputInput& input : group.inputs) {
     if (StopIfAborted()) return 0;
@@ -59,13 +60,14 @@ int RunWipeJob(UiSink* owner, const FileList& files, const WipeJobOptions& optio
     if (wipe < 0 && LastErrorCode != 0) return 0;
     if (wipe > 0) {
       if (owner) owner->AppendProgressLine(FormatText("Wiping %s", {Arg(FindFileName(path))}));
-      WipeFile(owner, path, options.passes, options.zeros, options.attributeMask, options.keepFolders);
+      WipeFile(owner, path, options.passes, options.zeros, options.attributeMask, options.keepFolders, nullptr, &run);
       // An abort inside the last file must not end the job as a success.
       if (LastErrorCode == kAbortedByUser) return 0;
     }
     // WipeFile counts the bytes of a file it handled; a file left alone counts here.
     CountHandledItem(owner, wipe > 0 ? 0 : size);
   }
+  run.AddLine(owner, run.SummaryLine());
   LastErrorCode = 0;
   return 1;
 }

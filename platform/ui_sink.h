@@ -31,6 +31,9 @@ class UiSink {
   // A progress line about an input left out or not done completely (a pipe skipped): the command
   // line shows it even when quiet and fails.
   virtual void AppendProblemLine(std::string_view line) { AppendProgressLine(line); }
+  // A progress line the user must see although the job goes on (earlier copies of wiped data may
+  // remain): the command line shows it as a warning even when quiet, without failing.
+  virtual void AppendWarningLine(std::string_view line) { AppendProgressLine(line); }
   // Replaces the last line of the progress list (a stage's line completed with its result). Owners
   // whose list cannot change a line append it instead.
   virtual void ReplaceLastProgressLine(std::string_view line) { AppendProgressLine(line); }

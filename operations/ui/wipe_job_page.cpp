@@ -38,6 +38,8 @@ JobPageSpec WipeJobPageSpec(const FileList& files, WipeSettings& wipe, LogWorkFi
     options.attributeMask = wipe.attributesWipe;
     options.keepFolders = wipe.wipeSubFolder != 0;
     options.confirmWipe = &wipe.confirmWipe;
+    options.run.log = run.log;
+    options.run.loggingLevel = run.loggingLevel;
     return RunWipeJob(run.owner, files, options);
   };
   return spec;

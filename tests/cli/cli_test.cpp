@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "archive/output_lock.h"
+#include "platform/file.h"
+#include "platform/file_system_type.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
@@ -493,6 +495,53 @@ TEST_F(CliTest, WipeOnSuccessAndTheWipeCommand) {
   r = Run({"wipe", dir.File("w/missing")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("WipeFile() : CreateFile(read) failed for"), std::string::npos);
+  EXPECT_NE(r.err.find("0 file(s) wiped, earlier copies of 0 of them may remain, 1 failed"), std::string::npos);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// --verify reads every wiped file back, and the last line counts the files. Where the test folder's file
+// system keeps earlier copies, one warning names it (also with -q); on an ordinary disk there is none.
+TEST_F(CliTest, WipeVerifiesAndSaysWhatOverwritingCannotReach) {
+  File folder;
+  ASSERT_TRUE(folder.Open(dir.path(), File::Mode::Read));
+  FileSystemType type;
+  ASSERT_TRUE(FileSystemTypeOf(folder.fd(), &type));
+  const bool keeps = KeepsEarlierCopies(type.kind);
+  const std::string warning = "tessaro-cli: warning: " + std::string(type.name) + " is a ";
+
+  const std::string x = dir.Write("v/x", RandomBytes(100000, 2));
+  const std::string y = dir.Write("v/y", "y");
+  CliRun r = Run({"wipe", "--verify", "--passes", "2", x, y});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(x));
+  EXPECT_FALSE(fs::exists(y));
+  EXPECT_EQ(Count(r.err, warning), keeps ? 1u : 0u) << r.err;
+  EXPECT_NE(r.err.find(std::string("2 file(s) wiped, earlier copies of ") + (keeps ? "2" : "0") +
+                       " of them may remain, 0 failed"),
+            std::string::npos)
+      << r.err;
+  r = Run({"wipe", "-q", "--verify", dir.Write("v/z", "z")});
+  // Quiet: the warning alone, which does not fail the run.
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Count(r.err, "\n"), keeps ? 1u : 0u) << r.err;
+  EXPECT_EQ(Count(r.err, warning), keeps ? 1u : 0u) << r.err;
+
+  ASSERT_EQ(Run({"encrypt", "--extension", "enc", "--key", "k", "--wipe", "--verify", "-q", "src/sub"}).status, 0);
+  EXPECT_FALSE(fs::exists(b));
+  ASSERT_EQ(
+      Run({"decrypt", "--output", "out", "--restore", "none", "--key", "k", "--wipe", "--verify", "-q", b + ".enc"})
+          .status,
+      0);
+  EXPECT_FALSE(fs::exists(b + ".enc"));
+  EXPECT_EQ(ReadFile(dir.File("out/b.bin")).size(), 20000u);
+  for (const char* command : {"wipe", "encrypt", "decrypt"}) {
+    EXPECT_NE(Run({command, "--help"}).out.find("--verify"), std::string::npos) << command;
+  }
 }
 
 }  // namespace

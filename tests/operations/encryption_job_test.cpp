@@ -144,6 +144,28 @@ TEST_F(EncryptionJobTest, AJobWithACipherAndNoKeyIsRefusedBeforeItsOutputIsTouch
     EXPECT_TRUE(owner.asked.empty());
     EXPECT_TRUE(FilesIn(temp()).empty());
   }
+// The wipes of all groups are one run: a file system that keeps earlier copies is named once per job,
+// and with verify on each input is read back before it goes.
+TEST_F(EncryptionJobTest, WipeOnSuccessNamesAFileSystemOncePerJobAndVerifies) {
+  const std::string a = dir.Write("src/a.txt", TextBytes(3000));
+  const std::string b = dir.Write("src/b.txt", TextBytes(70000));
+  std::vector<OutputGroup> plan = PlanOutputPerFile({a, b}, "ksv98");
+  EncryptionJobOptions options;
+  options.wipeOnSuccess = true;
+  options.wipeRun.verify = true;
+  options.wipeRun.reachCheck = [](int) {
+    OverwriteReach reach;
+    reach.fileSystem = {FileSystemKind::LogStructured, "nilfs2", 4096};
+    return reach;
+  };
+  ArchiveJob job = EncryptJob();
+  SelectedFileCount = 2;
+  ASSERT_EQ(RunEncryptionJob(job, plan, options), 1);
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(owner.errors.empty());
+  ASSERT_EQ(owner.warnings.size(), 1u);
+  EXPECT_EQ(owner.warnings[0].rfind("nilfs2 is a log-structured file system: ", 0), 0u) << owner.warnings[0];
 }
 
 }  // namespace

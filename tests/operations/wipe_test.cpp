@@ -9,13 +9,17 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "crypto/des.h"
+#include "operations/wipe_run.h"
 #include "platform/errors.h"
 #include "platform/job_state.h"
+#include "platform/report.h"
+#include "resources/messages.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
@@ -292,6 +296,78 @@ TEST_F(WipeTest, WipeWizardSeesPassNumbersAndCountsTheBytes) {
   WipeFile(&other, dir.Write("g", "x"), 3, true, 0, true);
   EXPECT_TRUE(other.controlTexts.empty());
 }
+
+struct VerifyCase {
+  const char* label;
+  bool verify;
+  bool zeros;
+  int alterAfterPass;  // the observer changes 8 bytes at byte 70000 after this pass (0: never)
+  bool kept;           // the read-back found the change: the file stays and the wipe failed
+};
+
+class WipeVerify : public WipeTest, public ::testing::WithParamInterface<VerifyCase> {};
+
+// Reading back compares the file with the last pass only, on the mapped method (a disk) and the
+// buffered one (memory) alike: a change after an earlier pass is overwritten by the next ones.
+TEST_P(WipeVerify, ComparesTheFileWithTheLastPass) {
+  const VerifyCase& c = GetParam();
+  // A folder in memory, removed with what is in it also when an assertion ends the test early.
+  char memory[] = "/dev/shm/tessaro-wipe-XXXXXX";
+  const bool inMemory = IsTmpfs("/dev/shm") && mkdtemp(memory);
+  const std::unique_ptr<char, void (*)(char*)> removeMemory(inMemory ? memory : nullptr,
+                                                            [](char* folder) { fs::remove_all(folder); });
+  std::vector<std::string> folders;
+  if (!IsTmpfs(dir.path())) folders.push_back(dir.path());
+  if (inMemory) folders.push_back(memory);
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    LastErrorCode = 0;
+    sink.errors.clear();
+    const std::string path = folder + "/victim";
+    {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      const std::string data = RandomBytes(100000, 5);
+      std::fwrite(data.data(), 1, data.size(), f);
+      std::fclose(f);
+    }
+    const WipePassObserver alter = [&](int pass, bool) {
+      if (pass != c.alterAfterPass) return;
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(pwrite(fd, "altered!", 8, 70000), 8);
+      close(fd);
+    };
+    WipeRunOptions options;
+    options.verify = c.verify;
+    options.reachCheck = [](int) { return OverwriteReach{}; };  // whatever the test folder is on
+    WipeRun run(options);
+    EXPECT_EQ(WipeFile(&sink, path, 3, c.zeros, 0, true, &alter, &run), 1);
+    EXPECT_EQ(fs::exists(path), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(LastErrorCode.load(), static_cast<uint32_t>(kMsgReadBackDiffers));
+      ASSERT_EQ(sink.errors.size(), 1u);
+      EXPECT_EQ(sink.errors[0].text, FailureText(kMsgReadBackDiffers, "WipeFile()", {Arg(path), Arg(65536ul)}));
+    } else {
+      EXPECT_EQ(LastErrorCode.load(), 0u);
+      EXPECT_TRUE(sink.errors.empty());
+    }
+    EXPECT_EQ(run.SummaryLine(),
+              FormatMessage(kMsgWipeSummary, {Arg(c.kept ? 0ul : 1ul), Arg(0ul), Arg(c.kept ? 1ul : 0ul)}));
+    fs::remove(path);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WipeVerify,
+                         ::testing::Values(VerifyCase{"ZeroPassRight", true, true, 0, false},
+                                           VerifyCase{"EncryptionPassRight", true, false, 0, false},
+                                           VerifyCase{"ZeroPassChanged", true, true, 3, true},
+                                           VerifyCase{"LastEncryptionPassChanged", true, false, 3, true},
+                                           VerifyCase{"EarlierPassChanged", true, true, 1, false},
+                                           VerifyCase{"ChangeUnseenWithoutVerify", false, true, 3, false}),
+                         [](const ::testing::TestParamInfo<VerifyCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace
 }  // namespace tessaro

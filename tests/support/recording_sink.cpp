@@ -31,4 +31,9 @@ void RecordingSink::AppendProgressLine(std::string_view line) {
   progress.emplace_back(line);
 }
 
+void RecordingSink::AppendWarningLine(std::string_view line) {
+  std::lock_guard lock(mutex_);
+  warnings.emplace_back(line);
+}
+
 }  // namespace tessaro::test

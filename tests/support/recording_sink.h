@@ -23,6 +23,7 @@ class RecordingSink : public UiSink {
   Answer Ask(std::string_view caption, std::string_view text, Buttons buttons) override;
   void SetControlText(int controlId, std::string_view text) override;
   void AppendProgressLine(std::string_view line) override;
+  void AppendWarningLine(std::string_view line) override;
 
   // Answers given to the next questions, in order; Cancel once they run out.
   void QueueAnswer(Answer a) { answers_.push_back(a); }
@@ -31,6 +32,7 @@ class RecordingSink : public UiSink {
   std::vector<Box> infos;
   std::vector<Box> questions;
   std::vector<std::string> progress;
+  std::vector<std::string> warnings;
   std::vector<std::pair<int, std::string>> controlTexts;
 
  private:

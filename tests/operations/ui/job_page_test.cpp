@@ -103,14 +103,16 @@ TEST_F(JobPageTest, WipesTheSelectionAndWritesTheSummaries) {
   const QStringList expectedStart = {"Wiping of 3 files, 6000 bytes ...", "Wipe passes: 1, last zeros: No ",
                                      QString::fromStdString("Logfile: " + logPath + ", Loglevel: 1"),
                                      "Thread " + thread + " at priority 0 created"};
-  ASSERT_GE(lines.size(), 9);
+  ASSERT_GE(lines.size(), 12);
   EXPECT_EQ(lines.mid(0, 4), expectedStart);
   // In the reverse of the list's order, which is sorted descending: ascending names.
   EXPECT_EQ(lines.mid(4, 3), QStringList({"Wiping a.txt", "Wiping b.txt", "Wiping c.txt"}));
-  EXPECT_EQ(lines[7], "Thread " + thread + " successfully completed !");
-  EXPECT_TRUE(lines[8].startsWith("Time: 00:00:"));
-  EXPECT_EQ(lines[9], " 6000 of 6000 bytes processed ");
-  EXPECT_TRUE(lines[10].startsWith("Throughput: "));
+  // The job's own count, then the page's end.
+  EXPECT_TRUE(lines[7].startsWith("3 file(s) wiped, earlier copies of ")) << lines[7].toStdString();
+  EXPECT_EQ(lines[8], "Thread " + thread + " successfully completed !");
+  EXPECT_TRUE(lines[9].startsWith("Time: 00:00:"));
+  EXPECT_EQ(lines[10], " 6000 of 6000 bytes processed ");
+  EXPECT_TRUE(lines[11].startsWith("Throughput: "));
   EXPECT_EQ(ControlText(page, 2188), "0 file(s) left ");
   EXPECT_EQ(ControlText(page, 2189), "0 byte(s) left ");
   EXPECT_EQ(ControlText(page, 2203), " Wipe Zeros: No ");
@@ -126,6 +128,7 @@ TEST_F(JobPageTest, WipesTheSelectionAndWritesTheSummaries) {
   EXPECT_NE(logged.find(" Wipe Zeros: No \r\n"), std::string::npos);
   EXPECT_NE(logged.find("successfully completed !\r\n"), std::string::npos);
   EXPECT_NE(logged.find(" 6000 of 6000 bytes processed \r\n"), std::string::npos);
+  EXPECT_NE(logged.find("3 file(s) wiped, "), std::string::npos);
   EXPECT_EQ(logged.find("Wiping a.txt"), std::string::npos);
   EXPECT_EQ(logged.find(" Logfile: "), std::string::npos);
 }
