@@ -65,11 +65,13 @@ bool EncodeWithZlib(const std::vector<unsigned char>& input, const std::vector<u
 constexpr uint32_t kIsalLevel = 3;
 constexpr uint32_t kIsalLevelBufferSize = ISAL_DEF_LVL3_DEFAULT;
 
-// An ISA-L deflate stream with its level buffer: a few hundred KiB that each thread sets up once
-// and keeps for all the chunks it deflates.
+// An ISA-L deflate stream with its level buffer and room for a chunk's blocks: about 0.7 MiB that
+// each thread sets up once and keeps for all the chunks it deflates. Blocks are made in the kept room
+// and then copied out at their size, which costs less than fresh room for each chunk.
 struct IsalEncoder {
   isal_zstream stream;
   std::unique_ptr<uint8_t[]> levelBuffer = std::make_unique<uint8_t[]>(kIsalLevelBufferSize);
+  std::vector<unsigned char> room;
 };
 
 bool EncodeWithIsal(const std::vector<unsigned char>& input, const std::vector<unsigned char>& dictionary, bool last,
@@ -77,6 +79,7 @@ bool EncodeWithIsal(const std::vector<unsigned char>& input, const std::vector<u
   thread_local std::unique_ptr<IsalEncoder> encoder;
   if (!encoder) encoder = std::make_unique<IsalEncoder>();
   isal_zstream& s = encoder->stream;
+  std::vector<unsigned char>& room = encoder->room;
   isal_deflate_init(&s);
   s.level = kIsalLevel;
   s.level_buf = encoder->levelBuffer.get();
@@ -91,18 +94,18 @@ bool EncodeWithIsal(const std::vector<unsigned char>& input, const std::vector<u
   }
   s.next_in = const_cast<uint8_t*>(input.data());
   s.avail_in = static_cast<uint32_t>(input.size());
-  size_t done = output->size();
-  output->resize(done + FirstRoom(input.size()));
+  if (room.size() < FirstRoom(input.size())) room.resize(FirstRoom(input.size()));
+  size_t done = 0;
   for (;;) {
-    s.next_out = output->data() + done;
-    s.avail_out = static_cast<uint32_t>(output->size() - done);
+    s.next_out = room.data() + done;
+    s.avail_out = static_cast<uint32_t>(room.size() - done);
     if (isal_deflate(&s) != COMP_OK) return false;
-    done = output->size() - s.avail_out;
+    done = room.size() - s.avail_out;
     // Room left over means that the input is used up and the flush or the final block written.
     if (s.avail_out > 0) break;
-    output->resize(output->size() + FirstRoom(input.size()) / 4);
+    room.resize(room.size() + FirstRoom(input.size()) / 4);
   }
-  output->resize(done);
+  output->insert(output->end(), room.begin(), room.begin() + static_cast<ptrdiff_t>(done));
   return s.avail_in == 0 && (!last || s.internal_state.state == ZSTATE_END);
 }
 #endif
