@@ -35,6 +35,21 @@ std::vector<std::string> EntryNames(const std::string& archive) {
   return names;
 }
 
+// Each entry of `archive` in order: its header and the data that follows it.
+std::vector<std::pair<ArchiveEntryHeader, std::string>> ReadEntries(const std::string& path) {
+  std::vector<std::pair<ArchiveEntryHeader, std::string>> entries;
+  OpenArchive archive;
+  if (OpenArchiveAtFirstEntry(nullptr, "test", path, &archive) != OpenArchiveResult::Opened) return entries;
+  ArchiveEntryHeader header;
+  uint32_t headerLength = 0;
+  while (read_header(nullptr, archive.file, &header, &headerLength, archive.kind)) {
+    std::string data(header.storedSize, '\0');
+    if (archive.file.Read(data.data(), data.size()) != static_cast<ptrdiff_t>(data.size())) break;
+    entries.emplace_back(header, std::move(data));
+  }
+  return entries;
+}
+
 uint32_t Crc(const std::string& s) {
   return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
 }
@@ -115,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, WriterRoundTrip, ::testing::ValuesIn(AllCipher
 // and any other reader of the format needs, whichever encoder and chunking wrote it.
 class WriterMembers : public test::JobFixture, public ::testing::WithParamInterface<CipherCase> {};
 
-// zlib's gzip inflate of one whole member; empty when it is no complete member.
+// zlib's gzip inflate of one whole member; no value when it is no complete member.
 std::optional<std::string> Gunzip(const std::string& member) {
   z_stream z{};
   if (inflateInit2(&z, 15 + 16) != Z_OK) return std::nullopt;
@@ -153,15 +168,10 @@ TEST_P(WriterMembers, EachDecipheredEntryIsAGzipMemberOfItsSource) {
   OutputGroup group = Group(dir.File("members.ksv98"), sources);
   ASSERT_EQ(encode(job, &group), 1) << LastErrorCode.load();
 
-  OpenArchive archive;
-  ASSERT_EQ(OpenArchiveAtFirstEntry(nullptr, "test", group.szPath, &archive), OpenArchiveResult::Opened);
-  ArchiveEntryHeader header;
-  uint32_t headerLength = 0;
-  size_t entry = 0;
-  while (read_header(nullptr, archive.file, &header, &headerLength, archive.kind)) {
-    ASSERT_LT(entry, files.size());
-    std::string stored(header.storedSize, '\0');
-    ASSERT_EQ(archive.file.Read(stored.data(), stored.size()), static_cast<ptrdiff_t>(stored.size()));
+  const auto entries = ReadEntries(group.szPath);
+  ASSERT_EQ(entries.size(), files.size());
+  for (size_t entry = 0; entry < entries.size(); ++entry) {
+    const auto& [header, stored] = entries[entry];
     std::string member;
     if (c.type == 0) {
       member = stored;
@@ -180,9 +190,7 @@ TEST_P(WriterMembers, EachDecipheredEntryIsAGzipMemberOfItsSource) {
     const std::optional<std::string> expanded = Gunzip(member);
     ASSERT_TRUE(expanded) << name << ": no whole gzip member";
     EXPECT_TRUE(*expanded == files[entry].second) << name;
-    ++entry;
   }
-  EXPECT_EQ(entry, files.size());
   EXPECT_TRUE(owner.errors.empty()) << owner.errors[0].text;
 }
 
@@ -490,17 +498,11 @@ TEST_F(WriterTest, KeepsTheSourcesAccessTimes) {
   OutputGroup group = Group(dir.File("a.ksv98"), sources);
   ASSERT_EQ(encode(job, &group), 1);
 
-  OpenArchive archive;
-  ASSERT_EQ(OpenArchiveAtFirstEntry(nullptr, "test", group.szPath, &archive), OpenArchiveResult::Opened);
-  ArchiveEntryHeader header;
-  uint32_t length = 0;
-  size_t entries = 0;
-  while (read_header(nullptr, archive.file, &header, &length, archive.kind)) {
+  const auto entries = ReadEntries(group.szPath);
+  EXPECT_EQ(entries.size(), sources.size());
+  for (const auto& [header, data] : entries) {
     EXPECT_EQ(header.lastAccessTime, FileTimeFromUnix(1500000000)) << header.name;
-    ASSERT_EQ(skip(nullptr, archive.file, header.storedSize), 1);
-    ++entries;
   }
-  EXPECT_EQ(entries, sources.size());
   for (const std::string& source : sources) {
     struct stat st {};
     ASSERT_EQ(stat(source.c_str(), &st), 0);
