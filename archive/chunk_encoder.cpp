@@ -12,10 +12,6 @@
 namespace tessaro {
 namespace {
 
-// Room for a chunk's blocks in one call: deflate of data it cannot shrink costs a few bytes per
-// block, and the encoders are given more whenever they fill it.
-size_t FirstRoom(size_t input) { return input + input / 16 + 1024; }
-
 // A zlib deflate stream that is ended on every path.
 class ZStream {
  public:
@@ -64,6 +60,10 @@ bool EncodeWithZlib(const std::vector<unsigned char>& input, const std::vector<u
 // The level ISA-L deflates at; the archive README gives its trade against zlib's default level.
 constexpr uint32_t kIsalLevel = 3;
 constexpr uint32_t kIsalLevelBufferSize = ISAL_DEF_LVL3_DEFAULT;
+
+// Room for ISA-L's blocks of a chunk in one call: deflate of data it cannot shrink costs a few bytes
+// per block, and the encoder is given more whenever it fills the room.
+size_t FirstRoom(size_t input) { return input + input / 16 + 1024; }
 
 // An ISA-L deflate stream with its level buffer and room for a chunk's blocks: about 0.7 MiB that
 // each thread sets up once and keeps for all the chunks it deflates. Blocks are made in the kept room
