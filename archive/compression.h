@@ -1,7 +1,8 @@
 #pragma once
 // The compression stage: a file to one gzip member and back.
 //
-// The member is deflated by zlib at its default level, with the header written exactly:
+// The member is deflated by ISA-L where the build has it (x86-64), by zlib at its default level
+// elsewhere (chunk_encoder.h), with the header written exactly:
 // 1F 8B 08 00 00000000 00 0B (no flags, time 0, operating system 0x0B). It is inflated by ISA-L where
 // the build has it (x86-64), by zlib elsewhere.
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/chunk_encoder.h"
 #include "archive/compression.h"
 #include "archive/job_progress.h"
 #include "platform/errors.h"
@@ -27,28 +28,6 @@ constexpr size_t kMaxCompressionWorkers = 4;
 // Below this size a file's deflate is not begun ahead of its turn (see StartAhead).
 constexpr uint64_t kSmallestHandedAhead = 64 * 1024;
 constexpr uint8_t kGzipOperatingSystem = 0x0B;
-
-// A zlib deflate stream that is ended on every path.
-class ZStream {
- public:
-  ZStream() { std::memset(&strm_, 0, sizeof strm_); }
-  ZStream(const ZStream&) = delete;
-  ZStream& operator=(const ZStream&) = delete;
-  ~ZStream() {
-    if (ready_) deflateEnd(&strm_);
-  }
-
-  // Raw deflate at the default level, for one chunk of a gzip member written around it.
-  bool InitRawDeflate() {
-    ready_ = deflateInit2(&strm_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    return ready_;
-  }
-  z_stream* get() { return &strm_; }
-
- private:
-  bool ready_ = false;
-  z_stream strm_;
-};
 
 // The plain input of zip, read in chunks of kTransfer-byte transfers, with the CRC-32 and the count of
 // what was read; AbortRequested is polled before every transfer.
@@ -138,8 +117,8 @@ bool WorthDeflating(const std::vector<unsigned char>& data) {
   return false;
 }
 
-// One chunk of the input as raw deflate blocks. A chunk deflate can shrink is compressed at the default
-// level, primed with the 32 KiB before it so that it still finds matches reaching back into the
+// One chunk of the input as raw deflate blocks. A chunk deflate can shrink is compressed by the fastest
+// encoder, primed with the 32 KiB before it so that it still finds matches reaching back into the
 // previous chunk; all but the last end with an empty stored block (a sync flush), which leaves them
 // byte-aligned. A chunk deflate cannot shrink is written as stored blocks, byte-aligned by their
 // nature. So the chunks joined are one deflate stream, whichever way each was written.
@@ -152,22 +131,8 @@ struct DeflateChunk {
 
   void Compress() {
     if (!WorthDeflating(input)) return Store();
-    ZStream z;
-    if (!z.InitRawDeflate()) return;
-    z_stream* strm = z.get();
-    if (!dictionary.empty() &&
-        deflateSetDictionary(strm, dictionary.data(), static_cast<uInt>(dictionary.size())) != Z_OK) {
-      return;
-    }
-    output.resize(deflateBound(strm, static_cast<uLong>(input.size())) + 64);
-    strm->next_in = input.data();
-    strm->avail_in = static_cast<uInt>(input.size());
-    strm->next_out = output.data();
-    strm->avail_out = static_cast<uInt>(output.size());
-    const int rc = deflate(strm, last ? Z_FINISH : Z_SYNC_FLUSH);
-    // Room left over means that nothing is pending inside zlib.
-    ok = (last ? rc == Z_STREAM_END : rc == Z_OK) && strm->avail_in == 0 && strm->avail_out > 0;
-    output.resize(output.size() - strm->avail_out);
+    output.clear();
+    ok = EncodeChunk(FastestEncoder(), input, dictionary, last, &output);
   }
 
   // Stored blocks of at most 65,535 bytes, each a header byte (the final bit on the last block of the

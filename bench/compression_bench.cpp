@@ -1,4 +1,4 @@
-// compression_bench: the compression stage on text and on random bytes.
+// compression_bench: the compression stage on two kinds of text, on machine code and on random bytes.
 //   deflate: zip against one zlib level-6 stream of the same input (the size the user's ratio is
 //            based on): output size and CPU time of the process (zip uses several threads);
 //   inflate: unzip with each inflater of this build on zip's output: CPU time, and the ratio of
@@ -44,6 +44,45 @@ std::string Text(size_t n) {
   std::string s;
   s.reserve(n + 16);
   while (s.size() < n) s += words[gen() % words.size()] + (gen() % 12 == 0 ? ".\n" : " ");
+  s.resize(n);
+  return s;
+}
+
+// Text of words made of a few syllables, as in the engine benchmark's corpus: its many short repeats
+// are where zlib's lazy matching over long hash chains gains most over a faster encoder.
+std::string Syllables(size_t n) {
+  static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo",
+                                          "ze", "da", "fe", "gu", "hi", "jo", "pe", "qua"};
+  std::mt19937 gen(3);
+  std::vector<std::string> words;
+  for (int i = 0; i < 3000; ++i) {
+    std::string w;
+    for (int k = 1 + static_cast<int>(gen() % 4); k > 0; --k) w += syllables[gen() % 16];
+    words.push_back(w);
+  }
+  std::string s;
+  s.reserve(n + 64);
+  while (s.size() < n) {
+    for (int k = 5 + static_cast<int>(gen() % 10); k > 0; --k) s += words[gen() % words.size()] + ' ';
+    s.back() = '.';
+    s += '\n';
+  }
+  s.resize(n);
+  return s;
+}
+
+// Machine code and its tables: this program's own executable, repeated as often as it takes.
+std::string Binary(size_t n) {
+  std::string self;
+  if (FILE* f = std::fopen("/proc/self/exe", "rb")) {
+    char buf[65536];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) self.append(buf, got);
+    std::fclose(f);
+  }
+  if (self.empty()) return {};
+  std::string s;
+  while (s.size() < n) s += self;
   s.resize(n);
   return s;
 }
@@ -107,8 +146,12 @@ int main(int argc, char** argv) {
   std::printf("compression stage, %zu MiB of each kind, medians of %d alternating samples, CPU seconds\n", mib,
               samples);
   bool ok = true;
-  for (const char* kind : {"text", "random"}) {
-    const std::string data = std::strcmp(kind, "text") == 0 ? Text(mib << 20) : Random(mib << 20);
+  const struct {
+    const char* name;
+    std::string (*make)(size_t);
+  } kinds[] = {{"text", Text}, {"syllables", Syllables}, {"binary", Binary}, {"random", Random}};
+  for (const auto& [kind, make] : kinds) {
+    const std::string data = make(mib << 20);
     const std::string src = dir + "/" + kind, gz = src + ".gz", out = src + ".out";
     WriteFile(src, data);
     std::vector<double> ours, zlib6, inflateZlib, inflateIsal;
@@ -123,13 +166,13 @@ int main(int argc, char** argv) {
     }
     const double oursSize = double(std::filesystem::file_size(gz));
     std::printf(
-        "%-7s deflate: zip %6.3f s, %11.0f bytes | zlib -6 stream %6.3f s, %11zu bytes | size %+.2f %%, CPU x%.2f\n",
+        "%-9s deflate: zip %6.3f s, %11.0f bytes | zlib -6 stream %6.3f s, %11zu bytes | size %+.2f %%, CPU x%.2f\n",
         kind, bench::Median(ours), oursSize, bench::Median(zlib6), zlibSize, 100.0 * (oursSize / double(zlibSize) - 1),
         bench::Median(ours) / bench::Median(zlib6));
     if (inflateIsal.empty()) {
-      std::printf("%-7s inflate: zlib %6.3f s (no ISA-L in this build)\n", kind, bench::Median(inflateZlib));
+      std::printf("%-9s inflate: zlib %6.3f s (no ISA-L in this build)\n", kind, bench::Median(inflateZlib));
     } else {
-      std::printf("%-7s inflate: zlib %6.3f s | ISA-L %6.3f s | ISA-L/zlib %.2f\n", kind, bench::Median(inflateZlib),
+      std::printf("%-9s inflate: zlib %6.3f s | ISA-L %6.3f s | ISA-L/zlib %.2f\n", kind, bench::Median(inflateZlib),
                   bench::Median(inflateIsal), bench::Median(inflateIsal) / bench::Median(inflateZlib));
     }
     std::filesystem::remove(src);

@@ -5,21 +5,23 @@
 #                                                 tar | pigz -6 | openssl enc -bf-cbc
 #                                                 7zz a -tzip -mm=Deflate -mx5 -mem=AES256
 #   decrypt of that archive                   vs  their reverses (openssl -d | gzip -d | tar -x, ..., 7zz x)
-#   the same two on 10,000 small files of 1-8 KiB
+#   the same two on 10,000 small files of 1-8 KiB, and on one 512 MiB text file
 #   encrypt / decrypt without compression     vs  tar | openssl enc -bf-cbc (and back)
 #   wipe --passes 3 --zeros                   vs  shred -n 2 -z -u (the corpus as one file)
 #   peak resident memory of encrypt and decrypt on a 1 GiB file (target: under 32 MiB)
 # Runs alternate between ours and every peer; each figure is the median of the runs. Each line gives
-# the ratio of our wall time to each peer's and to the fastest peer's (target: at most 1.0).
+# the ratio of our wall time to each peer's and to the fastest peer's, and each encryption the size of
+# our archive against pigz -6's output of the same files.
 #
 #   bench/engine_bench.sh [BUILD_DIR]     default build
 #   BENCH_RUNS=n          runs per measurement (default 3)
 #   BENCH_MIB=n           corpus size in MiB (default 128)
 #   BENCH_SMALL=n         number of small files (default 10000)
+#   BENCH_TEXT_MIB=n      size of the text file in MiB (default 512)
 #   BENCH_BIG_MIB=n       size of the file for the memory measurement (default 1024)
 #   BENCH_BASE=program    another tessaro-cli (say, a build of an earlier commit), measured as one more
 #                         peer, so a change is judged against its base in the same run
-#   BENCH_ONLY=list       only these parts, of: big small plain wipe memory (default: all)
+#   BENCH_ONLY=list       only these parts, of: big small text plain wipe memory (default: all)
 #   BENCH_DIR=folder      where the corpus and outputs go (default: a new folder in $TMPDIR or /tmp);
 #                         needs about 8 x the corpus and 3 GiB more for the memory measurement
 set -euo pipefail
@@ -29,9 +31,10 @@ cli=$(cd "$build" && pwd)/cli/tessaro-cli
 runs=${BENCH_RUNS:-3}
 mib=${BENCH_MIB:-128}
 small=${BENCH_SMALL:-10000}
+text_mib=${BENCH_TEXT_MIB:-512}
 big_mib=${BENCH_BIG_MIB:-1024}
 base=${BENCH_BASE:-}
-only=${BENCH_ONLY:-big small plain wipe memory}
+only=${BENCH_ONLY:-big small text plain wipe memory}
 [ -x "$cli" ] || { echo "engine_bench: no $cli; build first" >&2; exit 2; }
 [ -z "$base" ] || [ -x "$base" ] || { echo "engine_bench: BENCH_BASE $base is no program" >&2; exit 2; }
 for tool in openssl gzip pigz 7zz tar shred python3 bc /usr/bin/time; do
@@ -80,6 +83,21 @@ for i in range(files):
             f.write(os.urandom(size))
 PY
   find "$1" -type f -exec cat {} + >/dev/null  # the same warm cache for every side
+}
+
+# append_text FILE MIB: appends MIB MiB of text (lines of words of 2-9 letters) to FILE.
+append_text() {
+  python3 -c "
+import random, sys
+rng = random.Random(2)
+words = [''.join(rng.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(rng.randint(2, 9))) for _ in range(5000)]
+line = lambda: ' '.join(rng.choice(words) for _ in range(12)) + '\n'
+block = ''.join(line() for _ in range(20000)).encode()
+need = int(sys.argv[2]) << 20
+with open(sys.argv[1], 'ab') as f:
+    while need > 0:
+        f.write(block[:need]); need -= len(block)
+" "$1" "$2"
 }
 
 # time_of COMMAND...: prints "seconds max_rss_kib" of one run.
@@ -156,6 +174,7 @@ compare_jobs() {
   printf '  bytes: ours %d, gzip %d, pigz %d, zip %d%s; input %d\n' "$(stat -c %s a.ksv98)" \
     "$(stat -c %s peer_gz.bf)" "$(stat -c %s peer_pigz.bf)" "$(stat -c %s peer.zip)" \
     "${base:+, base build $(stat -c %s base.ksv98)}" "$(find "$corpus" -type f -printf '%s\n' | awk '{s+=$1} END {print s}')"
+  printf '  => archive size to pigz -6 output: %.4f\n' "$(ratio "$(stat -c %s a.ksv98)" "$(stat -c %s peer_pigz.bf)")"
   compare "decrypt $what" "${dec[@]}"
   rm -rf out a.ksv98 base.ksv98 peer_gz.bf peer_pigz.bf peer.zip
 }
@@ -196,21 +215,20 @@ if wants small; then
   rm -rf smallfiles
 fi
 
+if wants text; then
+  echo "== one $text_mib MiB text file"
+  mkdir -p textfile
+  append_text textfile/one.txt "$text_mib"
+  cat textfile/one.txt >/dev/null
+  compare_jobs "one $text_mib MiB text file" textfile
+  rm -rf textfile
+fi
+
 if wants memory; then
   echo "== peak resident memory on a $big_mib MiB file (target: under 32 MiB)"
   mkdir -p big out
   head -c $((big_mib << 19)) /dev/urandom >big/one.bin
-  python3 -c "
-import random, sys
-rng = random.Random(2)
-words = [''.join(rng.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(rng.randint(2, 9))) for _ in range(5000)]
-line = lambda: ' '.join(rng.choice(words) for _ in range(12)) + '\n'
-block = ''.join(line() for _ in range(20000)).encode()
-need = int(sys.argv[1]) << 19
-with open('big/one.bin', 'ab') as f:
-    while need > 0:
-        f.write(block[:need]); need -= len(block)
-" "$big_mib"
+  append_text big/one.bin $((big_mib / 2))
   read -r secs rss < <(time_of "$cli" encrypt -q --archive big.ksv98 --key-hex "$key_hex" big/one.bin)
   printf '  %-46s %7.1f MiB  (%s s)\n' "encrypt (Blowfish CBC, ZIP)" "$(ratio "$rss" 1024)" "$secs"
   rm -rf big

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive_extract.h"
 #include "archive/archive_reader.h"
+#include "archive/cipher_stage.h"
 #include "platform/file_time.h"
 #include "tests/archive/archive_bytes.h"
 #include "tests/archive/job_fixture.h"
@@ -31,6 +33,21 @@ std::vector<std::string> EntryNames(const std::string& archive) {
   std::vector<std::string> names;
   for (const auto& r : list) names.push_back(r.szName);
   return names;
+}
+
+// Each entry of `archive` in order: its header and the data that follows it.
+std::vector<std::pair<ArchiveEntryHeader, std::string>> ReadEntries(const std::string& path) {
+  std::vector<std::pair<ArchiveEntryHeader, std::string>> entries;
+  OpenArchive archive;
+  if (OpenArchiveAtFirstEntry(nullptr, "test", path, &archive) != OpenArchiveResult::Opened) return entries;
+  ArchiveEntryHeader header;
+  uint32_t headerLength = 0;
+  while (read_header(nullptr, archive.file, &header, &headerLength, archive.kind)) {
+    std::string data(header.storedSize, '\0');
+    if (archive.file.Read(data.data(), data.size()) != static_cast<ptrdiff_t>(data.size())) break;
+    entries.emplace_back(header, std::move(data));
+  }
+  return entries;
 }
 
 uint32_t Crc(const std::string& s) {
@@ -107,6 +124,85 @@ std::string CipherCaseName(const ::testing::TestParamInfo<CipherCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ciphers, WriterRoundTrip, ::testing::ValuesIn(AllCiphers()), CipherCaseName);
+
+// Each compressed entry, deciphered with its own key and vector, is one standard gzip member with the
+// format's ten header bytes, which zlib's own inflater expands to the source: what any earlier build
+// and any other reader of the format needs, whichever encoder and chunking wrote it.
+class WriterMembers : public test::JobFixture, public ::testing::WithParamInterface<CipherCase> {};
+
+// zlib's gzip inflate of one whole member; no value when it is no complete member.
+std::optional<std::string> Gunzip(const std::string& member) {
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 16) != Z_OK) return std::nullopt;
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data()));
+  z.avail_in = static_cast<uInt>(member.size());
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = buffer.data();
+    z.avail_out = static_cast<uInt>(buffer.size());
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z.avail_out);
+  }
+  const bool whole = rc == Z_STREAM_END && z.avail_in == 0;
+  inflateEnd(&z);
+  if (!whole) return std::nullopt;
+  return out;
+}
+
+TEST_P(WriterMembers, EachDecipheredEntryIsAGzipMemberOfItsSource) {
+  const CipherCase c = GetParam();
+  std::string repeats;
+  for (int i = 0; i < 40; ++i) repeats += RandomBytes(8000, 5);
+  // Empty, a small file deflated on the calling thread, and members of several chunks: text, stored
+  // random chunks between deflated ones, and repeats of random bytes only a far match finds.
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"empty", ""},
+      {"small.txt", TextBytes(5000)},
+      {"chunks.bin", TextBytes(300000) + RandomBytes(600000, 6) + TextBytes(100001)},
+      {"repeats.bin", repeats}};
+  std::vector<std::string> sources;
+  for (const auto& [name, data] : files) sources.push_back(dir.Write("src/" + name, data));
+  ArchiveJob job = EncryptJob(c.type, c.mode, c.order, c.compression);
+  OutputGroup group = Group(dir.File("members.ksv98"), sources);
+  ASSERT_EQ(encode(job, &group), 1) << LastErrorCode.load();
+
+  const auto entries = ReadEntries(group.szPath);
+  ASSERT_EQ(entries.size(), files.size());
+  for (size_t entry = 0; entry < entries.size(); ++entry) {
+    const auto& [header, stored] = entries[entry];
+    std::string member;
+    if (c.type == 0) {
+      member = stored;
+    } else {
+      const auto cipher = MakeCipherStream(CipherDirection::Decrypt, header, job.key, job.iv);
+      ASSERT_TRUE(cipher);
+      const ByteOutput collect = [&](const uint8_t* data, size_t size) {
+        member.append(reinterpret_cast<const char*>(data), size);
+        return true;
+      };
+      ASSERT_TRUE(cipher->Put(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), collect));
+      ASSERT_TRUE(cipher->Finish(collect));
+    }
+    const std::string& name = files[entry].first;
+    EXPECT_EQ(member.substr(0, 10), std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x0B", 10)) << name;
+    const std::optional<std::string> expanded = Gunzip(member);
+    ASSERT_TRUE(expanded) << name << ": no whole gzip member";
+    EXPECT_TRUE(*expanded == files[entry].second) << name;
+  }
+  EXPECT_TRUE(owner.errors.empty()) << owner.errors[0].text;
+}
+
+std::vector<CipherCase> CompressedCiphers() {
+  std::vector<CipherCase> cases;
+  for (const CipherCase& c : AllCiphers()) {
+    if (c.compression) cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, WriterMembers, ::testing::ValuesIn(CompressedCiphers()), CipherCaseName);
 
 class WriterTest : public test::JobFixture {};
 
@@ -402,17 +498,11 @@ TEST_F(WriterTest, KeepsTheSourcesAccessTimes) {
   OutputGroup group = Group(dir.File("a.ksv98"), sources);
   ASSERT_EQ(encode(job, &group), 1);
 
-  OpenArchive archive;
-  ASSERT_EQ(OpenArchiveAtFirstEntry(nullptr, "test", group.szPath, &archive), OpenArchiveResult::Opened);
-  ArchiveEntryHeader header;
-  uint32_t length = 0;
-  size_t entries = 0;
-  while (read_header(nullptr, archive.file, &header, &length, archive.kind)) {
+  const auto entries = ReadEntries(group.szPath);
+  EXPECT_EQ(entries.size(), sources.size());
+  for (const auto& [header, data] : entries) {
     EXPECT_EQ(header.lastAccessTime, FileTimeFromUnix(1500000000)) << header.name;
-    ASSERT_EQ(skip(nullptr, archive.file, header.storedSize), 1);
-    ++entries;
   }
-  EXPECT_EQ(entries, sources.size());
   for (const std::string& source : sources) {
     struct stat st {};
     ASSERT_EQ(stat(source.c_str(), &st), 0);

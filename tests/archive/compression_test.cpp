@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "archive/chunk_encoder.h"
 #include "platform/errors.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
@@ -309,8 +311,8 @@ TEST_F(CompressionTest, InflatersAgreeOnTheFuzzSeeds) {
   EXPECT_GT(members, 0u);
 }
 
-// What deflate can shrink keeps zlib's level-6 output; a chunk it cannot shrink is stored instead of
-// searched. Every member still expands with each inflater and with the gzip tool.
+// What deflate can shrink is deflated; a chunk it cannot shrink is stored instead of searched. Every
+// member still expands with each inflater and with the gzip tool.
 TEST_F(CompressionTest, ChunksThatDoNotShrinkAreStored) {
   std::string repeats;
   for (int i = 0; i < 40; ++i) repeats += RandomBytes(8000, 10);
@@ -318,7 +320,7 @@ TEST_F(CompressionTest, ChunksThatDoNotShrinkAreStored) {
   const std::string text = TextBytes(200000) + RandomBytes(2000, 12);
   StageCounts counts;
   ASSERT_EQ(zip(&sink, dir.Write("text", text), dir.File("text.gz"), &counts), 1);
-  EXPECT_TRUE(ReadFile(dir.File("text.gz")) == ZlibDeflate(text, 15 + 16)) << "one chunk of text: zlib's own member";
+  EXPECT_LT(ReadFile(dir.File("text.gz")).size(), text.size() / 10) << "text is deflated";
   ASSERT_EQ(zip(&sink, dir.Write("random", random), dir.File("random.gz"), &counts), 1);
   // Stored: 5 bytes for each block of up to 65,535 bytes (5 for each 256 KiB chunk, 1 for the rest),
   // no more than zlib's own member.
@@ -338,6 +340,52 @@ TEST_F(CompressionTest, ChunksThatDoNotShrinkAreStored) {
       EXPECT_TRUE(Capture("gzip -dc '" + dir.File(std::string(name) + ".gz") + "'") == *data) << name;
     }
   }
+}
+
+// Chunks of one member deflated apart by each encoder of this build (zlib's is the fallback where
+// ISA-L is missing): the first without a dictionary, the others primed with the 32 KiB before them,
+// the last final. Joined between the header and trailer they are one member that every inflater and
+// the gzip tool expand, and each chunk finds matches that reach back into its dictionary.
+TEST_F(CompressionTest, EveryEncoderJoinsChunksIntoOneMember) {
+  std::string repeats;
+  for (int i = 0; i < 12; ++i) repeats += RandomBytes(8000, 13);
+  const std::string firstRandom = RandomBytes(40000, 14);
+  // The second chunk starts with the 16 KiB that end the first: primed with them, it shrinks to little.
+  const std::vector<std::string> chunks = {TextBytes(100000) + firstRandom,
+                                           firstRandom.substr(40000 - 16384) + repeats, TextBytes(7)};
+  std::string data;
+  for (const std::string& c : chunks) data += c;
+  const bool haveGzip = system("command -v gzip >/dev/null 2>&1") == 0;
+  for (Encoder encoder : {Encoder::Zlib, Encoder::Isal}) {
+    if (!EncoderAvailable(encoder)) continue;
+    const char* name = encoder == Encoder::Zlib ? "zlib" : "ISA-L";
+    std::string gz("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x0B", 10);
+    std::string previous;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      const std::vector<unsigned char> input(chunks[i].begin(), chunks[i].end());
+      const size_t keep = std::min<size_t>(previous.size(), 32768);
+      const std::vector<unsigned char> dictionary(previous.end() - static_cast<ptrdiff_t>(keep), previous.end());
+      std::vector<unsigned char> out;
+      ASSERT_TRUE(EncodeChunk(encoder, input, dictionary, i + 1 == chunks.size(), &out)) << name << " chunk " << i;
+      if (i == 1) {
+        EXPECT_LT(out.size(), 20000u) << name << ": matches into the dictionary and far repeats";
+      }
+      gz.append(out.begin(), out.end());
+      previous = chunks[i];
+    }
+    for (uint32_t v : {Crc(data), static_cast<uint32_t>(data.size())}) {
+      for (int k = 0; k < 4; ++k) gz += static_cast<char>((v >> (8 * k)) & 0xFF);
+    }
+    for (Inflater which : Inflaters()) EXPECT_TRUE(Expand(which, dir, gz).bytes == data) << name << ", " << Name(which);
+    if (haveGzip) {
+      EXPECT_TRUE(Capture("gzip -dc '" + dir.Write("joined.gz", gz) + "'") == data) << name;
+    }
+  }
+  // A whole member in one chunk by the fallback encoder is zlib's own.
+  const std::vector<unsigned char> text(data.begin(), data.begin() + 100000);
+  std::vector<unsigned char> raw;
+  ASSERT_TRUE(EncodeChunk(Encoder::Zlib, text, {}, true, &raw));
+  EXPECT_TRUE(std::string(raw.begin(), raw.end()) == ZlibDeflate(std::string(text.begin(), text.end()), -15));
 }
 
 TEST_F(CompressionTest, OpenFailuresNameTheFile) {
