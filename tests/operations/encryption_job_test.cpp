@@ -144,6 +144,8 @@ TEST_F(EncryptionJobTest, AJobWithACipherAndNoKeyIsRefusedBeforeItsOutputIsTouch
     EXPECT_TRUE(owner.asked.empty());
     EXPECT_TRUE(FilesIn(temp()).empty());
   }
+}
+
 // The wipes of all groups are one run: a file system that keeps earlier copies is named once per job,
 // and with verify on each input is read back before it goes.
 TEST_F(EncryptionJobTest, WipeOnSuccessNamesAFileSystemOncePerJobAndVerifies) {

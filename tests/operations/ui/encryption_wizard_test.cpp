@@ -670,7 +670,7 @@ TEST(EncryptionWizardControlsTest, EveryControlCarriesItsNumber) {
   EncryptionKeyStep step3(nullptr, context);
   EXPECT_EQ(UnnumberedControls(&step3), QStringList()) << "step 3";
   EncryptionJobInput input;
-  input.files = &files;
+  input.files = &c.files;
   input.settings = &settings.encryption;
   JobPage page(nullptr, EncryptionJobPageSpec(input));
   EXPECT_EQ(UnnumberedControls(&page), QStringList()) << "job page";
@@ -803,7 +803,6 @@ TEST(EncryptionKeyStepTest, KeyEntryMovesTheFocusToFinal) {
 TEST(EncryptionWizardStepsTest, MinimizingAStepMinimizesTheMainWindow) {
   test::EnsureApplication();
   StepContext c;
-  Settings& settings = c.settings;
   EncryptionWizardContext& context = c.context;
   QWidget main;
   main.show();
