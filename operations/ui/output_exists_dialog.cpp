@@ -1,7 +1,6 @@
 #include "operations/ui/output_exists_dialog.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -11,7 +10,9 @@
 #include "platform/file_utils.h"
 #include "platform/paths.h"
 #include "resources/message_ids.h"
+#include "resources/messages.h"
 #include "widgets/dialog_support.h"
+#include "widgets/modal_answers.h"
 
 namespace tessaro::ui {
 namespace {
@@ -94,11 +95,15 @@ void OutputExistsDialog::FillContextMenu(QMenu* menu) {
 }
 
 std::optional<std::string> ChooseOutputName(QWidget* parent, const std::string& current) {
-  const QString name = QFileDialog::getSaveFileName(
-      parent, QStringLiteral("Please enter an output filename !"), QString::fromStdString(current),
-      FileDialogFilter(kMsgArchiveFilter), nullptr, QFileDialog::DontConfirmOverwrite);
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
+  // This dialog's own buttons decide what happens to an existing file.
+  const std::optional<QString> name = AskFileName({.owner = parent,
+                                                   .save = true,
+                                                   .caption = QStringLiteral("Please enter an output filename !"),
+                                                   .start = QString::fromStdString(current),
+                                                   .nameFilters = FileDialogFilterList(MessageText(kMsgArchiveFilter)),
+                                                   .confirmOverwrite = false});
+  if (!name) return std::nullopt;
+  return name->toStdString();
 }
 
 int RunOutputExistsDialog(QWidget* owner, OutputExistsQuestion& question, OutputExistsAnswer& answer) {
