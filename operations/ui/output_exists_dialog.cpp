@@ -26,10 +26,7 @@ std::string WithSfxExtension(const std::string& path) {
 }  // namespace
 
 OutputExistsDialog::OutputExistsDialog(QWidget* owner, OutputExistsQuestion& question, OutputExistsAnswer& answer)
-    : ConfirmDialog(owner, 284, QStringLiteral("Output file already exists")),
-      question_(question),
-      answer_(answer),
-      chooseName_(&ChooseOutputName) {
+    : ConfirmDialog(owner, 284, QStringLiteral("Output file already exists")), question_(question), answer_(answer) {
   AddText(QStringLiteral("The given output file already exists:"));
   path_ = AddDetail(QString());
   path_->setObjectName(QStringLiteral("outputPath"));
@@ -68,7 +65,7 @@ void OutputExistsDialog::Finish(OutputChoice choice) {
 }
 
 void OutputExistsDialog::ChooseNewName() {
-  std::optional<std::string> chosen = chooseName_(this, shownPath_);
+  std::optional<std::string> chosen = ChooseOutputName(this, shownPath_);
   if (!chosen || chosen->empty()) return;  // back to this dialog
   std::string path = question_.convertToSfx ? WithSfxExtension(*chosen) : *chosen;
   OutputFileFacts facts;
