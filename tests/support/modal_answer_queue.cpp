@@ -13,7 +13,8 @@ struct QuestionAnswer {
   bool yes;
 };
 struct FileDialogAnswer {
-  std::optional<QString> path;
+  bool chosen;  // false: cancelled
+  QString path;
 };
 using Answer = std::variant<MessageBoxAnswer, QuestionAnswer, FileDialogAnswer>;
 
@@ -96,7 +97,8 @@ bool AnswerQuestion(const ui::QuestionRequest& request) {
 std::optional<QString> AnswerFileDialog(const ui::FileDialogRequest& request) {
   const std::optional<FileDialogAnswer> answer =
       Take<FileDialogAnswer>({ModalKind::FileDialog, request.owner, request.caption, {}, QMessageBox::NoIcon, request});
-  return answer ? answer->path : std::nullopt;
+  if (!answer || !answer->chosen) return std::nullopt;
+  return answer->path;
 }
 
 }  // namespace
@@ -116,7 +118,7 @@ ModalAnswerQueue::~ModalAnswerQueue() {
           using T = std::decay_t<decltype(answer)>;
           if constexpr (std::is_same_v<T, FileDialogAnswer>) {
             ADD_FAILURE() << "no file dialog asked for the queued answer "
-                          << answer.path.value_or("(cancel)").toStdString();
+                          << (answer.chosen ? answer.path.toStdString() : "(cancel)");
           } else {
             ADD_FAILURE() << "no " << (std::is_same_v<T, QuestionAnswer> ? "question" : "message box")
                           << " asked for the queued answer \"" << answer.textContains.toStdString() << "\"";
@@ -133,7 +135,7 @@ void ExpectQuestion(const QString& textContains, bool yes) {
 }
 
 void QueueFileDialogAnswer(std::optional<QString> path) {
-  Current().answers.push_back(FileDialogAnswer{std::move(path)});
+  Current().answers.push_back(FileDialogAnswer{path.has_value(), path.value_or(QString())});
 }
 
 const std::vector<AskedModal>& AskedModals() { return Current().asked; }
