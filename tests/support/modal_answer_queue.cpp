@@ -140,6 +140,4 @@ void QueueFileDialogAnswer(std::optional<QString> path) {
 
 const std::vector<AskedModal>& AskedModals() { return Current().asked; }
 
-size_t PendingAnswers() { return Current().answers.size(); }
-
 }  // namespace tessaro::test

@@ -67,7 +67,5 @@ void QueueFileDialogAnswer(std::optional<QString> path);
 
 // Everything asked since the queue was made, in order.
 const std::vector<AskedModal>& AskedModals();
-// Answers not used yet.
-size_t PendingAnswers();
 
 }  // namespace tessaro::test
