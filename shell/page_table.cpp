@@ -1,7 +1,8 @@
 #include "shell/page_table.h"
-#include "resources/message_ids.h"
 
 #include <cctype>
+
+#include "resources/message_ids.h"
 
 namespace tessaro::ui {
 namespace {

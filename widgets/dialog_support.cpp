@@ -103,8 +103,6 @@ QStringList FileDialogFilterList(std::string_view filterText) {
   return filters;
 }
 
-QString FileDialogFilter(int textId) { return FileDialogFilterList(MessageText(textId)).join(QStringLiteral(";;")); }
-
 QSize DialogUnits(const QWidget* widget, int x, int y) {
   const QFontMetrics fm(widget->font());
   const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");

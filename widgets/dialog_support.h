@@ -71,8 +71,6 @@ QString FilesStatusText(uint64_t files);
 // File-dialog filters for Qt from a filter text ("Name (*.x)\0*.x\0..."): each entry's name with the
 // patterns of its pair, where "*.*" becomes "*" so that names without a dot are listed too.
 QStringList FileDialogFilterList(std::string_view filterText);
-// The same from a numbered text, joined for QFileDialog's static functions.
-QString FileDialogFilter(int textId);
 
 // Pixels of `x` by `y` dialog units at the widget's font: a quarter of the average character width
 // and an eighth of the character height per unit.

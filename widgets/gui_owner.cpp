@@ -2,13 +2,13 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
 #include "platform/errors.h"
 #include "widgets/dialog_support.h"
+#include "widgets/modal_answers.h"
 #include "widgets/progress_list.h"
 #include "widgets/question_dialog.h"
 #include "widgets/ui_thread.h"
@@ -18,11 +18,13 @@ namespace tessaro::ui {
 GuiOwner::GuiOwner(QWidget* window, ProgressList* progressList) : window_(window), progressList_(progressList) {}
 
 void GuiOwner::ShowError(std::string_view caption, std::string_view text) {
-  RunOnUiThread(this, [&] { QMessageBox::critical(window_, ToQString(caption), ToQString(text)); });
+  RunOnUiThread(this, [&] { ShowMessageBox({window_, QMessageBox::Critical, ToQString(caption), ToQString(text)}); });
 }
 
 void GuiOwner::ShowInfo(std::string_view caption, std::string_view text) {
-  RunOnUiThread(this, [&] { QMessageBox::information(window_, ToQString(caption), ToQString(text)); });
+  RunOnUiThread(this, [&] {
+    ShowMessageBox({window_, QMessageBox::Information, ToQString(caption), ToQString(text)});
+  });
 }
 
 Answer GuiOwner::Ask(std::string_view caption, std::string_view text, Buttons buttons) {
@@ -33,7 +35,7 @@ Answer GuiOwner::Ask(std::string_view caption, std::string_view text, Buttons bu
     const bool okCancel = buttons == Buttons::OkCancel;
     const auto offered =
         okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    switch (QMessageBox::question(window_, ToQString(caption), ToQString(text), offered)) {
+    switch (ShowMessageBox({window_, QMessageBox::Question, ToQString(caption), ToQString(text), offered})) {
       case QMessageBox::Yes: return Answer::Yes;
       case QMessageBox::No: return Answer::No;
       case QMessageBox::Ok: return Answer::Ok;
@@ -72,13 +74,15 @@ void GuiOwner::PumpMessages() {
 
 std::optional<std::string> GuiOwner::AskSaveAs(const SaveAsRequest& request) {
   return RunOnUiThread(this, [&]() -> std::optional<std::string> {
-    QFileDialog dialog(window_, ToQString(request.title), QString::fromStdString(request.initialPath));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(FileDialogFilterList(request.filter));
-    dialog.setDefaultSuffix(ToQString(request.defaultExtension));
-    dialog.selectFile(QString::fromStdString(request.initialPath));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    const std::optional<QString> chosen = AskFileName({.owner = window_,
+                                                       .save = true,
+                                                       .caption = ToQString(request.title),
+                                                       .start = QString::fromStdString(request.initialPath),
+                                                       .nameFilters = FileDialogFilterList(request.filter),
+                                                       .defaultSuffix = ToQString(request.defaultExtension),
+                                                       .objectName = QStringLiteral("saveAsDialog")});
+    if (!chosen) return std::nullopt;
+    return chosen->toStdString();
   });
 }
 

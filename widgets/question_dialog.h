@@ -15,6 +15,7 @@ class QuestionDialog : public ConfirmDialog {
   void FillContextMenu(QMenu* menu) override;
 };
 
+// Shows the dialog, unless a test's hook answers it (modal_answers.h).
 int AskQuestionDialog(QWidget* owner, const QString& title, const QString& question);
 
 }  // namespace tessaro::ui

@@ -1,7 +1,6 @@
 #include "keys/ui/key_file_dialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -18,8 +17,10 @@
 #include "keys/ui/key_view_field.h"
 #include "platform/paths.h"
 #include "resources/message_ids.h"
+#include "resources/messages.h"
 #include "widgets/dialog_support.h"
 #include "widgets/gui_owner.h"
+#include "widgets/modal_answers.h"
 
 namespace tessaro::ui {
 namespace {
@@ -111,10 +112,12 @@ void KeyFileDialog::UseKeyFile(std::string path) {
 }
 
 void KeyFileDialog::Browse() {
-  const QString chosen =
-      QFileDialog::getOpenFileName(this, Text(kMsgDefaultKeyFile), QFileInfo(ToQString(keyFile_)).absolutePath(),
-                                   FileDialogFilter(kMsgKeyFileFilter));
-  if (!chosen.isEmpty()) UseKeyFile(chosen.toStdString());
+  const std::optional<QString> chosen =
+      AskFileName({.owner = this,
+                   .caption = Text(kMsgDefaultKeyFile),
+                   .start = QFileInfo(ToQString(keyFile_)).absolutePath(),
+                   .nameFilters = FileDialogFilterList(MessageText(kMsgKeyFileFilter))});
+  if (chosen) UseKeyFile(chosen->toStdString());
 }
 
 void KeyFileDialog::Compute() {

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "resources/messages.h"
 #include "settings/stored_keys.h"
 #include "widgets/dialog_support.h"
+#include "widgets/modal_answers.h"
 
 namespace tessaro::ui {
 
@@ -73,7 +73,7 @@ void ConfirmKeyDialog::FillFromHex(const SecretBuffer& hex) {
 void ConfirmKeyDialog::Verify() {
   const SecretBuffer typed = buffer_.ReadKey(ReadSecretField(field_).view(), static_cast<uint32_t>(length_));
   if (typed != remembered_) {
-    QMessageBox::information(this, QStringLiteral("OnOK()"), Text(kMsgKeysDoNotMatch));
+    ShowMessageBox({this, QMessageBox::Information, QStringLiteral("OnOK()"), Text(kMsgKeysDoNotMatch)});
     return;
   }
   accept();

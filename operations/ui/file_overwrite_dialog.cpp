@@ -1,10 +1,11 @@
 #include "operations/ui/file_overwrite_dialog.h"
-#include "resources/message_ids.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+
+#include "resources/message_ids.h"
 
 namespace tessaro::ui {
 

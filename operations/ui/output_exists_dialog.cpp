@@ -1,7 +1,6 @@
 #include "operations/ui/output_exists_dialog.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -11,7 +10,9 @@
 #include "platform/file_utils.h"
 #include "platform/paths.h"
 #include "resources/message_ids.h"
+#include "resources/messages.h"
 #include "widgets/dialog_support.h"
+#include "widgets/modal_answers.h"
 
 namespace tessaro::ui {
 namespace {
@@ -25,10 +26,7 @@ std::string WithSfxExtension(const std::string& path) {
 }  // namespace
 
 OutputExistsDialog::OutputExistsDialog(QWidget* owner, OutputExistsQuestion& question, OutputExistsAnswer& answer)
-    : ConfirmDialog(owner, 284, QStringLiteral("Output file already exists")),
-      question_(question),
-      answer_(answer),
-      chooseName_(&ChooseOutputName) {
+    : ConfirmDialog(owner, 284, QStringLiteral("Output file already exists")), question_(question), answer_(answer) {
   AddText(QStringLiteral("The given output file already exists:"));
   path_ = AddDetail(QString());
   path_->setObjectName(QStringLiteral("outputPath"));
@@ -67,7 +65,7 @@ void OutputExistsDialog::Finish(OutputChoice choice) {
 }
 
 void OutputExistsDialog::ChooseNewName() {
-  std::optional<std::string> chosen = chooseName_(this, shownPath_);
+  std::optional<std::string> chosen = ChooseOutputName(this, shownPath_);
   if (!chosen || chosen->empty()) return;  // back to this dialog
   std::string path = question_.convertToSfx ? WithSfxExtension(*chosen) : *chosen;
   OutputFileFacts facts;
@@ -94,11 +92,15 @@ void OutputExistsDialog::FillContextMenu(QMenu* menu) {
 }
 
 std::optional<std::string> ChooseOutputName(QWidget* parent, const std::string& current) {
-  const QString name = QFileDialog::getSaveFileName(
-      parent, QStringLiteral("Please enter an output filename !"), QString::fromStdString(current),
-      FileDialogFilter(kMsgArchiveFilter), nullptr, QFileDialog::DontConfirmOverwrite);
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
+  // This dialog's own buttons decide what happens to an existing file.
+  const std::optional<QString> name = AskFileName({.owner = parent,
+                                                   .save = true,
+                                                   .caption = QStringLiteral("Please enter an output filename !"),
+                                                   .start = QString::fromStdString(current),
+                                                   .nameFilters = FileDialogFilterList(MessageText(kMsgArchiveFilter)),
+                                                   .confirmOverwrite = false});
+  if (!name) return std::nullopt;
+  return name->toStdString();
 }
 
 int RunOutputExistsDialog(QWidget* owner, OutputExistsQuestion& question, OutputExistsAnswer& answer) {

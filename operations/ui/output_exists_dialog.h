@@ -2,7 +2,6 @@
 // "Output file already exists" (dialog 284), asked by the archive writer: add the inputs to the existing
 // output, overwrite it, or write to a new name. Its combo box sets "Mode Overwrite" for the run.
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,15 +13,9 @@ namespace tessaro::ui {
 class OutputExistsDialog : public ConfirmDialog {
   Q_OBJECT
  public:
-  // Asks for a new output name (the Save As dialog); nothing when the user cancels it.
-  using NameChooser = std::function<std::optional<std::string>(QWidget* parent, const std::string& current)>;
-
   // `question` is read now and its "Mode Overwrite" updated by the buttons that store it; `answer` is
   // filled when the dialog ends with 1.
   OutputExistsDialog(QWidget* owner, OutputExistsQuestion& question, OutputExistsAnswer& answer);
-
-  // Replaces the Save As dialog of "&New" (tests).
-  void SetNameChooser(NameChooser chooser) { chooseName_ = std::move(chooser); }
 
  protected:
   void FillContextMenu(QMenu* menu) override;
@@ -34,7 +27,6 @@ class OutputExistsDialog : public ConfirmDialog {
 
   OutputExistsQuestion& question_;
   OutputExistsAnswer& answer_;
-  NameChooser chooseName_;
   std::string shownPath_;
   QLabel* path_;
   QLabel* dateSize_;

@@ -38,6 +38,7 @@
 #include "selection/ui/list_file_dialogs.h"
 #include "selection/ui/selection_owner.h"
 #include "widgets/dialog_support.h"
+#include "widgets/modal_answers.h"
 
 namespace tessaro::ui {
 namespace {
@@ -349,11 +350,14 @@ void AddItemsDialog::closeEvent(QCloseEvent* event) {
 
 void AddItemsDialog::LoadFilter() {
   if (busy_) return;
-  const QString path = AskFileName(this, false, QStringLiteral("Load Filter File"), kFilterFileFilter,
-                                   QStringLiteral("flt"), QStringLiteral("loadFilterDialog"));
-  if (path.isEmpty()) return;
+  const std::optional<QString> path = AskFileName({.owner = this,
+                                                   .caption = QStringLiteral("Load Filter File"),
+                                                   .nameFilters = FileDialogFilterList(kFilterFileFilter),
+                                                   .defaultSuffix = QStringLiteral("flt"),
+                                                   .objectName = QStringLiteral("loadFilterDialog")});
+  if (!path) return;
   SetBusy(true);
-  const bool loaded = LoadFilterFromFile(owner_.get(), path.toStdString(), WorkingFilter);
+  const bool loaded = LoadFilterFromFile(owner_.get(), path->toStdString(), WorkingFilter);
   busy_ = false;
   if (loaded) page_->Refresh();
   RefreshControls();
@@ -361,12 +365,16 @@ void AddItemsDialog::LoadFilter() {
 
 void AddItemsDialog::SaveFilterAs() {
   if (busy_) return;
-  const QString path = AskFileName(this, true, QStringLiteral("Save Filter As"), kFilterFileFilter,
-                                   QStringLiteral("flt"), QStringLiteral("saveFilterDialog"));
-  if (path.isEmpty()) return;
+  const std::optional<QString> path = AskFileName({.owner = this,
+                                                   .save = true,
+                                                   .caption = QStringLiteral("Save Filter As"),
+                                                   .nameFilters = FileDialogFilterList(kFilterFileFilter),
+                                                   .defaultSuffix = QStringLiteral("flt"),
+                                                   .objectName = QStringLiteral("saveFilterDialog")});
+  if (!path) return;
   page_->StoreControls();
   SetBusy(true);
-  SaveFilterToFile(owner_.get(), path.toStdString(), WorkingFilter);
+  SaveFilterToFile(owner_.get(), path->toStdString(), WorkingFilter);
   SetBusy(false);
 }
 

@@ -24,6 +24,7 @@
 #include "selection/ui/list_file_dialogs.h"
 #include "selection/ui/selection_owner.h"
 #include "widgets/dialog_support.h"
+#include "widgets/modal_answers.h"
 
 namespace tessaro::ui {
 namespace {
@@ -198,9 +199,12 @@ void FileListPanel::RemoveAll() {
 bool FileListPanel::OpenListFile() {
   if (busy_) return false;
   const ListFileDialogTexts texts = ListFileDialogTextsFor(setup_.wizard);
-  const QString path = AskFileName(window(), false, texts.openTitle, MessageText(texts.filterTextId),
-                                   texts.defaultExtension, QStringLiteral("openListFileDialog"));
-  return !path.isEmpty() && OpenListFile(path);
+  const std::optional<QString> path = AskFileName({.owner = window(),
+                                                   .caption = texts.openTitle,
+                                                   .nameFilters = FileDialogFilterList(MessageText(texts.filterTextId)),
+                                                   .defaultSuffix = texts.defaultExtension,
+                                                   .objectName = QStringLiteral("openListFileDialog")});
+  return path && OpenListFile(*path);
 }
 
 bool FileListPanel::OpenListFile(const QString& path) {
@@ -217,9 +221,14 @@ bool FileListPanel::OpenListFile(const QString& path) {
 bool FileListPanel::SaveListFileAs() {
   if (busy_ || list_.empty()) return false;
   const ListFileDialogTexts texts = ListFileDialogTextsFor(setup_.wizard);
-  const QString path = AskFileName(window(), true, texts.saveTitle, MessageText(texts.filterTextId),
-                                   texts.defaultExtension, QStringLiteral("saveListFileDialog"), listFile_);
-  return !path.isEmpty() && SaveListFile(path);
+  const std::optional<QString> path = AskFileName({.owner = window(),
+                                                   .save = true,
+                                                   .caption = texts.saveTitle,
+                                                   .start = listFile_,
+                                                   .nameFilters = FileDialogFilterList(MessageText(texts.filterTextId)),
+                                                   .defaultSuffix = texts.defaultExtension,
+                                                   .objectName = QStringLiteral("saveListFileDialog")});
+  return path && SaveListFile(*path);
 }
 
 bool FileListPanel::SaveListFile(const QString& path) {

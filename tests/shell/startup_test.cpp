@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -25,8 +24,9 @@
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
 #include "shell/tab_page.h"
-#include "tests/support/gui_test_support.h"
 #include "tests/support/cheap_login_hash.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/modal_answer_queue.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {
@@ -101,15 +101,10 @@ class StartupTest : public ::testing::Test {
   }
   // Expects an error box with this caption and text next, and closes it.
   static void ExpectErrorBox(const QString& caption, const QString& text) {
-    test::WhenModal("", [caption, text](QWidget* w) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->windowTitle(), caption);
-      EXPECT_EQ(box->text(), text);
-      box->accept();
-    });
+    test::QueueAnswer({.textContains = text, .caption = caption});
   }
 
+  test::ModalAnswerQueue answers_;
   test::TempDir root_;
   test::CheapLoginHash cheap_;
   fs::path oldFolder_;
@@ -147,16 +142,9 @@ TEST_F(StartupTest, FirstRunAsksForThePasswordOnceAndLogsTheRun) {
 }
 
 TEST_F(StartupTest, RefusingTheFirstRunPasswordEndsWithoutWriting) {
-  bool farewell = false;
-  test::WhenModal("dlg382", [&](QWidget* d) {
-    test::WhenModal("", [&](QWidget* w) {
-      farewell = w->windowTitle() == "Doswidanja";
-      qobject_cast<QDialog*>(w)->accept();
-    });
-    test::Click(d, "ctl2998");
-  });
+  test::QueueAnswer({.caption = "Doswidanja"});
+  test::WhenModal("dlg382", [&](QWidget* d) { test::Click(d, "ctl2998"); });
   EXPECT_FALSE(program_.Start(""));
-  EXPECT_TRUE(farewell);
   EXPECT_FALSE(Installed());
   EXPECT_TRUE(Log().empty()) << "start-up ended before the log";
   EXPECT_EQ(TemporaryFiles(), 0u);

@@ -17,6 +17,7 @@
 #include "keys/ui/key_file_dialog.h"
 #include "platform/errors.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/modal_answer_queue.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/dialog_support.h"
 
@@ -178,6 +179,21 @@ TEST_F(KeyDialogTest, KeyFileDialogWithoutKeysOffersOnlyBrowse) {
   for (const char* name : {"keyNumber", "btnCompute"}) EXPECT_FALSE(Find<QWidget>(&dialog, name)->isEnabled()) << name;
   EXPECT_FALSE(Find<QWidget>(&dialog, ControlName(2999))->isEnabled());
   EXPECT_TRUE(Find<QWidget>(&dialog, "btnBrowse")->isEnabled());
+
+  // "&Browse" opens in the key file's folder: cancelled it keeps the file, a file chosen brings its keys.
+  test::ModalAnswerQueue answers;
+  test::QueueFileDialogAnswer(std::nullopt);
+  test::QueueFileDialogAnswer(QString::fromStdString(keyFile));
+  Click(&dialog, "btnBrowse");
+  EXPECT_EQ(dialog.keyFile(), tooSmall);
+  Click(&dialog, "btnBrowse");
+  EXPECT_EQ(dialog.keyFile(), keyFile);
+  EXPECT_EQ(Find<QLabel>(&dialog, "keyCount")->text(), "14");  // 800 bytes
+  EXPECT_TRUE(Find<QWidget>(&dialog, "keyNumber")->isEnabled());
+  ASSERT_EQ(test::AskedModals().size(), 2u);
+  EXPECT_EQ(test::AskedModals()[0].owner, &dialog);
+  EXPECT_FALSE(test::AskedModals()[0].file.save);
+  EXPECT_EQ(test::AskedModals()[0].file.start, QString::fromStdString(dir.path()));
 }
 
 class KeyFileCreationTest : public KeyDialogTest {

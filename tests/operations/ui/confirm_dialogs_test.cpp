@@ -1,16 +1,13 @@
 // The confirmation dialogs: their results, and the settings each one hands back for the rest of the run.
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +20,7 @@
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/output_exists_dialog.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/modal_answer_queue.h"
 #include "widgets/dialog_support.h"
 #include "widgets/question_dialog.h"
 
@@ -135,24 +133,18 @@ class ConfirmKeyTest : public ConfirmDialogTest {
   // "Secret12" as the wizard keeps it.
   SecretBuffer key{"5365637265743132"};
   KeyConfirmation options{2, false, nullptr, nullptr};
+  test::ModalAnswerQueue answers_;  // a match shows no box
 
+  // Types `typed` and presses OK. With `refused`, a mismatch is expected: it shows "Keys do not match".
   int TypeAndConfirm(const QString& typed, bool* refused = nullptr) {
     ConfirmKeyDialog dialog(nullptr, key, options);
     EXPECT_TRUE(key.empty()) << "the working key is cleared while the dialog asks";
-    bool infoShown = false;
+    if (refused) test::QueueAnswer({.textContains = "Keys do not match", .caption = "OnOK()"});
+    const size_t asked = test::AskedModals().size();
     return Run(dialog, [&](QDialog& d) {
-      auto* field = Find<QLineEdit>(&d, "ctl2300");
-      field->setText(typed);
-      // A mismatch shows an information box; answer it and look at what it said.
-      QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-          infoShown = box->windowTitle() == "OnOK()" && box->text() == "Keys do not match";
-          box->accept();
-        }
-      });
+      Find<QLineEdit>(&d, "ctl2300")->setText(typed);
       Click(&d, ControlName(kOkButton));
-      QApplication::processEvents();
-      if (refused) *refused = infoShown;
+      if (refused) *refused = test::AskedModals().size() == asked + 1 && test::AskedModals().back().owner == &d;
     });
   }
 };
@@ -262,6 +254,7 @@ class OutputExistsTest : public ConfirmDialogTest {
   }
   OutputExistsQuestion q;
   OutputExistsAnswer answer;
+  test::ModalAnswerQueue answers_;  // "&New"'s Save As dialog
 };
 
 TEST_F(OutputExistsTest, AddAndOverwriteStoreTheComboChoice) {
@@ -316,11 +309,7 @@ TEST_F(OutputExistsTest, NewWithAnExistingNameStaysOpenWithItsDetails) {
     return OutputFileFacts{true, path == "/data/other.ksv98", "Date: 01/02/2026  03:04:05, Size: 77 bytes"};
   };
   OutputExistsDialog dialog(nullptr, q, answer);
-  std::vector<std::string> offered;
-  dialog.SetNameChooser([&](QWidget*, const std::string& current) -> std::optional<std::string> {
-    offered.push_back(current);
-    return "/data/other.ksv98";
-  });
+  test::QueueFileDialogAnswer(QStringLiteral("/data/other.ksv98"));
   const int result = Run(dialog, [](QDialog& d) { Click(&d, "btnNew"); });
   EXPECT_EQ(result, -1) << "stays open";
   EXPECT_EQ(Find<QLabel>(&dialog, "outputPath")->text(), "/data/other.ksv98");
@@ -330,7 +319,14 @@ TEST_F(OutputExistsTest, NewWithAnExistingNameStaysOpenWithItsDetails) {
   EXPECT_EQ(dialog.result(), 1);
   EXPECT_EQ(answer.choice, OutputChoice::Add);
   EXPECT_EQ(answer.newPath, "/data/other.ksv98") << "adding goes to the name chosen";
-  EXPECT_EQ(offered, std::vector<std::string>{"/data/archive.ksv98"});
+  // A save dialog over this one, on the existing name; this dialog's buttons decide about existing files.
+  ASSERT_EQ(test::AskedModals().size(), 1u);
+  const test::AskedModal& asked = test::AskedModals()[0];
+  EXPECT_EQ(asked.owner, &dialog);
+  EXPECT_EQ(asked.caption, QStringLiteral("Please enter an output filename !"));
+  EXPECT_TRUE(asked.file.save);
+  EXPECT_EQ(asked.file.start, QStringLiteral("/data/archive.ksv98"));
+  EXPECT_FALSE(asked.file.confirmOverwrite);
 }
 
 TEST_F(OutputExistsTest, NewWithAFreeNameEndsWithIt) {
@@ -347,7 +343,7 @@ TEST_F(OutputExistsTest, NewWithAFreeNameEndsWithIt) {
     q.modeOverwrite = kOutputAsk;
     q.examine = [](const std::string&) { return OutputFileFacts{}; };
     OutputExistsDialog dialog(nullptr, q, answer);
-    dialog.SetNameChooser([&](QWidget*, const std::string&) { return std::optional<std::string>(c.chosen); });
+    test::QueueFileDialogAnswer(QString::fromLatin1(c.chosen));
     const int result = Run(dialog, [](QDialog& d) {
       Find<QComboBox>(&d, "modeCombo")->setCurrentIndex(kOutputAdd);
       Click(&d, "btnNew");
@@ -361,7 +357,7 @@ TEST_F(OutputExistsTest, NewWithAFreeNameEndsWithIt) {
 
 TEST_F(OutputExistsTest, CancellingTheNameDialogReturnsToTheQuestion) {
   OutputExistsDialog dialog(nullptr, q, answer);
-  dialog.SetNameChooser([](QWidget*, const std::string&) { return std::optional<std::string>(); });
+  test::QueueFileDialogAnswer(std::nullopt);
   EXPECT_EQ(Run(dialog, [](QDialog& d) { Click(&d, "btnNew"); }), -1);
   dialog.reject();
 }

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +51,7 @@
 #include "tests/archive/scripted_owner.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/modal_answer_queue.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 #include "widgets/dialog_support.h"
@@ -187,6 +187,7 @@ class EncryptionWizardTest : public ::testing::TestWithParam<Family> {
     return files;
   }
 
+  test::ModalAnswerQueue answers_;  // a box no test expects fails the test
   test::TempDir dir_;
   WizardLists lists_;
 };
@@ -470,34 +471,31 @@ TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolde
   const std::string folder = dir.File("new/folder");
   struct Case {
     const char* typed;
-    const char* expectedBox;  // "" when the question comes
+    const char* caption;  // of the box or question that comes
+    const char* text;
     bool createFolder;
   };
-  const Case cases[] = {{"", "Please enter an output filename !", false},
-                        {"new/folder/archive", "", false},
-                        {"new/folder/archive", "", true}};
+  const std::string question = "Folder '" + folder + "' does not exist ! Do you want to create it ?";
+  const Case cases[] = {{"", "Info", "Please enter an output filename !", false},
+                        {"new/folder/archive", "Confirm Folder Creation", question.c_str(), false},
+                        {"new/folder/archive", "Confirm Folder Creation", question.c_str(), true}};
   for (const Case& c : cases) {
+    test::ModalAnswerQueue answers;
+    if (*c.typed) {
+      test::ExpectQuestion(QString::fromUtf8(c.text), c.createFolder);
+    } else {
+      test::QueueAnswer({.textContains = QString::fromUtf8(c.text)});
+    }
     EncryptionOutputStep step(nullptr, context);
     bool step3 = false;
-    std::string box;
     WhenModal(QStringLiteral("dlg207"), [&](QWidget* window) {
       auto* name = Find<QLineEdit>(window, ControlName(2515));
       name->clear();
       QTest::keyClicks(name, QString::fromLatin1(c.typed));
-      if (*c.expectedBox) {
-        WhenModal(QString(), [&](QWidget* modal) {
-          if (auto* message = qobject_cast<QMessageBox*>(modal)) box = message->text().toStdString();
-          modal->close();
-        });
-      } else {
-        WhenModal(QStringLiteral("dlg251"), [&](QWidget* question) {
-          if (c.createFolder) {
-            WhenModal(QStringLiteral("dlg208"), [&](QWidget* key) {
-              step3 = true;
-              Click(key, ControlName(2998));
-            });
-          }
-          Click(question, QString::fromLatin1(c.createFolder ? "btnYes" : "btnNo"));
+      if (c.createFolder) {
+        WhenModal(QStringLiteral("dlg208"), [&](QWidget* key) {
+          step3 = true;
+          Click(key, ControlName(2998));
         });
       }
       Click(window, ControlName(2993));
@@ -505,7 +503,10 @@ TEST(EncryptionOutputStepTest, NextChecksTheArchiveNameAndOffersToCreateItsFolde
       if (window->isVisible()) window->close();
     });
     step.exec();
-    EXPECT_EQ(box, c.expectedBox) << c.typed;
+    ASSERT_EQ(test::AskedModals().size(), 1u) << c.typed;
+    EXPECT_EQ(test::AskedModals()[0].caption.toStdString(), c.caption);
+    EXPECT_EQ(test::AskedModals()[0].text.toStdString(), c.text);
+    EXPECT_EQ(test::AskedModals()[0].owner, &step);
     EXPECT_EQ(step3, c.createFolder) << c.typed;
     EXPECT_EQ(fs::is_directory(folder), c.createFolder) << c.typed;
     if (*c.typed) {

@@ -5,15 +5,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,12 +25,16 @@
 #include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/modal_answer_queue.h"
+#include "tests/support/temp_dir.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
 #include "widgets/progress_list.h"
 
 namespace tessaro::ui {
 namespace {
+
+constexpr std::string_view kLogFilter("Log (*.log)\0*.log\0", 18);
 
 class GuiOwnerTest : public ::testing::Test {
  protected:
@@ -137,6 +145,74 @@ TEST_F(GuiOwnerTest, BoxesFromAWorkerCarryTheirCaptionAndText) {
     EXPECT_EQ(caption.toStdString(), c.caption);
     EXPECT_EQ(text.toStdString(), c.text);
   }
+}
+
+// The queue answers what a worker asks, in order, and records what was asked of whom.
+TEST_F(GuiOwnerTest, QueuedAnswersReachAWorkerInOrder) {
+  test::ModalAnswerQueue answers;
+  test::QueueAnswer({.button = QMessageBox::Cancel, .textContains = "Save changes"});
+  test::ExpectQuestion("Create it", true);
+  test::QueueFileDialogAnswer("/d/saved.log");
+  Answer box = Answer::Yes;
+  int question = -1;
+  std::optional<std::string> saved;
+  OnWorker([&] {
+    box = owner_.Ask("Question", "Save changes ?", Buttons::OkCancel);
+    question = AskQuestion(&owner_, "Confirm Folder Creation", "Create it ?");
+    saved = owner_.AskSaveAs({"Save Logfile As", kLogFilter, "log", "/d/x.log"});
+  });
+  EXPECT_EQ(box, Answer::Cancel);
+  EXPECT_EQ(question, 1);
+  EXPECT_EQ(saved, "/d/saved.log");
+  const std::vector<test::AskedModal>& asked = test::AskedModals();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].kind, test::ModalKind::MessageBox);
+  EXPECT_EQ(asked[0].icon, QMessageBox::Question);
+  EXPECT_EQ(asked[1].kind, test::ModalKind::Question);
+  EXPECT_EQ(asked[1].caption, QStringLiteral("Confirm Folder Creation"));
+  EXPECT_EQ(asked[2].kind, test::ModalKind::FileDialog);
+  EXPECT_TRUE(asked[2].file.save);
+  EXPECT_EQ(asked[2].file.start, QStringLiteral("/d/x.log"));
+  EXPECT_EQ(asked[2].file.nameFilters, QStringList{QStringLiteral("Log (*.log)")});
+  for (const test::AskedModal& a : asked) EXPECT_EQ(a.owner, &page_) << a.caption.toStdString();
+}
+
+// A box no answer was queued for fails the test and counts as cancelled; so does an answer nobody used.
+TEST_F(GuiOwnerTest, AnUnexpectedBoxOrAnUnusedAnswerFailsTheTest) {
+  Answer answer = Answer::Yes;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        test::ModalAnswerQueue answers;
+        answer = owner_.Ask("Question", "Save changes ?", Buttons::YesNoCancel);
+      },
+      "unexpected message box \"Question\": \"Save changes ?\"");
+  EXPECT_EQ(answer, Answer::Cancel);
+  EXPECT_NONFATAL_FAILURE(
+      {
+        test::ModalAnswerQueue answers;
+        test::QueueAnswer({.textContains = "Keys do not match"});
+      },
+      "no message box asked for the queued answer \"Keys do not match\"");
+}
+
+// Without a queue the real save dialog opens in the folder of the destination that failed, its name filled in.
+TEST_F(GuiOwnerTest, SaveAsOpensTheRealDialogOnTheFailedDestination) {
+  test::TempDir dir;
+  const std::string failed = dir.File("logs/ksv98.log");
+  std::filesystem::create_directories(dir.File("logs"));
+  test::WhenModal("saveAsDialog", [&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &page_);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->directory().absolutePath(), QString::fromStdString(dir.File("logs")));
+    EXPECT_EQ(dialog->selectedFiles().value(0), QString::fromStdString(failed));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("log"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  std::optional<std::string> chosen;
+  OnWorker([&] { chosen = owner_.AskSaveAs({"Save Logfile As", kLogFilter, "log", failed}); });
+  EXPECT_EQ(chosen, failed);
 }
 
 // The About box names the product, its version with the build number and the build date.

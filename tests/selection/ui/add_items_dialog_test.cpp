@@ -25,6 +25,7 @@
 #include "selection/ui/item_view_stack.h"
 #include "tests/selection/list_view_double.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/modal_answer_queue.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {
@@ -52,6 +53,8 @@ class AddItemsDialogTest : public testing::Test {
     AbortRequested = false;
     panel_.reset();  // before the list it shows
   }
+
+  test::ModalAnswerQueue answers_;
 
   std::unique_ptr<AddItemsDialog> Open() {
     auto dialog = std::make_unique<AddItemsDialog>(nullptr, list_, *panel_, settings_);
@@ -179,12 +182,10 @@ TEST_F(AddItemsDialogTest, AbortStopsALongAddAndKeepsWhatWasShown) {
   QTimer presser;
   presser.setInterval(1);
   QObject::connect(&presser, &QTimer::timeout, [&] {
-    if (!dialog->busy() || QApplication::activeModalWidget()) return;  // not while the question is open
+    if (!dialog->busy()) return;
     EXPECT_EQ(ok->text(), QStringLiteral("Abort"));
     const bool yes = ++presses == 2;
-    test::WhenModal(QStringLiteral("dlg251"), [yes](QWidget* question) {
-      test::Click(question, yes ? QStringLiteral("btnYes") : QStringLiteral("btnNo"));
-    });
+    test::ExpectQuestion(QStringLiteral("Do you want to abort the current thread ?"), yes);
     QTest::mouseClick(ok, Qt::LeftButton);
     if (yes) presser.stop();
   });
@@ -193,6 +194,11 @@ TEST_F(AddItemsDialogTest, AbortStopsALongAddAndKeepsWhatWasShown) {
   presser.stop();
 
   EXPECT_EQ(presses, 2);
+  ASSERT_EQ(test::AskedModals().size(), 2u);
+  for (const test::AskedModal& asked : test::AskedModals()) {
+    EXPECT_EQ(asked.caption, QStringLiteral("Confirm Cancel"));
+    EXPECT_EQ(asked.owner, dialog.get());
+  }
   EXPECT_GT(list_.size(), 0u);
   EXPECT_LT(list_.size(), 4000u);
   EXPECT_EQ(ok->text(), QStringLiteral("OK"));

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -17,6 +16,7 @@
 #include "selection/ui/item_view_stack.h"
 #include "tests/selection/list_view_double.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/modal_answer_queue.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {
@@ -156,11 +156,8 @@ TEST_F(FileListPanelTest, AListFileSavedAndLoadedGivesTheSameList) {
   auto panel = MakePanel(list);
   Drop(*panel, {dir_.Write("x/1.txt", "1"), dir_.Write("x/2.txt", "22"), dir_.Write("x/3 with blank.txt", "333")});
   const std::string listFile = dir_.File("saved.enc");
-  test::WhenModal(QStringLiteral("saveListFileDialog"), [&](QWidget* w) {
-    auto* dialog = static_cast<QFileDialog*>(w);
-    dialog->selectFile(QString::fromStdString(listFile));
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  test::ModalAnswerQueue answers;
+  test::QueueFileDialogAnswer(QString::fromStdString(listFile));
   ASSERT_TRUE(panel->SaveListFileAs());
   EXPECT_EQ(test::ReadFile(listFile),
             dir_.File("x/3 with blank.txt") + "\n" + dir_.File("x/2.txt") + "\n" + dir_.File("x/1.txt") + "\n");
@@ -168,15 +165,19 @@ TEST_F(FileListPanelTest, AListFileSavedAndLoadedGivesTheSameList) {
   FileList loaded;
   SelectedFileCount = 0;
   auto second = MakePanel(loaded);
-  test::WhenModal(QStringLiteral("openListFileDialog"), [&](QWidget* w) {
-    auto* dialog = static_cast<QFileDialog*>(w);
-    dialog->selectFile(QString::fromStdString(listFile));
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  test::QueueFileDialogAnswer(QString::fromStdString(listFile));
   ASSERT_TRUE(second->OpenListFile());
   EXPECT_EQ(Paths(loaded), Paths(list));
   EXPECT_EQ(second->model()->rowCount(), 3);
   EXPECT_EQ(second->currentListFile(), QString::fromStdString(listFile));
+  // The encryption wizard's list files: saved as .enc, opened from existing files only.
+  ASSERT_EQ(test::AskedModals().size(), 2u);
+  const ui::FileDialogRequest& save = test::AskedModals()[0].file;
+  const ui::FileDialogRequest& open = test::AskedModals()[1].file;
+  EXPECT_TRUE(save.save);
+  EXPECT_FALSE(open.save);
+  EXPECT_EQ(save.defaultSuffix, QStringLiteral("enc"));
+  EXPECT_EQ(open.nameFilters.value(0), QStringLiteral("Encryption Filelist (*.enc)"));
 }
 
 TEST_F(FileListPanelTest, HundredsOfThousandsOfRowsNeedNoWidgetPerRow) {

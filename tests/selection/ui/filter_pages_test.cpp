@@ -1,7 +1,6 @@
 #include "selection/ui/filter_pages.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -15,6 +14,7 @@
 #include "selection/ui/add_items_dialog.h"
 #include "selection/ui/file_list_panel.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/modal_answer_queue.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {
@@ -188,10 +188,8 @@ TEST_F(FilterPagesTest, AFilterFileSavedFromThePagesLoadsBackEqual) {
   Type(dialog.page()->findChild<QSpinBox*>(QStringLiteral("ctl2559")), QStringLiteral("42"));
 
   const std::string file = dir.File("mine.flt");
-  test::WhenModal(QStringLiteral("saveFilterDialog"), [&](QWidget* w) {
-    static_cast<QFileDialog*>(w)->selectFile(QString::fromStdString(file));
-    static_cast<QDialog*>(w)->accept();
-  });
+  test::ModalAnswerQueue answers;
+  test::QueueFileDialogAnswer(QString::fromStdString(file));
   test::Click(&dialog, QStringLiteral("ctl2983"));
   const FilterSet saved = WorkingFilter;
   EXPECT_EQ(saved.name.pszName, "my files *.txt");
@@ -203,15 +201,16 @@ TEST_F(FilterPagesTest, AFilterFileSavedFromThePagesLoadsBackEqual) {
     test::Click(&dialog, QStringLiteral("ctl2979"));
   }
   EXPECT_EQ(WorkingFilter.name.fAll, 1u);
-  test::WhenModal(QStringLiteral("loadFilterDialog"), [&](QWidget* w) {
-    static_cast<QFileDialog*>(w)->selectFile(QString::fromStdString(file));
-    static_cast<QDialog*>(w)->accept();
-  });
+  test::QueueFileDialogAnswer(QString::fromStdString(file));
   test::Click(&dialog, QStringLiteral("ctl2976"));
   FilterSet expected = WorkingFilter;
   CopyFilterSet(saved, expected);  // the file holds the dates only
   EXPECT_EQ(WorkingFilter, expected);
   EXPECT_EQ(tabs->currentIndex(), 3);
+  ASSERT_EQ(test::AskedModals().size(), 2u);
+  EXPECT_EQ(test::AskedModals()[0].caption, QStringLiteral("Save Filter As"));
+  EXPECT_EQ(test::AskedModals()[1].caption, QStringLiteral("Load Filter File"));
+  EXPECT_EQ(test::AskedModals()[1].file.nameFilters.value(0), QStringLiteral("Filter File (*.flt)"));
 }
 
 }  // namespace
