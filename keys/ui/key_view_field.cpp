@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "keys/key_views.h"
+#include "widgets/dialog_support.h"
 #include "widgets/secret_field.h"
 
 namespace tessaro::ui {
@@ -30,6 +31,7 @@ KeyViewField::KeyViewField(QWidget* parent, uint32_t keyLength, bool editable)
     : QWidget(parent), keyLength_(keyLength), shownHex_(LastViewWasHex()) {
   field_ = new QLineEdit(this);
   field_->setObjectName(QStringLiteral("keyField"));
+  SetControlName(field_, QStringLiteral("Key"));
   field_->setReadOnly(!editable);
   field_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   // Room for every digit of the key, and for no fewer than 32.
