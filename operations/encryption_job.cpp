@@ -54,14 +54,14 @@ std::vector<OutputGroup> PlanSingleArchive(const std::vector<std::string>& input
   return plan;
 }
 
-bool CheckEncryptionKey(UiSink* owner, const ArchiveJob& job) {
-  if (job.encryptionType == 0 || !job.key.empty()) return true;
+bool CheckEncryptionKey(UiSink* owner, uint8_t encryptionType, std::string_view keyHex) {
+  if (encryptionType == 0 || !keyHex.empty()) return true;
   ReportFailure(owner, kMsgEmptyKey, "CheckEncryptionKey()");
   return false;
 }
 
 int RunEncryptionJob(ArchiveJob& job, std::vector<OutputGroup>& plan, const EncryptionJobOptions& options) {
-  if (!CheckEncryptionKey(job.window, job)) return 0;
+  if (!CheckEncryptionKey(job.window, job.encryptionType, job.key)) return 0;
   WipeRunOptions wipeOptions = options.wipeRun;
   wipeOptions.log = job.log;
   wipeOptions.loggingLevel = job.loggingLevel;

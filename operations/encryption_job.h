@@ -38,11 +38,11 @@ std::vector<OutputGroup> PlanOutputPerFile(const std::vector<std::string>& input
 // One group `archive` holding every input ("Output Mode" 1).
 std::vector<OutputGroup> PlanSingleArchive(const std::vector<std::string>& inputs, const std::string& archive);
 
-// Encryption needs a key: with a cipher (`job.encryptionType` != 0) and no key at all (`job.key` empty:
+// Encryption needs a key: with a cipher (`encryptionType` != 0) and no key at all (`keyHex` empty:
 // nothing was typed and no key chosen) message 2612 is reported to `owner` with the caption
 // "CheckEncryptionKey()", LastErrorCode is 2612 and the result false. A key given as zero bytes
 // (hexadecimal zeros, or a typed key padded to the cipher's length) is a key. True otherwise.
-bool CheckEncryptionKey(UiSink* owner, const ArchiveJob& job);
+bool CheckEncryptionKey(UiSink* owner, uint8_t encryptionType, std::string_view keyHex);
 
 // Refuses a job without a key first (CheckEncryptionKey, reported to job.window), before any output is
 // touched. Then writes the groups of `plan` in order with encode(job, group). After each group: its output is recorded,

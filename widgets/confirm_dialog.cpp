@@ -61,12 +61,11 @@ QLabel* ConfirmDialog::AddDetail(const QString& text) {
 void ConfirmDialog::AddWidget(QWidget* widget) { body_->addWidget(widget); }
 
 QComboBox* ConfirmDialog::AddChoice(const QString& label, int entriesTextId, int current) {
-  auto* caption = new QLabel(label, this);
   auto* combo = new QComboBox(this);
   combo->setObjectName(QStringLiteral("modeCombo"));
   combo->addItems(TextList(entriesTextId));
   combo->setCurrentIndex(current >= 0 && current < combo->count() ? current : 0);
-  caption->setBuddy(combo);
+  QLabel* caption = NewLabelFor(label, combo);
   body_->addSpacing(DialogUnits(this, 0, 4).height());
   auto* row = new QHBoxLayout;
   row->addWidget(caption);

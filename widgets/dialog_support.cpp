@@ -114,9 +114,7 @@ void SetStandardWidth(QAbstractButton* button) {
   button->setMinimumWidth(DialogUnits(button, kStandardButtonWidth, 0).width());
 }
 
-QHBoxLayout* ButtonRow(QWidget* dialog, std::initializer_list<QAbstractButton*> left,
-                       std::initializer_list<QAbstractButton*> right) {
-  Q_UNUSED(dialog);
+QHBoxLayout* ButtonRow(std::initializer_list<QAbstractButton*> left, std::initializer_list<QAbstractButton*> right) {
   auto* row = new QHBoxLayout;
   for (QAbstractButton* button : left) {
     SetStandardWidth(button);

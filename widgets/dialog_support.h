@@ -78,8 +78,7 @@ QSize DialogUnits(const QWidget* widget, int x, int y);
 
 // The row of buttons under a dialog: `left` from the left edge, a stretch, then `right`; every button
 // at least 50 dialog units wide.
-QHBoxLayout* ButtonRow(QWidget* dialog, std::initializer_list<QAbstractButton*> left,
-                       std::initializer_list<QAbstractButton*> right);
+QHBoxLayout* ButtonRow(std::initializer_list<QAbstractButton*> left, std::initializer_list<QAbstractButton*> right);
 // Gives `button` the standard minimum width of 50 dialog units.
 void SetStandardWidth(QAbstractButton* button);
 

@@ -50,7 +50,7 @@ HexCodeDialog::HexCodeDialog(QWidget* owner, std::string_view currentKeyHex, con
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addLayout(ButtonRow(this, {random_, keyFile_}, {cancel_, ok_}));
+  layout->addLayout(ButtonRow({random_, keyFile_}, {cancel_, ok_}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
   key_->field()->setFocus();
 }

@@ -88,7 +88,7 @@ KeyFileDialog::KeyFileDialog(QWidget* owner, int keyId, std::string keyFile)
   for (QPushButton* b : {browse_, compute_}) SetStandardWidth(b);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(ButtonRow(this, {}, {cancel_, ok_}));
+  layout->addLayout(ButtonRow({}, {cancel_, ok_}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   UseKeyFile(std::move(keyFile));

@@ -28,7 +28,7 @@ LoginDialog::LoginDialog(QWidget* owner, int dialogId, int helpTopic, const QStr
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields_);
   layout->addSpacing(DialogUnits(this, 0, 4).height());
-  layout->addLayout(ButtonRow(this, {}, {cancel_, ok_}));
+  layout->addLayout(ButtonRow({}, {cancel_, ok_}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -15,7 +15,6 @@
 
 #include <ctime>
 
-#include "archive/archive_job.h"
 #include "keys/key_ids.h"
 #include "operations/encryption_job.h"
 #include "operations/ui/confirm_key_dialog.h"
@@ -283,15 +282,10 @@ bool EncryptionKeyStep::Validate() {
   // Nothing typed and nothing chosen is no key; the engine refuses to encrypt without one.
   keyHex_ = key_->empty() ? SecretBuffer() : key_->KeyHex(KeyLengthOf(KeyId()));
   vectorHex_ = vector_->KeyHex(kVectorLength);
-  {
-    ArchiveJob probe;  // wipes its copy of the key
-    probe.encryptionType = static_cast<uint8_t>(type_);
-    probe.key = std::string(keyHex_.view());
-    GuiOwner owner(this);
-    if (!CheckEncryptionKey(&owner, probe)) {
-      key_->field()->setFocus();
-      return false;
-    }
+  GuiOwner owner(this);
+  if (!CheckEncryptionKey(&owner, static_cast<uint8_t>(type_), keyHex_.view())) {
+    key_->field()->setFocus();
+    return false;
   }
   if (!settings_.confirmPassword) return true;
   SecretBuffer working(keyHex_.view());

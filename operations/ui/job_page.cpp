@@ -112,7 +112,7 @@ JobPage::JobPage(QWidget* owner, JobPageSpec spec)
     mail_->setEnabled(false);
     mail_->setToolTip(QStringLiteral("Mail cannot be sent from this program yet"));
   }
-  QHBoxLayout* buttons = mail_ ? ButtonRow(this, {}, {mail_, abort_}) : ButtonRow(this, {}, {abort_});
+  QHBoxLayout* buttons = mail_ ? ButtonRow({}, {mail_, abort_}) : ButtonRow({}, {abort_});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(texts);

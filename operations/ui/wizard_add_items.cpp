@@ -22,25 +22,22 @@ struct AddItemsFields {
   uint32_t* saveLastAddFolder;
 };
 
-template <class Visit>
-auto WithFields(int wizard, Settings& s, Visit visit) {
+AddItemsFields FieldsOf(int wizard, Settings& s) {
   switch (wizard) {
     case kDecryptionWizard: {
       DecryptionSettings& d = s.decryption;
-      return visit(AddItemsFields{kDecryptionSection, &d.sortListView, &d.applyFilter,
-                                                      &d.recurseFolder, &d.addFolder, &d.confirmCancel,
-                                                      &d.saveLastAddFolder});
+      return {kDecryptionSection, &d.sortListView, &d.applyFilter, &d.recurseFolder,
+              &d.addFolder,       &d.confirmCancel, &d.saveLastAddFolder};
     }
     case kWipeWizard: {
       WipeSettings& w = s.wipe;
-      return visit(AddItemsFields{kWipeSection, &w.sortListView, &w.applyFilter, &w.recurseSubFolder,
-                                                &w.addFolder, &w.confirmCancel, &w.saveLastAddFolder});
+      return {kWipeSection, &w.sortListView, &w.applyFilter, &w.recurseSubFolder,
+              &w.addFolder, &w.confirmCancel, &w.saveLastAddFolder};
     }
     default: {
       EncryptionSettings& e = s.encryption;
-      return visit(AddItemsFields{kEncryptionSection, &e.sortListView, &e.applyFilter,
-                                                      &e.recurseFolder, &e.addFolder, &e.confirmCancel,
-                                                      &e.saveLastAddFolder});
+      return {kEncryptionSection, &e.sortListView, &e.applyFilter, &e.recurseFolder,
+              &e.addFolder,       &e.confirmCancel, &e.saveLastAddFolder};
     }
   }
 }
@@ -48,27 +45,26 @@ auto WithFields(int wizard, Settings& s, Visit visit) {
 }  // namespace
 
 AddItemsSettings WizardAddItemsSettings(int wizard, Settings& settings, QWidget* owner) {
-  return WithFields(wizard, settings, [&](const AddItemsFields& f) {
-    AddItemsSettings add;
-    add.wizard = wizard;
-    add.sorted = *f.sorted != 0;
-    add.applyFilter = *f.applyFilter != 0;
-    add.recurse = *f.recurse != 0;
-    add.addFolder = *f.addFolder;
-    add.confirmCancel = *f.confirmCancel != 0;
-    add.saveLastAddFolder = *f.saveLastAddFolder != 0;
-    add.loggedIn = IsLoggedIn();
-    add.writeAddFolder = [owner, section = f.section](const std::string& folder) {
-      JobOwner sink(owner);
-      return AppSettings().StoreSettingText(&sink, section, "Add Folder", folder) != 0;
-    };
-    add.writeFilterValue = [owner](const FilterRegistryValue& value) {
-      JobOwner sink(owner);
-      return AppSettings().StoreFilterValue(&sink, value) != 0;
-    };
-    add.login = &WizardLogin;
-    return add;
-  });
+  const AddItemsFields f = FieldsOf(wizard, settings);
+  AddItemsSettings add;
+  add.wizard = wizard;
+  add.sorted = *f.sorted != 0;
+  add.applyFilter = *f.applyFilter != 0;
+  add.recurse = *f.recurse != 0;
+  add.addFolder = *f.addFolder;
+  add.confirmCancel = *f.confirmCancel != 0;
+  add.saveLastAddFolder = *f.saveLastAddFolder != 0;
+  add.loggedIn = IsLoggedIn();
+  add.writeAddFolder = [owner, section = f.section](const std::string& folder) {
+    JobOwner sink(owner);
+    return AppSettings().StoreSettingText(&sink, section, "Add Folder", folder) != 0;
+  };
+  add.writeFilterValue = [owner](const FilterRegistryValue& value) {
+    JobOwner sink(owner);
+    return AppSettings().StoreFilterValue(&sink, value) != 0;
+  };
+  add.login = &WizardLogin;
+  return add;
 }
 
 bool WizardLogin(QWidget* parent) {
@@ -77,13 +73,11 @@ bool WizardLogin(QWidget* parent) {
 }
 
 void KeepWizardAddItemsSettings(int wizard, Settings& settings, const AddItemsSettings& add) {
-  WithFields(wizard, settings, [&](const AddItemsFields& f) {
-    *f.applyFilter = add.applyFilter;
-    *f.recurse = add.recurse;
-    *f.addFolder = add.addFolder;
-    *f.confirmCancel = add.confirmCancel;
-    return 0;
-  });
+  const AddItemsFields f = FieldsOf(wizard, settings);
+  *f.applyFilter = add.applyFilter;
+  *f.recurse = add.recurse;
+  *f.addFolder = add.addFolder;
+  *f.confirmCancel = add.confirmCancel;
 }
 
 }  // namespace tessaro::ui

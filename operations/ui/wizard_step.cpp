@@ -28,7 +28,7 @@ WizardStep::WizardStep(QWidget* owner, const StepSetup& setup)
 }
 
 QHBoxLayout* WizardStep::StandardButtons(std::initializer_list<QAbstractButton*> left) {
-  QHBoxLayout* row = ButtonRow(this, left, {next_, cancel_, HelpButton()});
+  QHBoxLayout* row = ButtonRow(left, {next_, cancel_, HelpButton()});
   if (back_) {
     SetStandardWidth(back_);
     row->insertWidget(row->indexOf(next_), back_);
