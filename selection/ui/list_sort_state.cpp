@@ -10,6 +10,11 @@
 
 namespace tessaro::ui {
 
+const SortMenuEntry kFileSortEntries[4] = {{110, kColumnName, "by Name"},
+                                           {112, kColumnModified, "by Date"},
+                                           {111, kColumnSize, "by Size"},
+                                           {113, kColumnType, "by Type"}};
+
 void ListSortState::HeaderClicked(int clicked) {
   if (clicked == column) descending = !descending;
   column = clicked;
@@ -24,17 +29,10 @@ void ListSortState::Apply(QAbstractItemModel* model, QHeaderView* header) const 
   header->setSortIndicator(by, order);
 }
 
-void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply) {
-  const struct {
-    int command;
-    int column;
-    const char* text;
-  } columns[] = {{110, kColumnName, "by Name"},
-                 {112, kColumnModified, "by Date"},
-                 {111, kColumnSize, "by Size"},
-                 {113, kColumnType, "by Type"}};
+void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply,
+                                 std::span<const SortMenuEntry> entries) {
   auto* byColumn = new QActionGroup(menu);
-  for (const auto& c : columns) {
+  for (const SortMenuEntry& c : entries) {
     QAction* a = menu->addAction(QString::fromLatin1(c.text), menu, [this, apply, col = c.column] {
       column = col;
       apply();

@@ -6,12 +6,23 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 
 class QAbstractItemModel;
 class QHeaderView;
 class QMenu;
 
 namespace tessaro::ui {
+
+// One "by ..." entry of a "Sort" menu: its command number, the column it sorts by and its text.
+struct SortMenuEntry {
+  int command;
+  int column;
+  const char* text;
+};
+
+// The file lists' entries: "by Name" 110, "by Date" 112, "by Size" 111, "by Type" 113.
+extern const SortMenuEntry kFileSortEntries[4];
 
 struct ListSortState {
   int column = -1;  // none yet
@@ -20,9 +31,10 @@ struct ListSortState {
   void HeaderClicked(int clicked);
   // Sorts `model` and shows the indicator in `header` (may be null).
   void Apply(QAbstractItemModel* model, QHeaderView* header) const;
-  // "by Name" 110, "by Date" 112, "by Size" 111, "by Type" 113, "Ascending" 118, "Descending" 119,
-  // checked as the state is; each changes the state and calls `apply`.
-  void FillSortMenu(QMenu* menu, const std::function<void()>& apply);
+  // `entries`, then "Ascending" 118 and "Descending" 119, checked as the state is; each changes the
+  // state and calls `apply`.
+  void FillSortMenu(QMenu* menu, const std::function<void()>& apply,
+                    std::span<const SortMenuEntry> entries = kFileSortEntries);
 };
 
 }  // namespace tessaro::ui
