@@ -137,7 +137,7 @@ void ArchiveContentsDialog::Start() {
     size_t archive = 0;
     size_t leftInArchive = 0;
     bool first = true;
-    return ListArcFiles(feed_.get(), archives_, kFolderComplete, &listing, [&](const ArchiveEntryRecord& record) {
+    const int listed = ListArcFiles(feed_.get(), archives_, kFolderComplete, &listing, [&](const ArchiveEntryRecord& record) {
       if (first) {
         feed_->SetTotal(listing.entries.size());
         first = false;
@@ -146,6 +146,8 @@ void ArchiveContentsDialog::Start() {
       if (leftInArchive > 0) --leftInArchive;
       feed_->AddRow({static_cast<int>(archive) - 1, record});
     });
+    feed_->FlushRows();
+    return listed;
   });
   if (!created) {
     OnEnded(0);
@@ -157,7 +159,7 @@ void ArchiveContentsDialog::Start() {
 
 void ArchiveContentsDialog::TakeFeed() {
   ListingFeed::Taken taken = feed_->Take();
-  if (!taken.rows.empty()) model_->AppendRows(std::move(taken.rows));
+  for (auto& batch : taken.batches) model_->AppendRows(std::move(batch));
   for (const auto& [control, text] : taken.texts) {
     if (auto* label = findChild<QLabel*>(ControlName(control))) label->setText(ToQString(text));
   }

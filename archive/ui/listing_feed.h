@@ -29,13 +29,16 @@ class ListingFeed : public UiSink {
   void AppendProgressLine(std::string_view line) override { boxes_->AppendProgressLine(line); }
   void SetControlText(int controlId, std::string_view text) override;
 
-  // Worker side: the number of rows the listing will hand over, then each row.
+  // Worker side: the number of rows the listing will hand over, then each row, then FlushRows. Rows
+  // are handed over in batches built outside the lock, so the window never waits while a large
+  // batch grows.
   void SetTotal(uint64_t total);
   void AddRow(ArchiveContentsModel::Row row);
+  void FlushRows();
 
   // Window side: everything stored since the last call.
   struct Taken {
-    std::vector<ArchiveContentsModel::Row> rows;
+    std::vector<std::vector<ArchiveContentsModel::Row>> batches;
     std::map<int, std::string> texts;  // the latest text per control
     uint64_t total = 0;
     uint64_t added = 0;
@@ -44,8 +47,9 @@ class ListingFeed : public UiSink {
 
  private:
   UiSink* boxes_;
+  std::vector<ArchiveContentsModel::Row> building_;  // the worker's own
   std::mutex lock_;
-  std::vector<ArchiveContentsModel::Row> rows_;
+  std::vector<std::vector<ArchiveContentsModel::Row>> batches_;
   std::map<int, std::string> texts_;
   uint64_t total_ = 0;
   uint64_t added_ = 0;
