@@ -177,8 +177,8 @@ ExtractOutcome PassOver(UiSink* window, File& archive, const ArchiveEntryHeader&
 
 }  // namespace
 
-ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
-            ExtractReuse* reuse) {
+ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header,
+                       const std::string& outputPath, ExtractReuse* reuse) {
   constexpr std::string_view kOp = "extract()";
   UiSink* window = job.window;
   ShowJobControl(window, kOutputFileControl, FormatText(" Output file: %s ", {Arg(ShortenPathForDisplay(outputPath))}));
@@ -268,15 +268,16 @@ ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryH
   if (thread && !thread->Finish()) ok = false;
   if (ok && compressed && !expandStopped && !expand->Finish(toOutput)) expandStopped = true;
   if (failedWrite != 0) {
-    return Failed(ReportFailure(
-        window, kMsgWrite, kOp,
-        {Arg(static_cast<unsigned long>(failedWrite)), Arg(static_cast<long>(output.file().error()))}));
+    return Failed(
+        ReportFailure(window, kMsgWrite, kOp,
+                      {Arg(static_cast<unsigned long>(failedWrite)), Arg(static_cast<long>(output.file().error()))}));
   }
   if (!ok) return ExtractOutcome::Failed;  // reported by the read, or an abort
 
   // A wrong key or damaged data: nothing is written.
   const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
-  if (checked && cipher->crc32() != header.crc32) return Failed(CrcFailure(window, cipher->crc32(), header, outputPath));
+  if (checked && cipher->crc32() != header.crc32)
+    return Failed(CrcFailure(window, cipher->crc32(), header, outputPath));
   if (expandStopped) {
     if (tooLarge) {
       return Failed(ReportFailure(window, kMsgLargerThanStated, kOp,
@@ -313,7 +314,7 @@ int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report) {
   std::unordered_map<std::string, uint32_t> selected;
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
-  bool readToEnd = true;      // false once a reported failure to read or skip ended the list early
+  bool readToEnd = true;  // false once a reported failure to read or skip ended the list early
   ArchiveEntryHeader header;
   while (true) {
     if (!read_header(window, archive.file, &header, nullptr, archive.kind)) {

@@ -34,16 +34,21 @@ struct ExtractReuse {
 // Produces `outputPath` from the entry whose header was just read from `archive` (positioned at its
 // data). Every entry of this format is checked against its CRC-32 (of the data the encryption stage saw,
 // or of the source bytes for an entry stored without encryption) and may expand to its stated original
-// size at most; legacy entries carry no usable check.
+// size at most; legacy entries carry no usable check. Nothing is written unless every check passed.
 enum class ExtractOutcome {
   Written,  // LastErrorCode 0
-  LeftOut,  // reported and passed over (an unknown type); the archive is past the entry's data
-  Failed,   // LastErrorCode set: 2559 for a wrong key or damaged data, 2597 for data that expand beyond
-            // the stated size, 2581 for an abort, or the number of the message shown
+  // Reported and passed over, the archive may go on: an unknown type, or a reason of the entry's own
+  // output path (a link among its folders, a folder that cannot be made, a name the file system
+  // refuses, a folder at the name). The archive position may lie anywhere inside the entry's data.
+  LeftOut,
+  // The data failed (LastErrorCode set: 2559 for a wrong key or damaged data, 2597 for data that expand
+  // beyond the stated size, 2555 for data that do not inflate, 2581 for an abort, or the number of the
+  // read or write failure shown): the archive ends here.
+  Failed,
 };
 // `reuse` (may be null) holds what the archive's entries share.
-ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
-            ExtractReuse* reuse = nullptr);
+ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header,
+                       const std::string& outputPath, ExtractReuse* reuse = nullptr);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
 // An entry left out for a reason of its own output path (a '..' or absolute name, a link among its

@@ -13,10 +13,11 @@ namespace tessaro {
 namespace {
 
 // Whether a decoded input may be wiped without losing data; when not, a warning line says why. An entry
-// left out leaves its data in the archive alone; an entry that met a file this job restored from
-// another entry either replaced that file or was kept out by it, so one of the two is left in an archive alone.
+// left out has its data in the archive alone; an entry that met a file this job restored from another
+// entry either replaced that file or was kept out by it, so one of the two is in an archive alone.
 bool MayWipe(const ArchiveJob& job, const OutputGroup& group, const DecodeReport& report, const WipeRun& run) {
-  if (report.incomplete) run.AddLine(job.progressList, FormatMessage(kMsgNotWipedIncomplete, {Arg(group.szPath)}), true);
+  if (report.incomplete)
+    run.AddLine(job.progressList, FormatMessage(kMsgNotWipedIncomplete, {Arg(group.szPath)}), true);
   if (report.metOwnOutput)
     run.AddLine(job.progressList, FormatMessage(kMsgNotWipedMetOwnOutput, {Arg(group.szPath)}), true);
   return !report.incomplete && !report.metOwnOutput;

@@ -250,8 +250,7 @@ TEST_F(ExtractTest, DamagedDataEndsTheArchiveAtItsEntry) {
   };
   const Case cases[] = {
       {"a stored byte changed", flipped, kMsgCrcError, "extract() : CRC error ("},
-      {"a wrong check value", zipped("C:\\damaged.txt", "zipped", 0x1234, 0), kMsgCrcError,
-       "extract() : CRC error ("},
+      {"a wrong check value", zipped("C:\\damaged.txt", "zipped", 0x1234, 0), kMsgCrcError, "extract() : CRC error ("},
       {"more data than stated", zipped("C:\\damaged.txt", std::string(1 << 20, 'x'), 0, 6), kMsgLargerThanStated,
        "extract() : C:\\damaged.txt expands beyond its stated size of 6 bytes -> corruption of the entry"},
       {"a cut member", cut, kMsgGzread, "unzip() : "},
@@ -322,8 +321,9 @@ TEST_F(ExtractTest, EntriesThatMeetInOnePathFollowTheRule) {
 TEST_F(ExtractTest, AnEntryThatCannotBeWrittenDoesNotStopTheArchive) {
   const std::string tooLong(300, 'n');
   const std::vector<std::string> names = {"C:\\first.txt", "C:\\" + tooLong, "C:\\folder", "C:\\last.txt"};
-  const std::string archive = dir.Write("a.ksv98", ArchiveBytes({PlainEntry(names[0], "1"), PlainEntry(names[1], "2"),
-                                                                 PlainEntry(names[2], "3"), PlainEntry(names[3], "4")}));
+  const std::string archive =
+      dir.Write("a.ksv98", ArchiveBytes({PlainEntry(names[0], "1"), PlainEntry(names[1], "2"),
+                                         PlainEntry(names[2], "3"), PlainEntry(names[3], "4")}));
   fs::create_directories(out() + "/folder/inside");
   ArchiveJob job = DecryptJob(kFolderNone, kItemAlways);
   DecodeReport report;

@@ -202,7 +202,8 @@ TEST_F(CliTest, WrongKeyFailsWithNoOutput) {
   EXPECT_EQ(r.status, 1);
   const size_t at = r.err.find("extract() : CRC error (");
   EXPECT_NE(at, std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("CRC error", r.err.find("CRC error", at) + 1), std::string::npos) << "one message for the archive: " << r.err;
+  EXPECT_EQ(r.err.find("CRC error", r.err.find("CRC error", at) + 1), std::string::npos)
+      << "one message for the archive: " << r.err;
   EXPECT_NE(r.err.find("or wrong key !"), std::string::npos);
   EXPECT_TRUE(!fs::exists(dir.File("out")) || fs::is_empty(dir.File("out")) ||
               std::none_of(fs::recursive_directory_iterator(dir.File("out")), fs::recursive_directory_iterator(),
