@@ -22,12 +22,6 @@ namespace tessaro {
 
 class UiSink;
 
-// Produces `outputPath` from the entry whose header was just read from `archive` (positioned at its
-// data). An entry of an unknown type is reported and skipped. Every entry of this format is checked
-// against its CRC-32 (of the data the encryption stage saw, or of the source bytes for an entry stored
-// without encryption) and may expand to its stated original size at most; legacy entries carry no
-// usable check. Non-zero when the job may go on; 0 with LastErrorCode set when the entry failed (2559
-// for a wrong key or damaged data, 2597 for data that expand beyond the stated size, 2581 for an abort).
 // What the entries of an archive reuse from one to the next: the prepared cipher keys, the inflater,
 // and the folder the last entry went to (entries come folder by folder), kept open.
 struct ExtractReuse {
@@ -37,17 +31,40 @@ struct ExtractReuse {
   BeneathFolder folder;
 };
 
+// Produces `outputPath` from the entry whose header was just read from `archive` (positioned at its
+// data). Every entry of this format is checked against its CRC-32 (of the data the encryption stage saw,
+// or of the source bytes for an entry stored without encryption) and may expand to its stated original
+// size at most; legacy entries carry no usable check. Nothing is written unless every check passed.
+enum class ExtractOutcome {
+  Written,  // LastErrorCode 0
+  // Reported and passed over, the archive may go on: an unknown type, or a reason of the entry's own
+  // output path (a link among its folders, a folder that cannot be made, a name the file system
+  // refuses, a folder at the name). The archive position may lie anywhere inside the entry's data.
+  LeftOut,
+  // The data failed (LastErrorCode set: 2559 for a wrong key or damaged data, 2597 for data that expand
+  // beyond the stated size, 2555 for data that do not inflate, 2581 for an abort, or the number of the
+  // read or write failure shown): the archive ends here.
+  Failed,
+};
 // `reuse` (may be null) holds what the archive's entries share.
-int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
-            ExtractReuse* reuse = nullptr);
+ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header,
+                       const std::string& outputPath, ExtractReuse* reuse = nullptr);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
-// An entry that cannot be written is reported and the archive read on; so is one whose output path is
-// an archive of the job (`job.files`: the caller adds every archive of the run before the first call)
-// or a file the same run wrote already. Non-zero when the archive was read to its end (or to a damaged
-// header, which is reported) and every entry that was to be written was; 0 with LastErrorCode 0 for a
-// file of no known kind; 0 with LastErrorCode set (2581 for an abort, which ends the job) otherwise.
+// An entry left out for a reason of its own output path (a '..' or absolute name, a link among its
+// folders, a name the file system refuses, a folder at its name, an archive of the job there: `job.files`,
+// to which the caller adds every archive of the run before the first call) is reported and the archive
+// read on. An entry whose output path holds a file the same run restored from another entry is decided
+// by "Mode OverWrite" like any existing file. Non-zero with LastErrorCode 0 when the archive was read to
+// its end (or to a damaged header or a failed skip, which is reported); 0 with LastErrorCode 0 for a file of no known
+// kind; 0 with LastErrorCode set when an entry's data failed (a wrong key or damaged data: its one
+// message, and no later entry written), the archive could not be opened, or on an abort (2581).
 // An Ask answer that changes "Mode OverWrite" for the rest of the run is stored back into `job`.
-int decode(ArchiveJob& job, const OutputGroup& group);
+// `report` (may be null) tells the caller what it needs to know before it wipes the archive.
+struct DecodeReport {
+  bool incomplete = false;    // a selected entry was reported and left out, or a damaged header ended the list
+  bool metOwnOutput = false;  // an entry met a file this job restored from another entry (replaced or kept it)
+};
+int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report = nullptr);
 
 }  // namespace tessaro
