@@ -25,14 +25,15 @@ void ListSortState::Apply(QAbstractItemModel* model, QHeaderView* header) const 
 }
 
 void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply) {
-  const struct {
-    int command;
-    int column;
-    const char* text;
-  } columns[] = {{110, kColumnName, "by Name"},
-                 {112, kColumnModified, "by Date"},
-                 {111, kColumnSize, "by Size"},
-                 {113, kColumnType, "by Type"}};
+  FillSortMenu(menu, apply,
+               {{110, kColumnName, "by Name"},
+                {112, kColumnModified, "by Date"},
+                {111, kColumnSize, "by Size"},
+                {113, kColumnType, "by Type"}});
+}
+
+void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply,
+                                 std::initializer_list<SortMenuColumn> columns) {
   auto* byColumn = new QActionGroup(menu);
   for (const auto& c : columns) {
     QAction* a = menu->addAction(QString::fromLatin1(c.text), menu, [this, apply, col = c.column] {

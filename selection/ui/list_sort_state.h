@@ -6,12 +6,20 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractItemModel;
 class QHeaderView;
 class QMenu;
 
 namespace tessaro::ui {
+
+// A "by ..." entry of a Sort menu: its command and the column it sorts by.
+struct SortMenuColumn {
+  int command;
+  int column;
+  const char* text;
+};
 
 struct ListSortState {
   int column = -1;  // none yet
@@ -23,6 +31,8 @@ struct ListSortState {
   // "by Name" 110, "by Date" 112, "by Size" 111, "by Type" 113, "Ascending" 118, "Descending" 119,
   // checked as the state is; each changes the state and calls `apply`.
   void FillSortMenu(QMenu* menu, const std::function<void()>& apply);
+  // The same with the list's own columns; column 0 is the one sorted by when none was chosen.
+  void FillSortMenu(QMenu* menu, const std::function<void()>& apply, std::initializer_list<SortMenuColumn> columns);
 };
 
 }  // namespace tessaro::ui
