@@ -9,6 +9,7 @@
 #include "resources/message_ids.h"
 #include "selection/ui/file_icons.h"
 #include "widgets/dialog_support.h"
+#include "widgets/row_list_model.h"
 
 namespace tessaro::ui {
 namespace {
@@ -32,7 +33,7 @@ int CompareNodes(const FileListNode& a, const FileListNode& b, int column) {
   }
 }
 
-FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+FileListModel::FileListModel(QObject* parent) : RowListModel(parent) {}
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -157,39 +158,7 @@ void FileListModel::Clear() {
 
 void FileListModel::RemoveRows(std::vector<int> rows) {
   Flush();
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  if (rows.empty()) return;
-  // Runs of adjacent rows, removed from the bottom up so that the earlier row numbers stay valid.
-  std::vector<std::pair<int, int>> runs;
-  for (int r : rows) {
-    if (!runs.empty() && runs.back().second + 1 == r) {
-      runs.back().second = r;
-    } else {
-      runs.emplace_back(r, r);
-    }
-  }
-  if (runs.size() > 64) {
-    // Many scattered rows: one pass and a reset is cheaper than a signal per run.
-    beginResetModel();
-    std::deque<FileListNode*> kept;
-    size_t next = 0;
-    for (size_t r = 0; r < rows_.size(); ++r) {
-      if (next < rows.size() && rows[next] == static_cast<int>(r)) {
-        ++next;
-        continue;
-      }
-      kept.push_back(rows_[r]);
-    }
-    rows_.swap(kept);
-    endResetModel();
-    return;
-  }
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    beginRemoveRows(QModelIndex(), run->first, run->second);
-    rows_.erase(rows_.begin() + run->first, rows_.begin() + run->second + 1);
-    endRemoveRows();
-  }
+  RemoveStoredRows(rows_, std::move(rows));
 }
 
 FileListNode* FileListModel::NodeAt(int row) const {

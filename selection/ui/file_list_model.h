@@ -7,7 +7,6 @@
 // insertion when the event loop next runs, at most every 200 ms once the list is large (or at Flush),
 // so that a long add does not pay a view update per file.
 
-#include <QAbstractTableModel>
 #include <QUrl>
 
 #include <cstdint>
@@ -16,12 +15,14 @@
 
 #include "selection/file_list.h"
 
+#include "widgets/row_list_model.h"
+
 namespace tessaro::ui {
 
 // Columns of a file list view, in order.
 enum FileListColumn : int { kColumnName = 0, kColumnModified = 1, kColumnSize = 2, kColumnType = 3, kColumnCount = 4 };
 
-class FileListModel : public QAbstractTableModel {
+class FileListModel : public RowListModel {
   Q_OBJECT
  public:
   explicit FileListModel(QObject* parent = nullptr);
