@@ -12,8 +12,6 @@
 namespace tessaro::ui {
 namespace {
 
-const char* YesNo(uint32_t flag) { return flag ? "Yes" : "No"; }
-
 // The worker: the settings as they stand after step 3 and the entries step 2 left. The rules the
 // questions set for the rest of the run go back into the running settings; the steps wait modally for
 // the page, so nothing else reads them meanwhile.
@@ -64,14 +62,11 @@ JobPageSpec DecryptionJobPageSpec(DecryptionJobInput& input) {
   const uint64_t fileCount = SelectedFileCount;
   spec.summary = {
       {FormatText("Decryption of %lu files, %s bytes ...", {Arg(fileCount), Arg(std::to_string(spec.totalBytes))})},
-      {FormatText(
-          "Wipe on success: %s, wipe passes: %d, last zeros: %s ",
-          {Arg(YesNo(settings.wipeOnSuccess)), Arg(settings.wipePasses), Arg(YesNo(settings.writeZerosAtLastPass))})},
-      {FormatText("Logfile: %s, Loglevel: %d", {Arg(input.logPath), Arg(settings.loggingLevel)})},
-      {FormatText(" Logfile: %s ", {Arg(input.logPath)}), 2201, false, false},
-      {DecryptionText(jobs.type, jobs.mode, jobs.order), 2202, false, true},
-      {jobs.compression ? " Compression: ZIP" : " Compression: No Compression", 2203, false, true},
+      {WipeOnSuccessLine(settings.wipeOnSuccess, settings.wipePasses, settings.writeZerosAtLastPass)},
   };
+  AddLogFileLines(spec.summary, input.logPath, settings.loggingLevel);
+  spec.summary.push_back({DecryptionText(jobs.type, jobs.mode, jobs.order), 2202, false, true});
+  spec.summary.push_back({CompressionText(jobs.compression), 2203, false, true});
   spec.worker = [&input](const JobRun& run) { return DecryptSelection(run, input); };
   return spec;
 }

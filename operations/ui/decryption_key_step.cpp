@@ -28,25 +28,9 @@ namespace tessaro::ui {
 namespace {
 
 enum Control : int {
-  kThreadBox = 2209,
-  kLoggingBox = 2210,
-  kLogFileField = 2211,
-  kTypeBox = 2213,
-  kModeBox = 2214,
-  kOrderBox = 2215,
-  kCompressionBox = 2216,
-  kConfirmBox = 2218,
-  kWipeBox = 2518,
-  kPassesField = 2519,
-  kZerosBox = 2521,
   kReadOnlyBox = 2582,
   kHiddenBox = 2583,
   kSystemBox = 2584,
-  kKeyField = 2300,
-  kDefaultKeyButton = 2301,
-  kHexKeyButton = 2303,
-  kKeyLengthText = 2204,
-  kVectorField = 2410,
   kLoginCommand = 2965,
 };
 

@@ -37,25 +37,7 @@ constexpr uint32_t kVectorLength = 8;
 constexpr int kVectorKeyId = 3;
 constexpr int kBlowfishCbcKeyId = 9;
 
-enum Control : int {
-  kThreadBox = 2209,
-  kLoggingBox = 2210,
-  kLogFileField = 2211,
-  kTypeBox = 2213,
-  kModeBox = 2214,
-  kOrderBox = 2215,
-  kCompressionBox = 2216,
-  kConfirmBox = 2218,
-  kReplaceBox = 2223,
-  kWipeBox = 2518,
-  kPassesField = 2519,
-  kZerosBox = 2521,
-  kKeyField = 2300,
-  kDefaultKeyButton = 2301,
-  kHexKeyButton = 2303,
-  kKeyLengthText = 2204,
-  kVectorField = 2410,
-};
+constexpr int kReplaceBox = 2223;
 
 QComboBox* ChoiceBox(const QStringList& items, int id, QWidget* parent) {
   auto* box = Numbered(new QComboBox(parent), id);
