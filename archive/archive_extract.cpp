@@ -172,9 +172,19 @@ class PendingFlush {
   std::string lastFolder_;
 };
 
+// The outcomes of an entry whose problem was just reported (the reporter's 0 is passed through
+// for the sake of one-line returns): the data failed, or the entry's own output path did.
+ExtractOutcome Failed(int /*reported*/) { return ExtractOutcome::Failed; }
+ExtractOutcome LeftOut(int /*reported*/) { return ExtractOutcome::LeftOut; }
+
+// An entry of a type this program cannot read, reported: its data is passed over.
+ExtractOutcome PassOver(UiSink* window, File& archive, const ArchiveEntryHeader& header) {
+  return skip(window, archive, header.storedSize) ? ExtractOutcome::LeftOut : ExtractOutcome::Failed;
+}
+
 }  // namespace
 
-int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
+ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
             ExtractReuse* reuse) {
   constexpr std::string_view kOp = "extract()";
   UiSink* window = job.window;
@@ -185,13 +195,13 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   // no pass is reported like an unknown type.
   if (!ValidEncryptionType(window, shownName, header.encryptionType) ||
       !ValidCompressionType(window, shownName, header.compressionType)) {
-    return skip(window, archive, header.storedSize);
+    return PassOver(window, archive, header);
   }
   if (header.encryptionType != 0 && !HasCipherPass(CipherDirection::Decrypt, header)) {
     const uint32_t saved = LastErrorCode;
     ShowFailure(window, kMsgUnknownEncryption, "ValidEncryptionType()", {Arg(shownName)});
     LastErrorCode = saved;
-    return skip(window, archive, header.storedSize);
+    return PassOver(window, archive, header);
   }
 
   // The folders are made and entered one by one beneath the output folder, never through a link; the
@@ -207,18 +217,19 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
     folder = &EntryFolder(place, true, shared);
   }
   if (folder->status == BeneathFolder::Status::Link)
-    return ReportFailure(window, kMsgLinkInPath, kOp, {Arg(shownName), Arg(folder->reached)});
+    return LeftOut(ReportFailure(window, kMsgLinkInPath, kOp, {Arg(shownName), Arg(folder->reached)}));
   if (folder->status != BeneathFolder::Status::Opened)
-    return ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder->reached)});
+    return LeftOut(ShowFailure(window, kMsgCreateFolder, "CreateSubDirs()", {Arg(folder->reached)}));
   if (!output.file().IsOpen() && !output.Open(folder->folder, place.name))
-    return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(outputPath), Arg(SystemErrorNumber())});
+    return LeftOut(ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(outputPath), Arg(SystemErrorNumber())}));
 
   const std::string fileName(FindFileName(shownName));
   const bool compressed = header.compressionType == 1;
   CipherStream* cipher = nullptr;
   if (header.encryptionType != 0) {
     cipher = shared.ciphers.For(CipherDirection::Decrypt, header, job.key, BytesToHex(header.iv), header.storedSize);
-    if (!cipher->ready()) return ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))});
+    if (!cipher->ready())
+      return Failed(ReportFailure(window, kMsgAlloc, kOp, {Arg(2048ul), Arg(static_cast<long>(ENOMEM))}));
     AddJobLine(job, CipherStageLine(CipherDirection::Decrypt, header, fileName), kLogAll);
   }
   ExpandStream* expand = nullptr;
@@ -264,37 +275,41 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
   if (thread && !thread->Finish()) ok = false;
   if (ok && compressed && !expandStopped && !expand->Finish(toOutput)) expandStopped = true;
   if (failedWrite != 0) {
-    return ReportFailure(window, kMsgWrite, kOp,
-                         {Arg(static_cast<unsigned long>(failedWrite)), Arg(static_cast<long>(output.file().error()))});
+    return Failed(ReportFailure(
+        window, kMsgWrite, kOp,
+        {Arg(static_cast<unsigned long>(failedWrite)), Arg(static_cast<long>(output.file().error()))}));
   }
-  if (!ok) return 0;  // reported by the read, or an abort
+  if (!ok) return ExtractOutcome::Failed;  // reported by the read, or an abort
 
   // A wrong key or damaged data: nothing is written.
   const bool checked = header.encryptionType >= 1 && header.encryptionType <= 3;
-  if (checked && cipher->crc32() != header.crc32) return CrcFailure(window, cipher->crc32(), header, outputPath);
+  if (checked && cipher->crc32() != header.crc32) return Failed(CrcFailure(window, cipher->crc32(), header, outputPath));
   if (expandStopped) {
     if (tooLarge) {
-      return ReportFailure(window, kMsgLargerThanStated, kOp,
-                           {Arg(shownName), Arg(static_cast<unsigned>(header.sourceSize))});
+      return Failed(ReportFailure(window, kMsgLargerThanStated, kOp,
+                                  {Arg(shownName), Arg(static_cast<unsigned>(header.sourceSize))}));
     }
     if (expand->failure() == ExpandStream::Failure::NoInflater)
-      return ShowFailure(window, kMsgGzopen, "unzip()", {Arg(shownName)});
-    return ShowFailure(window, kMsgGzread, "unzip()", {Arg(kCompressionTransferSize)});
+      return Failed(ShowFailure(window, kMsgGzopen, "unzip()", {Arg(shownName)}));
+    return Failed(ShowFailure(window, kMsgGzread, "unzip()", {Arg(kCompressionTransferSize)}));
   }
   // Without encryption the check value covers the source bytes: the stored ones, or the expanded ones.
   if (header.encryptionType == 0 && static_cast<uint32_t>(outputCrc) != header.crc32)
-    return CrcFailure(window, static_cast<uint32_t>(outputCrc), header, outputPath);
+    return Failed(CrcFailure(window, static_cast<uint32_t>(outputCrc), header, outputPath));
 
   SetOutputTimes(job, header, output.file());
   const std::string built = folder->reached + "/" + output.temporaryName();
   if (!output.Commit(NewFileMode(), false))
-    return ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(outputPath), Arg(SystemErrorNumber())});
+    return LeftOut(ReportFailure(window, kMsgCopyFile, kOp, {Arg(built), Arg(outputPath), Arg(SystemErrorNumber())}));
   LastErrorCode = 0;
-  return 1;
+  return ExtractOutcome::Written;
 }
 
-int decode(ArchiveJob& job, const OutputGroup& group) {
+int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report) {
   UiSink* window = job.window;
+  DecodeReport ownReport;
+  DecodeReport& met = report ? *report : ownReport;
+  met = {};
   OpenArchive archive;
   if (OpenArchiveAtFirstEntry(window, "decode()", group.szPath, &archive) != OpenArchiveResult::Opened) return 0;
   job.files.AddInput(group.szPath);
@@ -306,36 +321,60 @@ int decode(ArchiveJob& job, const OutputGroup& group) {
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
   uint32_t entryFailure = 0;  // the code of the last entry that could not be written
+  bool readToEnd = true;      // false once a reported failure to read or skip ended the list early
   ArchiveEntryHeader header;
-  while (read_header(window, archive.file, &header, nullptr, archive.kind)) {
+  while (true) {
+    if (!read_header(window, archive.file, &header, nullptr, archive.kind)) {
+      readToEnd = LastErrorCode == 0;  // the end marker, or a reported damaged header
+      break;
+    }
     if (StopIfAborted()) return 0;
     const auto it = selected.find(header.name);
     if (it == selected.end()) {
-      if (!skip(window, archive.file, header.storedSize)) break;
-      continue;
+      if (skip(window, archive.file, header.storedSize)) continue;
+      readToEnd = false;
+      break;
     }
     const auto dataStart = archive.file.Tell();
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath =
         EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
     // Only a path where something exists can be an archive of the job or a file it wrote.
-    if (outputPath && LinkFree(job, header, *outputPath, reuse) &&
-        (!OutputExists(*outputPath) || (MayWrite(job, *outputPath) && ShouldOverwrite(job, header, *outputPath)))) {
+    bool wanted = false;  // whether the entry goes to its output path
+    if (!outputPath || !LinkFree(job, header, *outputPath, reuse)) {
+      met.incomplete = true;
+    } else if (!OutputExists(*outputPath)) {
+      wanted = true;
+    } else if (!MayWrite(job, *outputPath)) {
+      met.incomplete = true;
+    } else {
+      wanted = ShouldOverwrite(job, header, *outputPath);
+    }
+    if (wanted) {
       if (StopIfAborted()) return 0;
-      if (extract(job, archive.file, header, *outputPath, &reuse)) {
+      const ExtractOutcome outcome = extract(job, archive.file, header, *outputPath, &reuse);
+      if (outcome == ExtractOutcome::Written) {
         if (job.wipesArchives) flush.Add(*outputPath);
         job.files.AddOutput(*outputPath);
       } else {
         if (StopIfAborted() || LastErrorCode == kAbortedByUser) return 0;
+        met.incomplete = true;
+        if (outcome == ExtractOutcome::Failed) entryFailure = LastErrorCode;
         // The entry was reported; the job goes on with the next one, after this one's data.
-        entryFailure = LastErrorCode;
-        if (!dataStart || !archive.file.Seek(*dataStart + header.storedSize)) break;
+        if (!dataStart || !archive.file.Seek(*dataStart + header.storedSize)) {
+          readToEnd = false;
+          break;
+        }
       }
       moved = true;
     }
-    if (!moved && !skip(window, archive.file, header.storedSize)) break;
+    if (!moved && !skip(window, archive.file, header.storedSize)) {
+      readToEnd = false;
+      break;
+    }
     CountHandledItem(window, header.sourceSize);
   }
+  if (!readToEnd) met.incomplete = true;
   if (!flush.FlushAll(window)) return 0;
   LastErrorCode = entryFailure;
   return entryFailure == 0 ? 1 : 0;

@@ -22,12 +22,6 @@ namespace tessaro {
 
 class UiSink;
 
-// Produces `outputPath` from the entry whose header was just read from `archive` (positioned at its
-// data). An entry of an unknown type is reported and skipped. Every entry of this format is checked
-// against its CRC-32 (of the data the encryption stage saw, or of the source bytes for an entry stored
-// without encryption) and may expand to its stated original size at most; legacy entries carry no
-// usable check. Non-zero when the job may go on; 0 with LastErrorCode set when the entry failed (2559
-// for a wrong key or damaged data, 2597 for data that expand beyond the stated size, 2581 for an abort).
 // What the entries of an archive reuse from one to the next: the prepared cipher keys, the inflater,
 // and the folder the last entry went to (entries come folder by folder), kept open.
 struct ExtractReuse {
@@ -37,8 +31,18 @@ struct ExtractReuse {
   BeneathFolder folder;
 };
 
+// Produces `outputPath` from the entry whose header was just read from `archive` (positioned at its
+// data). Every entry of this format is checked against its CRC-32 (of the data the encryption stage saw,
+// or of the source bytes for an entry stored without encryption) and may expand to its stated original
+// size at most; legacy entries carry no usable check.
+enum class ExtractOutcome {
+  Written,  // LastErrorCode 0
+  LeftOut,  // reported and passed over (an unknown type); the archive is past the entry's data
+  Failed,   // LastErrorCode set: 2559 for a wrong key or damaged data, 2597 for data that expand beyond
+            // the stated size, 2581 for an abort, or the number of the message shown
+};
 // `reuse` (may be null) holds what the archive's entries share.
-int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
+ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& header, const std::string& outputPath,
             ExtractReuse* reuse = nullptr);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
@@ -48,6 +52,10 @@ int extract(const ArchiveJob& job, File& archive, const ArchiveEntryHeader& head
 // header, which is reported) and every entry that was to be written was; 0 with LastErrorCode 0 for a
 // file of no known kind; 0 with LastErrorCode set (2581 for an abort, which ends the job) otherwise.
 // An Ask answer that changes "Mode OverWrite" for the rest of the run is stored back into `job`.
-int decode(ArchiveJob& job, const OutputGroup& group);
+// `report` (may be null) tells the caller what it needs to know before it wipes the archive.
+struct DecodeReport {
+  bool incomplete = false;  // a selected entry was reported and left out, or a damaged header ended the list
+};
+int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report = nullptr);
 
 }  // namespace tessaro

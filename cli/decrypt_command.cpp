@@ -19,8 +19,7 @@
 #include "cli/terminal_sink.h"
 #include "cli/wipe_options.h"
 #include "keys/key_ids.h"
-#include "operations/wipe.h"
-#include "operations/wipe_run.h"
+#include "operations/decryption_job.h"
 #include "platform/errors.h"
 #include "platform/file_utils.h"
 #include "platform/job_state.h"
@@ -89,7 +88,6 @@ int RunDecryptCommand(std::span<const std::string> args) {
   job.outputFolder = AbsolutePath(*output);
   job.createFolder = *restore;
   job.existingFilePolicy = *overwrite;
-  job.wipesArchives = parsed->Has("wipe");
   job.restoreFileTime = *fileTime;
   if (!ReadTemporaryFolder(*parsed, &job.temporaryFolder, &error)) return UsageError(error);
 
@@ -128,32 +126,25 @@ int RunDecryptCommand(std::span<const std::string> args) {
   size_t entryCount = 0;
   for (const OutputGroup& group : groups) entryCount += group.inputs.size();
   SelectedFileCount = entryCount;
-  bool failed = false;
   if (job.createFolder != kFolderComplete && !groups.empty() && !CreateSubDirs(&sink, job.outputFolder + "/")) {
     // The numbered text names the folder only; the reason follows.
     sink.Error("cannot make the output folder " + job.outputFolder + ": " + std::strerror(errno));
     return kExitFailure;
   }
 
-  for (const OutputGroup& group : groups) job.files.AddInput(group.szPath);
-  WipeRunOptions wipeOptions;
-  wipeOptions.verify = wipe.verify;
-  WipeRun wipeRun(std::move(wipeOptions));
-  for (const OutputGroup& group : groups) {
-    const size_t problemsBefore = sink.errorCount();
-    if (AbortRequested) break;
-    if (!decode(job, group)) {
-      // An archive that failed keeps its entries; the next archive is still restored.
-      failed = true;
-      continue;
-    }
-    // An archive is wiped only when every entry came out: a reported problem keeps it.
-    if (parsed->Has("wipe") && !AbortRequested && sink.errorCount() == problemsBefore) {
-      sink.AppendProgressLine(FormatText("Wiping %s", {Arg(FindFileName(group.szPath))}));
-      WipeFile(&sink, group.szPath, wipe.passes, wipe.zeros, wipe.attributeMask, wipe.keepFolders, nullptr, &wipeRun);
-    }
-  }
-  return failed || sink.failed() || AbortRequested ? kExitFailure : kExitSuccess;
+  // An archive that failed keeps its entries; the next archive is still restored.
+  DecryptionJobOptions options;
+  options.wipeOnSuccess = parsed->Has("wipe");
+  options.passes = wipe.passes;
+  options.zeros = wipe.zeros;
+  options.attributeMask = wipe.attributeMask;
+  options.keepFolders = wipe.keepFolders;
+  options.wipeRun.verify = wipe.verify;
+  options.nextInputAfterFailure = true;
+  size_t incomplete = 0;
+  options.incompleteInputs = &incomplete;
+  const bool done = RunDecryptionJob(job, groups, options) != 0;
+  return !done || incomplete > 0 || sink.failed() || AbortRequested ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace tessaro::cli

@@ -264,7 +264,10 @@ TEST_F(ExtractTest, AnEntryThatCannotBeWrittenDoesNotStopTheArchive) {
   const std::string archive = dir.Write(
       "a.ksv98", ArchiveBytes({PlainEntry(names[0], "1"), PlainEntry(names[1], "2"), PlainEntry(names[2], "3")}));
   ArchiveJob job = DecryptJob(kFolderNone);
-  EXPECT_EQ(decode(job, Selection(archive, names, kFolderNone)), 0);
+  DecodeReport report;
+  EXPECT_EQ(decode(job, Selection(archive, names, kFolderNone), &report), 1);
+  EXPECT_EQ(LastErrorCode.load(), 0u);
+  EXPECT_TRUE(report.incomplete);
   EXPECT_EQ(Outputs(), (std::vector<std::string>{out() + "/first.txt", out() + "/last.txt"}));
   ASSERT_EQ(owner.errors.size(), 1u);
   EXPECT_NE(owner.errors[0].text.find(out() + "/" + tooLong), std::string::npos) << owner.errors[0].text;
