@@ -9,6 +9,7 @@
 #include "operations/ui/decryption_wizard.h"
 #include "operations/ui/decryption_wizard_steps.h"
 #include "platform/job_state.h"
+#include "selection/file_list.h"
 #include "selection/ui/item_view_stack.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"

@@ -6,6 +6,7 @@
 #include "operations/ui/decryption_wizard.h"
 #include "platform/job_state.h"
 #include "platform/secure_wipe.h"
+#include "selection/file_list.h"
 #include "resources/messages.h"
 #include "settings/settings_record.h"
 

@@ -29,6 +29,7 @@
 #include "platform/errors.h"
 #include "platform/file_utils.h"
 #include "platform/job_state.h"
+#include "selection/file_list.h"
 #include "resources/messages.h"
 #include "selection/ui/file_count_status.h"
 #include "selection/ui/folder_browser_dialog.h"

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "platform/job_state.h"
+#include "selection/file_list.h"
 #include "widgets/dialog_support.h"
 #include "widgets/option_widgets.h"
 

@@ -343,7 +343,7 @@ TEST_F(DecryptionWizardTest, AWrongKeyFailsOnceLeavesNothingAndTheRightKeyThenWo
   const auto boxes = std::count_if(test::AskedModals().begin(), test::AskedModals().end(),
                                    [](const test::AskedModal& m) { return m.kind == test::ModalKind::MessageBox; });
   EXPECT_EQ(boxes, 1);
-  EXPECT_TRUE(HasLine(wrongLines, "Thread")) << ::testing::PrintToString(wrongLines);
+  EXPECT_TRUE(HasLine(wrongLines, "failed with errno")) << ::testing::PrintToString(wrongLines);
   EXPECT_FALSE(HasLine(wrongLines, "successfully completed !"));
   // The second page counts the same entries as the first.
   EXPECT_TRUE(HasLine(rightLines, "Decryption of 2 files, 75000 bytes ...")) << ::testing::PrintToString(rightLines);
@@ -354,7 +354,7 @@ TEST_F(DecryptionWizardTest, AWrongKeyFailsOnceLeavesNothingAndTheRightKeyThenWo
   EXPECT_EQ(tree.at("y.bin"), test::ReadFile(y_));
 }
 
-TEST_F(DecryptionWizardTest, DoubleClickingARowTakesThatFileAloneAndTheLastEntrySetsTheKeyLength) {
+TEST_F(DecryptionWizardTest, DoubleClickingARowTakesThatFileAlone) {
   const std::string des = Encrypt("des.ksv98", {dir_.File("src/data/a")}, {"--algorithm", "des", "--mode", "ecb"});
   std::string keyLength, description;
   int listed = -1;
