@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/errors.h"
 #include "platform/job_state.h"
 #include "selection/ui/add_items_dialog.h"
 #include "widgets/dialog_support.h"

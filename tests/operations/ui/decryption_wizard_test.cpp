@@ -47,7 +47,7 @@ using test::Click;
 using test::Find;
 using test::WhenModal;
 
-constexpr const char* kKey = "Seven seas";
+constexpr const char* kKey = "Seven7";  // short enough for every cipher
 
 // Every file below `folder`, by its path relative to it, with its bytes.
 std::map<std::string, std::string> Tree(const std::string& folder) {
@@ -184,7 +184,7 @@ TEST_P(RestoreModeTest, RestoresTheTreeTheModeAsksFor) {
   const std::string sources = dir_.File("src/data").substr(1);  // the stored path less its root
   auto expand = [&](std::vector<std::string> names) {
     for (std::string& name : names) {
-      if (name[0] == '@') name = sources + name.substr(1);
+      if (const size_t at = name.find('@'); at != std::string::npos) name.replace(at, 1, sources);
     }
     return names;
   };
