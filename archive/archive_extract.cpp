@@ -101,19 +101,12 @@ bool LinkFree(const ArchiveJob& job, const ArchiveEntryHeader& header, const std
   return false;
 }
 
-// Whether an entry may go to `outputPath`: never over an archive the job reads, nor over a file the
-// same run wrote already (two entries that come to one name). A refusal is reported like a refused
-// name and the entry skipped; the failure code stays as it was.
+// Whether an entry may go to an existing `outputPath`: never over an archive the job reads. A refusal
+// is reported like a refused name and the entry skipped; the failure code stays as it was.
 bool MayWrite(const ArchiveJob& job, const std::string& outputPath) {
-  int refusal = 0;
-  if (job.files.IsOutput(outputPath, false)) {
-    refusal = kMsgWrittenEarlier;
-  } else if (job.files.IsInput(outputPath, false)) {
-    refusal = kMsgOutputIsInput;
-  }
-  if (!refusal) return true;
+  if (!job.files.IsInput(outputPath, false)) return true;
   const uint32_t saved = LastErrorCode;
-  ReportFailure(job.window, refusal, "decode()", {Arg(outputPath)});
+  ReportFailure(job.window, kMsgOutputIsInput, "decode()", {Arg(outputPath)});
   LastErrorCode = saved;
   return false;
 }
@@ -320,7 +313,6 @@ int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report) {
   std::unordered_map<std::string, uint32_t> selected;
   for (const OutputInput& in : group.inputs) selected.emplace(in.szPath, in.skipCount);
 
-  uint32_t entryFailure = 0;  // the code of the last entry that could not be written
   bool readToEnd = true;      // false once a reported failure to read or skip ended the list early
   ArchiveEntryHeader header;
   while (true) {
@@ -339,7 +331,8 @@ int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report) {
     bool moved = false;  // whether the archive position is past this entry's data
     const auto outputPath =
         EntryOutputPath(window, "decode()", job.outputFolder, header.name, it->second, job.createFolder);
-    // Only a path where something exists can be an archive of the job or a file it wrote.
+    // Only a path where something exists can be an archive of the job or a file it wrote. A file this
+    // job restored from another entry is decided like any existing file, and the archive is marked.
     bool wanted = false;  // whether the entry goes to its output path
     if (!outputPath || !LinkFree(job, header, *outputPath, reuse)) {
       met.incomplete = true;
@@ -348,6 +341,7 @@ int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report) {
     } else if (!MayWrite(job, *outputPath)) {
       met.incomplete = true;
     } else {
+      if (job.files.IsOutput(*outputPath, false)) met.metOwnOutput = true;
       wanted = ShouldOverwrite(job, header, *outputPath);
     }
     if (wanted) {
@@ -357,10 +351,11 @@ int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report) {
         if (job.wipesArchives) flush.Add(*outputPath);
         job.files.AddOutput(*outputPath);
       } else {
-        if (StopIfAborted() || LastErrorCode == kAbortedByUser) return 0;
         met.incomplete = true;
-        if (outcome == ExtractOutcome::Failed) entryFailure = LastErrorCode;
-        // The entry was reported; the job goes on with the next one, after this one's data.
+        // Damaged data or a wrong key ends the archive (and the job) at its first entry: one message,
+        // nothing written after it.
+        if (outcome == ExtractOutcome::Failed || StopIfAborted()) return 0;
+        // An entry left out for its own output path was reported; the next one follows its data.
         if (!dataStart || !archive.file.Seek(*dataStart + header.storedSize)) {
           readToEnd = false;
           break;
@@ -376,8 +371,8 @@ int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report) {
   }
   if (!readToEnd) met.incomplete = true;
   if (!flush.FlushAll(window)) return 0;
-  LastErrorCode = entryFailure;
-  return entryFailure == 0 ? 1 : 0;
+  LastErrorCode = 0;
+  return 1;
 }
 
 }  // namespace tessaro

@@ -46,15 +46,19 @@ ExtractOutcome extract(const ArchiveJob& job, File& archive, const ArchiveEntryH
             ExtractReuse* reuse = nullptr);
 
 // Extracts the selected entries of the archive `group.szPath` (inputs: entry names with skip counts).
-// An entry that cannot be written is reported and the archive read on; so is one whose output path is
-// an archive of the job (`job.files`: the caller adds every archive of the run before the first call)
-// or a file the same run wrote already. Non-zero when the archive was read to its end (or to a damaged
-// header, which is reported) and every entry that was to be written was; 0 with LastErrorCode 0 for a
-// file of no known kind; 0 with LastErrorCode set (2581 for an abort, which ends the job) otherwise.
+// An entry left out for a reason of its own output path (a '..' or absolute name, a link among its
+// folders, a name the file system refuses, a folder at its name, an archive of the job there: `job.files`,
+// to which the caller adds every archive of the run before the first call) is reported and the archive
+// read on. An entry whose output path holds a file the same run restored from another entry is decided
+// by "Mode OverWrite" like any existing file. Non-zero with LastErrorCode 0 when the archive was read to
+// its end (or to a damaged header or a failed skip, which is reported); 0 with LastErrorCode 0 for a file of no known
+// kind; 0 with LastErrorCode set when an entry's data failed (a wrong key or damaged data: its one
+// message, and no later entry written), the archive could not be opened, or on an abort (2581).
 // An Ask answer that changes "Mode OverWrite" for the rest of the run is stored back into `job`.
 // `report` (may be null) tells the caller what it needs to know before it wipes the archive.
 struct DecodeReport {
-  bool incomplete = false;  // a selected entry was reported and left out, or a damaged header ended the list
+  bool incomplete = false;    // a selected entry was reported and left out, or a damaged header ended the list
+  bool metOwnOutput = false;  // an entry met a file this job restored from another entry (replaced or kept it)
 };
 int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report = nullptr);
 

@@ -10,6 +10,19 @@
 #include "resources/messages.h"
 
 namespace tessaro {
+namespace {
+
+// Whether a decoded input may be wiped without losing data; when not, a warning line says why. An entry
+// left out leaves its data in the archive alone; an entry that met a file this job restored from
+// another entry either replaced that file or was kept out by it, so one of the two is left in an archive alone.
+bool MayWipe(const ArchiveJob& job, const OutputGroup& group, const DecodeReport& report, const WipeRun& run) {
+  if (report.incomplete) run.AddLine(job.progressList, FormatMessage(kMsgNotWipedIncomplete, {Arg(group.szPath)}), true);
+  if (report.metOwnOutput)
+    run.AddLine(job.progressList, FormatMessage(kMsgNotWipedMetOwnOutput, {Arg(group.szPath)}), true);
+  return !report.incomplete && !report.metOwnOutput;
+}
+
+}  // namespace
 
 int RunDecryptionJob(ArchiveJob& job, const std::vector<OutputGroup>& plan, const DecryptionJobOptions& options) {
   WipeRunOptions wipeOptions = options.wipeRun;
@@ -36,7 +49,7 @@ int RunDecryptionJob(ArchiveJob& job, const std::vector<OutputGroup>& plan, cons
       }
       continue;
     }
-    if (!options.wipeOnSuccess || report.incomplete) continue;
+    if (!options.wipeOnSuccess || !MayWipe(job, group, report, run)) continue;
     AddJobLine(job, FormatText("Wiping %s", {Arg(FindFileName(group.szPath))}), kLogAll);
     WipeFile(job.window, group.szPath, options.passes, options.zeros, options.attributeMask, options.keepFolders,
              nullptr, &run);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,16 +41,18 @@ class ExtractTest : public test::JobFixture {
   std::vector<std::string> Outputs() { return FilesIn(out()); }
 };
 
+// A wrong key ends the archive at its first entry: one message, nothing written, an existing file kept.
 TEST_F(ExtractTest, WrongKeyWritesNothingAndKeepsAnExistingFile) {
   for (uint8_t compression : {0, 1}) {
     const std::string x = dir.Write("src/x.txt", TextBytes(5000));
-    const std::string archive = Encrypted({x}, 3, compression);
+    const std::string y = dir.Write("src/y.txt", TextBytes(700));
+    const std::string archive = Encrypted({x, y}, 3, compression);
     const std::string existing = dir.Write("out/x.txt", "keep me");
     ArchiveJob job = DecryptJob(kFolderNone, kItemAlways);
     job.key = TypedTextToKeyHex("not the key", 56);
     test::ScriptedOwner failing;
     job.window = job.progressList = &failing;
-    EXPECT_EQ(decode(job, Selection(archive, {x}, kFolderNone)), 0);
+    EXPECT_EQ(decode(job, Selection(archive, {x, y}, kFolderNone)), 0);
     EXPECT_EQ(LastErrorCode.load(), 2559u);
     ASSERT_EQ(failing.errors.size(), 1u);
     EXPECT_EQ(failing.errors[0].caption, "extract()");
@@ -220,10 +223,11 @@ TEST_F(ExtractTest, UnknownTypesAreSkipped) {
             "ValidEncryptionType() : Unknown encryption type for file C:\\mode.txt, trying to skip");
 }
 
-// Entries stored without encryption are checked against their check value (of the source bytes), and
-// no entry expands beyond its stated size: each such entry is reported with nothing written, and the
-// next one is restored.
-TEST_F(ExtractTest, PlainEntriesAreCheckedAndNoneExpandsBeyondItsSize) {
+// Entries stored without encryption are checked against their check value (of the source bytes: a
+// deliberate check, where readers of the older format wrote such entries unchecked), and no entry
+// expands beyond its stated size. Damaged data ends the archive at that entry: its one message, nothing
+// written, and the good entry after it is not reached.
+TEST_F(ExtractTest, DamagedDataEndsTheArchiveAtItsEntry) {
   auto zipped = [&](const std::string& name, const std::string& content, uint32_t crc, uint32_t size) {
     StageCounts counts;
     EXPECT_EQ(zip(nullptr, dir.Write("plain", content), dir.File("plain.gz"), &counts), 1);
@@ -234,43 +238,103 @@ TEST_F(ExtractTest, PlainEntriesAreCheckedAndNoneExpandsBeyondItsSize) {
     e.data = ReadFile(dir.File("plain.gz"));
     return e;
   };
-  test::RawEntry flipped = PlainEntry("C:\\flipped.txt", "stored as it is");
+  test::RawEntry flipped = PlainEntry("C:\\damaged.txt", "stored as it is");
   flipped.data[3] ^= 1;
-  const std::string archive = dir.Write(
-      "a.ksv98",
-      ArchiveBytes({flipped, zipped("C:\\wrongsum.txt", "zipped", 0x1234, 0),
-                    zipped("C:\\bomb.txt", std::string(1 << 20, 'x'), 0, 6), zipped("C:\\good.txt", "good", 0, 0)}));
-  ArchiveJob job = DecryptJob(kFolderNone);
-  EXPECT_EQ(decode(job, Selection(archive, {"C:\\flipped.txt", "C:\\wrongsum.txt", "C:\\bomb.txt", "C:\\good.txt"},
-                                  kFolderNone)),
-            0);
-  EXPECT_EQ(LastErrorCode.load(), static_cast<uint32_t>(kMsgLargerThanStated));
-  EXPECT_EQ(Outputs(), std::vector<std::string>{out() + "/good.txt"});
-  EXPECT_EQ(ReadFile(out() + "/good.txt"), "good");
-  ASSERT_EQ(owner.errors.size(), 3u);
-  EXPECT_EQ(owner.errors[0].text.rfind("extract() : CRC error (", 0), 0u) << owner.errors[0].text;
-  EXPECT_NE(owner.errors[1].text.find("!= 1234) -> corruption of " + out() + "/wrongsum.txt"), std::string::npos)
-      << owner.errors[1].text;
-  EXPECT_EQ(owner.errors[2].text,
-            "extract() : C:\\bomb.txt expands beyond its stated size of 6 bytes -> corruption of the entry");
-  EXPECT_TRUE(FilesIn(temp()).empty());
+  test::RawEntry cut = zipped("C:\\damaged.txt", TextBytes(20000), 0, 0);
+  cut.data.resize(cut.data.size() / 2);
+  struct Case {
+    const char* what;
+    test::RawEntry entry;
+    uint32_t code;
+    std::string message;  // how the one message starts
+  };
+  const Case cases[] = {
+      {"a stored byte changed", flipped, kMsgCrcError, "extract() : CRC error ("},
+      {"a wrong check value", zipped("C:\\damaged.txt", "zipped", 0x1234, 0), kMsgCrcError,
+       "extract() : CRC error ("},
+      {"more data than stated", zipped("C:\\damaged.txt", std::string(1 << 20, 'x'), 0, 6), kMsgLargerThanStated,
+       "extract() : C:\\damaged.txt expands beyond its stated size of 6 bytes -> corruption of the entry"},
+      {"a cut member", cut, kMsgGzread, "unzip() : "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string archive = dir.Write("a.ksv98", ArchiveBytes({c.entry, PlainEntry("C:\\good.txt", "good")}));
+    test::ScriptedOwner s;
+    ArchiveJob job = DecryptJob(kFolderNone);
+    job.window = job.progressList = &s;
+    DecodeReport report;
+    EXPECT_EQ(decode(job, Selection(archive, {"C:\\damaged.txt", "C:\\good.txt"}, kFolderNone), &report), 0);
+    EXPECT_EQ(LastErrorCode.load(), c.code);
+    EXPECT_TRUE(Outputs().empty());
+    ASSERT_EQ(s.errors.size(), 1u);
+    EXPECT_EQ(s.errors[0].text.rfind(c.message, 0), 0u) << s.errors[0].text;
+    EXPECT_TRUE(FilesIn(temp()).empty());
+  }
 }
 
-// An entry that cannot be written (its name is longer than the file system allows) is reported; the
-// entries after it are still restored.
+// Two entries that come to one output path in one run: the later one is decided by "Mode OverWrite"
+// like any existing file, and the archive is marked, so that a job does not wipe it.
+TEST_F(ExtractTest, EntriesThatMeetInOnePathFollowTheRule) {
+  struct Case {
+    const char* what;
+    uint32_t rule;
+    std::deque<int> answers;
+    std::string kept;
+    size_t asked;
+  };
+  const Case cases[] = {
+      {"never", kItemNever, {}, "first", 0},
+      {"always", kItemAlways, {}, "second", 0},
+      {"asked, yes", kItemAsk, {1}, "second", 1},
+      {"asked, no", kItemAsk, {0}, "first", 1},
+  };
+  const std::string archive = dir.Write(
+      "a.ksv98", ArchiveBytes({PlainEntry("C:\\one\\x.txt", "first"), PlainEntry("C:\\two\\x.txt", "second")}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScriptedOwner s;
+    s.overwriteAnswers = c.answers;
+    ArchiveJob job = DecryptJob(kFolderNone, c.rule);
+    job.window = job.progressList = &s;
+    DecodeReport report;
+    EXPECT_EQ(decode(job, Selection(archive, {"C:\\one\\x.txt", "C:\\two\\x.txt"}, kFolderNone), &report), 1);
+    EXPECT_EQ(LastErrorCode.load(), 0u);
+    EXPECT_TRUE(s.errors.empty());
+    EXPECT_EQ(s.asked.size(), c.asked);
+    EXPECT_TRUE(report.metOwnOutput);
+    EXPECT_FALSE(report.incomplete);
+    EXPECT_EQ(ReadFile(out() + "/x.txt"), c.kept);
+    fs::remove_all(out());
+    fs::create_directories(out());
+  }
+  // A file that was there before the run is no file of the job.
+  dir.Write("out/x.txt", "before");
+  ArchiveJob job = DecryptJob(kFolderNone, kItemAlways);
+  DecodeReport report;
+  ASSERT_EQ(decode(job, Selection(archive, {"C:\\one\\x.txt"}, kFolderNone), &report), 1);
+  EXPECT_FALSE(report.metOwnOutput);
+  EXPECT_EQ(ReadFile(out() + "/x.txt"), "first");
+}
+
+// An entry that cannot be written for a reason of its own output path (its name is longer than the
+// file system allows, a folder stands at its name) is reported; the entries after it are still
+// restored, and the archive counts as incomplete.
 TEST_F(ExtractTest, AnEntryThatCannotBeWrittenDoesNotStopTheArchive) {
   const std::string tooLong(300, 'n');
-  const std::vector<std::string> names = {"C:\\first.txt", "C:\\" + tooLong, "C:\\last.txt"};
-  const std::string archive = dir.Write(
-      "a.ksv98", ArchiveBytes({PlainEntry(names[0], "1"), PlainEntry(names[1], "2"), PlainEntry(names[2], "3")}));
-  ArchiveJob job = DecryptJob(kFolderNone);
+  const std::vector<std::string> names = {"C:\\first.txt", "C:\\" + tooLong, "C:\\folder", "C:\\last.txt"};
+  const std::string archive = dir.Write("a.ksv98", ArchiveBytes({PlainEntry(names[0], "1"), PlainEntry(names[1], "2"),
+                                                                 PlainEntry(names[2], "3"), PlainEntry(names[3], "4")}));
+  fs::create_directories(out() + "/folder/inside");
+  ArchiveJob job = DecryptJob(kFolderNone, kItemAlways);
   DecodeReport report;
   EXPECT_EQ(decode(job, Selection(archive, names, kFolderNone), &report), 1);
   EXPECT_EQ(LastErrorCode.load(), 0u);
   EXPECT_TRUE(report.incomplete);
   EXPECT_EQ(Outputs(), (std::vector<std::string>{out() + "/first.txt", out() + "/last.txt"}));
-  ASSERT_EQ(owner.errors.size(), 1u);
+  EXPECT_TRUE(fs::is_directory(out() + "/folder/inside"));
+  ASSERT_EQ(owner.errors.size(), 2u);
   EXPECT_NE(owner.errors[0].text.find(out() + "/" + tooLong), std::string::npos) << owner.errors[0].text;
+  EXPECT_NE(owner.errors[1].text.find(out() + "/folder"), std::string::npos) << owner.errors[1].text;
   EXPECT_TRUE(FilesIn(temp()).empty());
 }
 

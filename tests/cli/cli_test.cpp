@@ -200,7 +200,9 @@ TEST_F(CliTest, WrongKeyFailsWithNoOutput) {
   ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "right", "-q", "src"}).status, 0);
   const CliRun r = Run({"decrypt", "--output", "out", "--key", "wrong", "a.ksv98"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("extract() : CRC error ("), std::string::npos) << r.err;
+  const size_t at = r.err.find("extract() : CRC error (");
+  EXPECT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("CRC error", r.err.find("CRC error", at) + 1), std::string::npos) << "one message for the archive: " << r.err;
   EXPECT_NE(r.err.find("or wrong key !"), std::string::npos);
   EXPECT_TRUE(!fs::exists(dir.File("out")) || fs::is_empty(dir.File("out")) ||
               std::none_of(fs::recursive_directory_iterator(dir.File("out")), fs::recursive_directory_iterator(),
@@ -451,24 +453,52 @@ TEST_F(CliTest, AnEntryThatCannotBeWrittenDoesNotStopTheRest) {
   EXPECT_FALSE(fs::exists(dir.File("two.ksv98")));
 }
 
-// Two entries that come to one output path, or an entry that would land on the archive itself: the
-// first output stays, the clash is reported, and the archive is not wiped.
-TEST_F(CliTest, OneRunNeverWritesAPathTwiceNorOverItsArchive) {
+// Damaged data or a wrong key ends that archive at its entry: one message, nothing after it written,
+// the archive kept. The next archive is still restored and wiped, and the run fails.
+TEST_F(CliTest, AFailedArchiveEndsAtItsEntryAndTheNextIsStillRestored) {
+  ASSERT_EQ(Run({"encrypt", "--archive", "bad.ksv98", "--key", "other", "-q", "src"}).status, 0);
+  const std::string c = dir.Write("more/c.txt", "c");
+  ASSERT_EQ(Run({"encrypt", "--archive", "good.ksv98", "--key", "k", "-q", c}).status, 0);
+  const CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--key", "k", "--wipe", "--passes", "1",
+                        "-q", "bad.ksv98", "good.ksv98"});
+  EXPECT_EQ(r.status, 1);
+  const size_t at = r.err.find("extract() : CRC error (");
+  EXPECT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("CRC error", r.err.find("CRC error", at) + 1), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir.File("bad.ksv98")));
+  std::vector<std::string> restored;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.File("out"))) restored.push_back(entry.path());
+  EXPECT_EQ(restored, std::vector<std::string>{dir.File("out/c.txt")});
+  EXPECT_FALSE(fs::exists(dir.File("good.ksv98")));
+}
+
+// Two entries that come to one output path follow --overwrite, and the run succeeds; the archive is
+// kept, as one of the two is left in it alone. An entry that would land on the archive itself is
+// refused, and the archive is kept.
+TEST_F(CliTest, OneRunNeverLosesAnEntryNorWritesOverItsArchive) {
   dir.Write("src/sub/a.txt", "the other a");
   ASSERT_EQ(Run({"encrypt", "--archive", "a.ksv98", "--key", "k", "-q", "src/a.txt", "src/sub/a.txt"}).status, 0);
-  CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--overwrite", "always", "--key", "k", "--wipe",
-                  "-q", "a.ksv98"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(dir.File("out/a.txt") + " was already written by this job"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFile(dir.File("out/a.txt")), ReadFile(a));
-  EXPECT_TRUE(fs::exists(dir.File("a.ksv98")));
-
+  const std::vector<std::string> order = Listed("a.ksv98");
+  ASSERT_EQ(order.size(), 2u);
+  for (const char* rule : {"always", "never"}) {
+    fs::remove_all(dir.File("out"));
+    const CliRun r = Run({"decrypt", "--output", "out", "--restore", "none", "--overwrite", rule, "--key", "k",
+                          "--wipe", "--passes", "1", "-q", "a.ksv98"});
+    EXPECT_EQ(r.status, 0) << rule << r.err;
+    EXPECT_NE(r.err.find("tessaro-cli: warning: " + dir.File("a.ksv98") +
+                         ": Not wiped, one of its entries met a file this job had restored from another entry"),
+              std::string::npos)
+        << r.err;
+    const std::string kept = std::string(rule) == "always" ? order[1] : order[0];
+    EXPECT_EQ(ReadFile(dir.File("out/a.txt")), ReadFile(kept)) << rule;
+    EXPECT_TRUE(fs::exists(dir.File("a.ksv98")));
+  }
   const std::string named = dir.Write("other/self.ksv98", "an entry named like its archive");
   fs::create_directories(dir.File("box"));
   ASSERT_EQ(Run({"encrypt", "--archive", "box/self.ksv98", "--key", "k", "-q", named}).status, 0);
   const std::string archive = ReadFile(dir.File("box/self.ksv98"));
-  r = Run({"decrypt", "--output", "box", "--restore", "none", "--overwrite", "always", "--key", "k", "--wipe", "-q",
-           "box/self.ksv98"});
+  const CliRun r = Run({"decrypt", "--output", "box", "--restore", "none", "--overwrite", "always", "--key", "k",
+                        "--wipe", "-q", "box/self.ksv98"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(dir.File("box/self.ksv98") + " is an archive this job reads"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(dir.File("box/self.ksv98")), archive);
