@@ -93,11 +93,11 @@ void ArchiveContentsModel::sort(int column, Qt::SortOrder order) {
   std::vector<std::string> names;
   if (column == kName) {
     names.reserve(rows_.size());
-    for (const Row& row : rows_) names.push_back(NameShown(row));
+    for (const Row* row : rows_) names.push_back(NameShown(*row));
   }
   auto compare = [&](size_t a, size_t b) {
-    const ArchiveEntryRecord& x = rows_[a].record;
-    const ArchiveEntryRecord& y = rows_[b].record;
+    const ArchiveEntryRecord& x = rows_[a]->record;
+    const ArchiveEntryRecord& y = rows_[b]->record;
     switch (column) {
       case kModified: return Order(x.timeValue, y.timeValue);
       case kOrgSize: return Order(x.sourceSize, y.sourceSize);
@@ -116,11 +116,11 @@ void ArchiveContentsModel::sort(int column, Qt::SortOrder order) {
     return descending ? c > 0 : c < 0;
   });
 
-  std::vector<Row> sorted;
+  std::vector<const Row*> sorted;
   sorted.reserve(rows_.size());
   std::vector<int> placeOf(rows_.size());
   for (size_t to = 0; to < from.size(); ++to) {
-    sorted.push_back(std::move(rows_[from[to]]));
+    sorted.push_back(rows_[from[to]]);
     placeOf[from[to]] = static_cast<int>(to);
   }
   rows_.swap(sorted);
@@ -137,17 +137,15 @@ void ArchiveContentsModel::AppendRows(std::vector<Row> rows) {
   if (rows.empty()) return;
   const int first = static_cast<int>(rows_.size());
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  if (rows_.empty()) {
-    rows_ = std::move(rows);
-  } else {
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-  }
+  batches_.push_back(std::move(rows));
+  for (const Row& row : batches_.back()) rows_.push_back(&row);
   endInsertRows();
 }
 
 void ArchiveContentsModel::Clear() {
   beginResetModel();
   rows_.clear();
+  batches_.clear();
   endResetModel();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of an archive contents list: one entry record per row, with the archive it came from. Every
 // text is made from the record when a view asks for it, so a listing of hundreds of thousands of entries
-// costs one record per row and no widget item.
+// costs one record per row and no widget item. Sorting and removing move row pointers, not records.
 
 #include <QIcon>
 
@@ -43,7 +43,7 @@ class ArchiveContentsModel : public RowListModel {
   void RemoveRows(std::vector<int> rows);
 
   // `row` must be below rowCount().
-  const Row& RowAt(int row) const { return rows_[static_cast<size_t>(row)]; }
+  const Row& RowAt(int row) const { return *rows_[static_cast<size_t>(row)]; }
 
   // What the Name column shows of a row; null (the default) shows the whole stored name. The
   // decryption wizard shows the name without the part its restore mode drops.
@@ -53,7 +53,11 @@ class ArchiveContentsModel : public RowListModel {
  private:
   QString Cell(const Row& row, int column) const;
 
-  std::vector<Row> rows_;
+  // The batches as they were handed over, never moved again (a batch of 100,000 rows moved on the
+  // user-interface thread would stall it), and the rows in their shown order. Removed rows stay in their
+  // batch until Clear.
+  std::vector<std::vector<Row>> batches_;
+  std::vector<const Row*> rows_;
   std::function<std::string(const Row&)> nameShown_;
   QIcon icon_;
 };

@@ -106,14 +106,14 @@ void ItemViewStack::SelectRow(int row) {
   current()->scrollTo(model->index(row, 0));
 }
 
-void ItemViewStack::FillViewMenu(QMenu* menu) {
+void ItemViewStack::FillViewMenu(QMenu* menu, const QString& detailsText) {
   auto* group = new QActionGroup(menu);
-  const std::pair<int, const char*> styles[] = {{kViewLargeIcons, "Large Icons"},
-                                                {kViewSmallIcons, "Small Icons"},
-                                                {kViewDetails, "Details"},
-                                                {kViewList, "List"}};
+  const std::pair<int, QString> styles[] = {{kViewLargeIcons, QStringLiteral("Large Icons")},
+                                            {kViewSmallIcons, QStringLiteral("Small Icons")},
+                                            {kViewDetails, detailsText},
+                                            {kViewList, QStringLiteral("List")}};
   for (const auto& [style, text] : styles) {
-    QAction* a = menu->addAction(QString::fromLatin1(text));
+    QAction* a = menu->addAction(text);
     a->setObjectName(CommandName(style));
     a->setCheckable(true);
     a->setChecked(style_ == style);

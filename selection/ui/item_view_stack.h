@@ -38,8 +38,8 @@ class ItemViewStack : public QStackedWidget {
 
   // Names both views for assistive technology (the stack itself never has the focus).
   void NameViews(const QString& name);
-  // Adds the four styles to `menu`, the current one checked.
-  void FillViewMenu(class QMenu* menu);
+  // Adds the four styles to `menu`, the current one checked; `detailsText` is the text of "Details".
+  void FillViewMenu(class QMenu* menu, const QString& detailsText = QStringLiteral("Details"));
 
  signals:
   // A row was double-clicked (whatever the style says about single clicks).

@@ -10,6 +10,11 @@
 
 namespace tessaro::ui {
 
+const SortMenuEntry kFileSortEntries[4] = {{110, kColumnName, "by Name"},
+                                           {112, kColumnModified, "by Date"},
+                                           {111, kColumnSize, "by Size"},
+                                           {113, kColumnType, "by Type"}};
+
 void ListSortState::HeaderClicked(int clicked) {
   if (clicked == column) descending = !descending;
   column = clicked;
@@ -24,6 +29,7 @@ void ListSortState::Apply(QAbstractItemModel* model, QHeaderView* header) const 
   header->setSortIndicator(by, order);
 }
 
+<<<<<<< HEAD
 void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply) {
   FillSortMenu(menu, apply,
                {{110, kColumnName, "by Name"},
@@ -34,8 +40,12 @@ void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply
 
 void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply,
                                  std::initializer_list<SortMenuColumn> columns) {
+=======
+void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply,
+                                 std::span<const SortMenuEntry> entries) {
+>>>>>>> issue26-contents
   auto* byColumn = new QActionGroup(menu);
-  for (const auto& c : columns) {
+  for (const SortMenuEntry& c : entries) {
     QAction* a = menu->addAction(QString::fromLatin1(c.text), menu, [this, apply, col = c.column] {
       column = col;
       apply();

@@ -18,8 +18,10 @@
 #include <functional>
 #include <memory>
 
+#include "archive/archive_format.h"
 #include "archive/archive_job.h"
 #include "archive/archive_writer.h"
+#include "archive/ui/archive_contents_dialog.h"
 #include "keys/key_file.h"
 #include "keys/ui/choose_login_dialog.h"
 #include "keys/ui/enter_login_dialog.h"
@@ -192,6 +194,44 @@ bool SaveDecryptionWizard(QWidget* owner, const QDir& folder, const QString& sam
   }
   for (const std::string& archive : archives) QFile::remove(QString::fromStdString(archive));
   return ok;
+}
+
+// A sample archive of a few entries with different methods; the entry data is zeros (only listed).
+bool WriteSampleArchive(const std::string& path) {
+  struct Sample {
+    const char* name;
+    uint32_t sourceSize, storedSize, crc;
+    uint8_t encryption, mode, order, compression;
+    int64_t time;
+  };
+  const Sample samples[] = {
+      {"C:\\Documents\\Budget 2026.ods", 52311, 18344, 0x5A3C11F0, 3, 1, 0, 1, 1765270000},
+      {"C:\\Documents\\letter to the bank.txt", 3870, 1512, 0x0B77E2D4, 3, 1, 0, 1, 1765970000},
+      {"C:\\Documents\\Quarterly report.pdf", 284113, 284120, 0xE1D09A33, 2, 1, 1, 0, 1764870000},
+      {"C:\\Documents\\Contracts\\lease agreement.pdf", 95210, 95216, 0x7713C0DE, 1, 0, 0, 0, 1760270000},
+      {"C:\\Documents\\Taxes\\receipts.zip", 1048576, 1048576, 0x00C0FFEE, 0, 0, 0, 0, 1766070000},
+  };
+  File file;
+  if (!file.Open(path, File::Mode::Create)) return false;
+  for (const Sample& s : samples) {
+    ArchiveEntryHeader h;
+    h.magic = ArchiveMagic;
+    h.hostSystem = 2;
+    h.name = s.name;
+    h.nameLength = static_cast<uint32_t>(h.name.size() + 1);
+    h.encryptionType = s.encryption;
+    h.cipherMode = s.mode;
+    h.cipherOrder = s.order;
+    h.compressionType = s.compression;
+    h.lastWriteTime = h.creationTime = h.lastAccessTime = FileTimeFromUnix(s.time);
+    h.sourceSize = s.sourceSize;
+    h.storedSize = s.storedSize;
+    h.crc32 = s.crc;
+    const std::vector<char> data(s.storedSize, 0);
+    if (!write_header(nullptr, file, h, HeaderLengthOf(h)) || !file.Write(data.data(), data.size())) return false;
+  }
+  const uint8_t end[2] = {0, 0};
+  return file.Write(end, sizeof end);
 }
 
 // The file-selection dialogs over the sample folder: a wizard's list, Add Items with each filter page,
@@ -385,6 +425,25 @@ int main(int argc, char** argv) {
     ok &= Save(&hex, folder, QString::fromLatin1(name));
   }
   QFile::remove(keyFile);
+  {
+    const std::string archive = folder.filePath(QStringLiteral("sample.ksv98")).toStdString();
+    if (WriteSampleArchive(archive)) {
+      const uint64_t files = SelectedFileCount, bytes = SelectedByteCount;
+      ArchiveContentsDialog contents(&window, {archive});
+      contents.show();
+      for (int waited = 0; waited < 5000 && (contents.model()->rowCount() == 0 || contents.filling()); waited += 50) {
+        RunEvents(50);
+      }
+      RunEvents(100);
+      ok &= Save(&contents, folder, QStringLiteral("archive_contents"));
+      contents.hide();
+      SelectedFileCount = files;
+      SelectedByteCount = bytes;
+    } else {
+      ok = false;
+    }
+    QFile::remove(QString::fromStdString(archive));
+  }
   {
     std::unique_ptr<JobPage> page = SampleWipeJobPage(&window);
     page->show();
