@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "archive/archive_reader.h"
+#include "archive/ui/archive_contents_dialog.h"
 #include "operations/ui/decryption_wizard.h"
 #include "operations/ui/decryption_wizard_steps.h"
 #include "platform/job_state.h"
@@ -85,9 +86,7 @@ void DecryptionFilesStep::ViewContents() {
   const std::vector<std::string> archives = SelectedArchives();
   if (busy() || archives.empty()) return;
   const KeepSelectedCounts counts;
-  // The contents dialog comes with the archive contents view.
-  const auto showContents = [](QWidget*, const std::vector<std::string>&) {};
-  showContents(this, archives);
+  ShowArchiveContents(this, archives);
 }
 
 void DecryptionFilesStep::FillContextMenu(QMenu* menu) {

@@ -312,14 +312,7 @@ void DecryptionOutputStep::FillListMenu(QMenu* menu) {
   remove->addAction(QStringLiteral("Not Marked"), this, [this] { RemoveEntries(false); })
       ->setObjectName(CommandName(kDeleteNotMarked));
   view_->FillViewMenu(menu->addMenu(QStringLiteral("View")));
-  sort_.FillSortMenu(menu->addMenu(QStringLiteral("Sort")), [this] { ApplySort(); },
-                     {{110, ArchiveContentsModel::kName, "by Name"},
-                      {112, ArchiveContentsModel::kModified, "by Date"},
-                      {114, ArchiveContentsModel::kArcSize, "by ASize"},
-                      {111, ArchiveContentsModel::kOrgSize, "by OSize"},
-                      {115, ArchiveContentsModel::kCrc, "by CRC"},
-                      {116, ArchiveContentsModel::kEncryption, "by Encryption"},
-                      {117, ArchiveContentsModel::kCompression, "by Compression"}});
+  sort_.FillSortMenu(menu->addMenu(QStringLiteral("Sort")), [this] { ApplySort(); }, kContentsSortEntries);
 }
 
 void DecryptionOutputStep::FillContextMenu(QMenu* menu) {

@@ -29,21 +29,8 @@ void ListSortState::Apply(QAbstractItemModel* model, QHeaderView* header) const 
   header->setSortIndicator(by, order);
 }
 
-<<<<<<< HEAD
-void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply) {
-  FillSortMenu(menu, apply,
-               {{110, kColumnName, "by Name"},
-                {112, kColumnModified, "by Date"},
-                {111, kColumnSize, "by Size"},
-                {113, kColumnType, "by Type"}});
-}
-
-void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply,
-                                 std::initializer_list<SortMenuColumn> columns) {
-=======
 void ListSortState::FillSortMenu(QMenu* menu, const std::function<void()>& apply,
                                  std::span<const SortMenuEntry> entries) {
->>>>>>> issue26-contents
   auto* byColumn = new QActionGroup(menu);
   for (const SortMenuEntry& c : entries) {
     QAction* a = menu->addAction(QString::fromLatin1(c.text), menu, [this, apply, col = c.column] {

@@ -313,6 +313,7 @@ TEST_F(DecryptionWizardTest, EntriesRemovedInStepTwoAreLeftOut) {
 TEST_F(DecryptionWizardTest, AWrongKeyFailsOnceLeavesNothingAndTheRightKeyThenWorks) {
   fs::create_directories(dir_.File("out"));
   bool emptyAfterWrongKey = false, tempEmptyAfterWrongKey = false, steppedBack = false;
+  QWidget* firstStep3 = nullptr;
   std::vector<std::string> wrongLines, rightLines;
   RunFromMainWindow([&](QWidget* step1) {
     SelectAll(step1, {archive_});
@@ -321,11 +322,12 @@ TEST_F(DecryptionWizardTest, AWrongKeyFailsOnceLeavesNothingAndTheRightKeyThenWo
       ChooseRestoreMode(step2, 2);
       WhenModal(QStringLiteral("dlg213"), [&](QWidget* step3) {
         test::QueueAnswer({});  // the decoder's one failure message
+        firstStep3 = step3;
         TypeKeyAndRun(step3, "not the key", [&](QWidget* page) {
           wrongLines = CloseWhenDone(page);
           // The page closed: step 3 shows again, its key field empty.
           WhenModal(QStringLiteral("dlg213"), [&](QWidget* again) {
-            steppedBack = again == step3;
+            steppedBack = again == firstStep3;
             emptyAfterWrongKey = Tree(dir_.File("out")).empty();
             tempEmptyAfterWrongKey = fs::is_empty(dir_.File("tmp"));
             EXPECT_TRUE(Find<QLineEdit>(again, ControlName(2300))->text().isEmpty());
