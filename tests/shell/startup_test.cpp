@@ -239,8 +239,10 @@ TEST_F(CommandLineStartTest, DecryptionNamesBecomeTheWizardsListFile) {
   // Files of no known kind: the wizard opens on an empty list.
   int rows = -1;
   test::WhenModal("dlg211", [&rows](QWidget* step1) {
-    test::Settle();
-    rows = step1->findChild<FileListPanel*>()->model()->rowCount();
+    auto* panel = step1->findChild<FileListPanel*>();
+    ASSERT_NE(panel, nullptr);
+    test::WaitUntil([] { return false; }, 300);  // the list file is read 50 ms after the step shows
+    rows = panel->model()->rowCount();
     test::Click(step1, "ctl2998");
   });
   ASSERT_TRUE(StartWith("-d a.ksv98 missing.ksv98 \"sub/my file.ksv98\" " + absolute));
