@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,6 +53,18 @@ constexpr int kListDelay = 50;  // ms after the step shows
 constexpr int kDeleteMarked = 145;
 constexpr int kDeleteNotMarked = 146;
 
+// The columns' widths in dialog units, the date and time wide enough for their text.
+void SetEntryColumnWidths(QTreeView* view) {
+  const int units[ArchiveContentsModel::kColumnCount] = {140, 110, 50, 50, 50, 75, 75};
+  const QFontMetrics metrics(view->font());
+  for (int column = 0; column < ArchiveContentsModel::kColumnCount; ++column) {
+    int width = DialogUnits(view, units[column], 0).width();
+    if (column == ArchiveContentsModel::kModified)
+      width = std::max(width, metrics.horizontalAdvance(QStringLiteral("00/00/0000  00:00:00  ")));
+    view->setColumnWidth(column, width);
+  }
+}
+
 // The code of a compression label ("---" 0, "ZIP" 1, ...).
 uint32_t CompressionCodeOf(std::string_view label) {
   for (uint32_t code = 0; !CompressionLabel(code).empty(); ++code) {
@@ -72,6 +85,7 @@ DecryptionOutputStep::DecryptionOutputStep(QWidget* owner, DecryptionWizardConte
   view_ = Numbered(new ItemViewStack(model_, this), kListView);
   view_->NameViews(QStringLiteral("Entries to decrypt"));
   view_->details()->setTextElideMode(Qt::ElideMiddle);
+  SetEntryColumnWidths(view_->details());
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(view_->details()),
                                static_cast<QAbstractItemView*>(view_->icons())})
@@ -132,6 +146,8 @@ DecryptionOutputStep::DecryptionOutputStep(QWidget* owner, DecryptionWizardConte
   layout->addLayout(form);
   layout->addLayout(StandardButtons());
 
+  // Name, date and sizes in view without scrolling.
+  setMinimumWidth(DialogUnits(this, 420, 0).width());
   AbortRequested = false;
   busy_ = true;  // until the entries are listed
   Refresh();
