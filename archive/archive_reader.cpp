@@ -13,14 +13,18 @@
 #include "selection/file_list.h"
 
 namespace tessaro {
+ArchiveKind ClassifyEncryptedFile(const std::string& path, int* legacyFlags) {
+  const ArchiveKind kind = GetArchiveKind(path);
+  if (kind != ArchiveKind::NotAnArchive) return kind;
+  const int flags = CheckForFileKSV32(path);
+  if (legacyFlags) *legacyFlags = flags;
+  return flags != 0 ? ArchiveKind::LegacyFile : ArchiveKind::NotAnArchive;
+}
+
 OpenArchiveResult OpenArchiveAtFirstEntry(UiSink* window, std::string_view operation, const std::string& path,
                                           OpenArchive* archive) {
-  archive->kind = GetArchiveKind(path);
   int legacyFlags = 0;
-  if (archive->kind == ArchiveKind::NotAnArchive) {
-    legacyFlags = CheckForFileKSV32(path);
-    if (legacyFlags != 0) archive->kind = ArchiveKind::LegacyFile;
-  }
+  archive->kind = ClassifyEncryptedFile(path, &legacyFlags);
   if (archive->kind == ArchiveKind::NotAnArchive) {
     LastErrorCode = 0;
     return OpenArchiveResult::NotAnArchive;

@@ -24,6 +24,11 @@ struct OpenArchive {
   uint64_t firstEntry = 0;
 };
 
+// The kind of `path`: an archive, a self-extracting archive, a legacy (KSV32) file, or none of them (also
+// when it cannot be read). `legacyFlags` (may be null) gets CheckForFileKSV32's result for a file that is
+// not an archive. Reports nothing.
+ArchiveKind ClassifyEncryptedFile(const std::string& path, int* legacyFlags = nullptr);
+
 enum class OpenArchiveResult { Opened, NotAnArchive, Failed };
 
 // Determines the kind of `path` (archive, self-extracting archive, legacy file), opens it and seeks to

@@ -44,6 +44,15 @@ std::optional<uint32_t> MinimalSkipCount(const std::vector<std::string_view>& na
   return static_cast<uint32_t>(prefix.size());
 }
 
+uint32_t SkipCountOf(uint32_t mode, std::string_view name, std::optional<uint32_t> minimal) {
+  switch (mode) {
+    case kFolderMinimal: return minimal ? *minimal : MaximalSkipCount(name);
+    case kFolderNone: return static_cast<uint32_t>(FileNameOffset(name));
+    case kFolderComplete: return 0;
+    default: return MaximalSkipCount(name);
+  }
+}
+
 void ComputeSkipCounts(uint32_t mode, std::vector<OutputGroup>& groups) {
   std::optional<uint32_t> minimal;
   if (mode == kFolderMinimal) {
@@ -54,14 +63,7 @@ void ComputeSkipCounts(uint32_t mode, std::vector<OutputGroup>& groups) {
     minimal = MinimalSkipCount(names);
   }
   for (auto& g : groups) {
-    for (auto& in : g.inputs) {
-      switch (mode) {
-        case kFolderMinimal: in.skipCount = minimal ? *minimal : MaximalSkipCount(in.szPath); break;
-        case kFolderNone: in.skipCount = static_cast<uint32_t>(FileNameOffset(in.szPath)); break;
-        case kFolderComplete: in.skipCount = 0; break;
-        default: in.skipCount = MaximalSkipCount(in.szPath); break;
-      }
-    }
+    for (auto& in : g.inputs) in.skipCount = SkipCountOf(mode, in.szPath, minimal);
   }
 }
 

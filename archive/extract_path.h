@@ -26,6 +26,10 @@ uint32_t MaximalSkipCount(std::string_view name);
 // separator; nothing when they share no leading character at all.
 std::optional<uint32_t> MinimalSkipCount(const std::vector<std::string_view>& names);
 
+// The skip count of entry `name` for `mode`; `minimal` is MinimalSkipCount over every entry of the job
+// (mode Minimal only; nothing: as Maximal).
+uint32_t SkipCountOf(uint32_t mode, std::string_view name, std::optional<uint32_t> minimal);
+
 // Sets the skip count of every input of every group for `mode`, computed over all of them together.
 void ComputeSkipCounts(uint32_t mode, std::vector<OutputGroup>& groups);
 

@@ -17,6 +17,7 @@
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
 #include "shell/command_line.h"
+#include "shell/decryption_wizard_launch.h"
 #include "shell/login_prompts.h"
 #include "widgets/about_box.h"
 #include "widgets/help_window.h"
@@ -27,6 +28,7 @@ namespace tessaro::ui {
 Program::Program() {
   handlers_[kCmdHelpContents] = [](QWidget* owner) { ShowHelpContents(owner); };
   handlers_[kCmdEncryptionWizard] = [this](QWidget* owner) { LaunchEncryptionWizard(owner, wizardLists_); };
+  handlers_[kCmdDecryptionWizard] = [this](QWidget* owner) { LaunchDecryptionWizard(owner, wizardLists_); };
 }
 
 Program::~Program() {

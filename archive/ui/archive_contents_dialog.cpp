@@ -36,12 +36,6 @@ constexpr int kFeedInterval = 50;
 constexpr int kLargeFeedInterval = 200;
 constexpr int kLargeList = 20000;
 
-// The "Sort" menu's entries, in menu order.
-constexpr SortMenuEntry kContentsSortEntries[] = {
-    {110, Model::kName, "by Name"},      {112, Model::kModified, "by Date"}, {114, Model::kArcSize, "by ASize"},
-    {111, Model::kOrgSize, "by OSize"}, {115, Model::kCrc, "by CRC"},       {116, Model::kEncryption, "by Encryption"},
-    {117, Model::kCompression, "by Compression"}};
-
 // Widths in dialog units, each at least wide enough for its usual text.
 void SetColumnWidths(QTreeView* view) {
   const int units[Model::kColumnCount] = {180, 90, 60, 60, 50, 75, 75};

@@ -12,6 +12,13 @@
 #include "widgets/row_list_model.h"
 
 namespace tessaro::ui {
+
+const SortMenuEntry kContentsSortEntries[7] = {
+    {110, ArchiveContentsModel::kName, "by Name"},         {112, ArchiveContentsModel::kModified, "by Date"},
+    {114, ArchiveContentsModel::kArcSize, "by ASize"},     {111, ArchiveContentsModel::kOrgSize, "by OSize"},
+    {115, ArchiveContentsModel::kCrc, "by CRC"},           {116, ArchiveContentsModel::kEncryption, "by Encryption"},
+    {117, ArchiveContentsModel::kCompression, "by Compression"}};
+
 namespace {
 
 template <class T>

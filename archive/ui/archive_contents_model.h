@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/entry_record.h"
+#include "selection/ui/list_sort_state.h"
 
 #include "widgets/row_list_model.h"
 
@@ -61,5 +62,9 @@ class ArchiveContentsModel : public RowListModel {
   std::function<std::string(const Row&)> nameShown_;
   QIcon icon_;
 };
+
+// The "Sort" menu of a contents list: "by Name" 110, "by Date" 112, "by ASize" 114, "by OSize" 111,
+// "by CRC" 115, "by Encryption" 116, "by Compression" 117.
+extern const SortMenuEntry kContentsSortEntries[7];
 
 }  // namespace tessaro::ui

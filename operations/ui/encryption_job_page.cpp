@@ -16,8 +16,6 @@
 namespace tessaro::ui {
 namespace {
 
-const char* YesNo(uint32_t flag) { return flag ? "Yes" : "No"; }
-
 std::vector<std::string> PathsOf(const FileList& files) {
   std::vector<std::string> paths;
   paths.reserve(files.size());
@@ -83,14 +81,12 @@ JobPageSpec EncryptionJobPageSpec(EncryptionJobInput& input) {
   spec.summary = {
       {FormatText("Encryption of %lu files, %s bytes ...", {Arg(fileCount), Arg(std::to_string(spec.totalBytes))})},
       {outputLine},
-      {FormatText(
-          "Wipe on success: %s, wipe passes: %d, last zeros: %s ",
-          {Arg(YesNo(settings.wipeOnSuccess)), Arg(settings.wipePasses), Arg(YesNo(settings.writeZerosAtLastPass))})},
-      {FormatText("Logfile: %s, Loglevel: %d", {Arg(input.logPath), Arg(settings.loggingLevel)})},
-      {FormatText(" Logfile: %s ", {Arg(input.logPath)}), 2201, false, false},
-      {EncryptionText(settings.encryptionType, settings.encryptionMode, settings.encryptionOrder), 2202, false, true},
-      {settings.compressionType ? " Compression: ZIP" : " Compression: No Compression", 2203, false, true},
+      {WipeOnSuccessLine(settings.wipeOnSuccess, settings.wipePasses, settings.writeZerosAtLastPass)},
   };
+  AddLogFileLines(spec.summary, input.logPath, settings.loggingLevel);
+  spec.summary.push_back(
+      {EncryptionText(settings.encryptionType, settings.encryptionMode, settings.encryptionOrder), 2202, false, true});
+  spec.summary.push_back({CompressionText(settings.compressionType), 2203, false, true});
   // The decryption list work file: every written output, so the decryption wizard can load them later.
   auto decryptionList = std::make_shared<std::unique_ptr<LogWorkFile>>();
   const DecryptionSettings* decryption = input.decryption;

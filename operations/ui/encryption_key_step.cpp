@@ -17,11 +17,12 @@
 
 #include "keys/key_ids.h"
 #include "operations/encryption_job.h"
-#include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/encryption_job_page.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
+#include "operations/ui/key_step_rows.h"
 #include "operations/ui/key_text_field.h"
+#include "operations/ui/wizard_key.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
@@ -36,42 +37,12 @@ constexpr uint32_t kVectorLength = 8;
 constexpr int kVectorKeyId = 3;
 constexpr int kBlowfishCbcKeyId = 9;
 
-enum Control : int {
-  kThreadBox = 2209,
-  kLoggingBox = 2210,
-  kLogFileField = 2211,
-  kTypeBox = 2213,
-  kModeBox = 2214,
-  kOrderBox = 2215,
-  kCompressionBox = 2216,
-  kConfirmBox = 2218,
-  kReplaceBox = 2223,
-  kWipeBox = 2518,
-  kPassesField = 2519,
-  kZerosBox = 2521,
-  kKeyField = 2300,
-  kDefaultKeyButton = 2301,
-  kHexKeyButton = 2303,
-  kKeyLengthText = 2204,
-  kVectorField = 2410,
-  kFilesText = 2188,
-  kBytesText = 2189,
-};
+constexpr int kReplaceBox = 2223;
 
 QComboBox* ChoiceBox(const QStringList& items, int id, QWidget* parent) {
   auto* box = Numbered(new QComboBox(parent), id);
   box->addItems(items);
   return box;
-}
-
-// The stored default of slot `keyId` ("BF   IV" for the Blowfish CBC vector), as hexadecimal text.
-SecretBuffer StoredDefault(const Settings& settings, int keyId, bool blowfishVector) {
-  for (size_t i = 0; i < kStoredKeyCount; ++i) {
-    if (kStoredKeys[i].keyId != keyId) continue;
-    if (keyId == kVectorKeyId && (kStoredKeys[i].valueName == "BF   IV") != blowfishVector) continue;
-    return settings.defaultKeys[i];
-  }
-  return SecretBuffer();
 }
 
 // The current local time as the default vector text: hour and minute with a leading blank, second and
@@ -134,16 +105,6 @@ EncryptionKeyStep::EncryptionKeyStep(QWidget* owner, EncryptionWizardContext& co
 
   auto* algorithm = new QHBoxLayout;
   for (QComboBox* box : {typeBox_, modeBox_, orderBox_}) algorithm->addWidget(box);
-  auto* wiping = new QHBoxLayout;
-  wiping->addWidget(wipe_->box());
-  wiping->addWidget(passes_->label());
-  wiping->addWidget(passes_->passes());
-  wiping->addWidget(passes_->zeros());
-  wiping->addStretch();
-  auto* keyRow = new QHBoxLayout;
-  keyRow->addWidget(keyField, 1);
-  keyRow->addWidget(hex_);
-  keyRow->addWidget(default_);
   auto* form = new QFormLayout;
   form->addRow(logging_->label(), logging_->box());
   form->addRow(NewLabelFor(QStringLiteral("Log file:"), logFile), logFile);
@@ -151,20 +112,14 @@ EncryptionKeyStep::EncryptionKeyStep(QWidget* owner, EncryptionWizardContext& co
   form->addRow(compression_->label(), compression_->box());
   form->addRow(threads_->label(), threads_->box());
   form->addRow(replace_->label(), replace_->box());
-  form->addRow(wiping);
+  form->addRow(WipeRow(wipe_, passes_));
   form->addRow(confirm_->box());
-  form->addRow(NewLabelFor(QStringLiteral("&Key:"), keyField), keyRow);
+  form->addRow(NewLabelFor(QStringLiteral("&Key:"), keyField), KeyRow(keyField, hex_, default_));
   form->addRow(QString(), keyLength_);
   form->addRow(NewLabelFor(QStringLiteral("CBC Init &Vector:"), vectorField), vectorField);
-  auto* files = Numbered(new QLabel(FilesStatusText(SelectedFileCount), this), kFilesText);
-  auto* bytes = Numbered(new QLabel(BytesStatusText(SelectedByteCount), this), kBytesText);
-  auto* status = new QHBoxLayout;
-  status->addWidget(files);
-  status->addWidget(bytes);
-  status->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
-  layout->addLayout(status);
+  layout->addLayout(SelectionCountsRow(this));
   layout->addLayout(StandardButtons());
 
   type_ = keyType_ = settings_.encryptionType;
@@ -231,34 +186,23 @@ void EncryptionKeyStep::SetAlgorithm(uint32_t type, uint32_t mode, uint32_t orde
 }
 
 void EncryptionKeyStep::HexKey() {
-  if (!context_.hexEntry || type_ == 0) return;
-  const uint32_t length = KeyLengthOf(KeyId());
-  const SecretBuffer current = key_->KeyHex(length);
-  std::optional<SecretBuffer> entered = context_.hexEntry(this, KeyId(), current.view());
-  if (!entered) return;
-  key_->SetChosenHex(entered->view(), length);
-  nextButton()->setFocus();
+  if (type_ != 0 && EnterHexKey(this, context_.hexEntry, *key_, KeyId(), KeyLengthOf(KeyId()))) nextButton()->setFocus();
 }
 
 void EncryptionKeyStep::DefaultKey() {
   if (type_ == 0 || !LoggedIn()) return;
-  key_->SetChosenHex(StoredDefault(*context_.settings, KeyId(), false).view(), KeyLengthOf(KeyId()));
+  key_->SetChosenHex(StoredDefaultKey(*context_.settings, KeyId()).view(), KeyLengthOf(KeyId()));
   nextButton()->setFocus();
 }
 
 void EncryptionKeyStep::DefaultVector() {
   if (!LoggedIn()) return;
-  vector_->SetChosenHex(StoredDefault(*context_.settings, kVectorKeyId, KeyId() == kBlowfishCbcKeyId).view(),
+  vector_->SetChosenHex(StoredDefaultKey(*context_.settings, kVectorKeyId, KeyId() == kBlowfishCbcKeyId).view(),
                         kVectorLength);
 }
 
 void EncryptionKeyStep::HexVector() {
-  if (!context_.hexEntry) return;
-  const SecretBuffer current = vector_->KeyHex(kVectorLength);
-  std::optional<SecretBuffer> entered = context_.hexEntry(this, kVectorKeyId, current.view());
-  if (!entered) return;
-  vector_->SetChosenHex(entered->view(), kVectorLength);
-  nextButton()->setFocus();
+  if (EnterHexKey(this, context_.hexEntry, *vector_, kVectorKeyId, kVectorLength)) nextButton()->setFocus();
 }
 
 void EncryptionKeyStep::Login() {
@@ -288,18 +232,7 @@ bool EncryptionKeyStep::Validate() {
     return false;
   }
   if (!settings_.confirmPassword) return true;
-  SecretBuffer working(keyHex_.view());
-  KeyConfirmation confirmation;
-  confirmation.keyId = KeyId();
-  confirmation.loggedIn = LoggedIn();
-  const Settings* settings = context_.settings;
-  confirmation.defaultKeyHex = [settings](int keyId) { return StoredDefault(*settings, keyId, false); };
-  if (context_.hexEntry) {
-    confirmation.hexEntry = [this](QWidget* parent, int keyId) {
-      return context_.hexEntry(parent, keyId, std::string(KeyLengthOf(keyId) * 2, '0'));
-    };
-  }
-  return RunConfirmKeyDialog(this, working, confirmation) == 1;
+  return ConfirmWizardKey(this, keyHex_.view(), KeyId(), LoggedIn(), *context_.settings, context_.hexEntry);
 }
 
 int EncryptionKeyStep::OpenNext() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/secure_wipe.h"
+#include "operations/ui/wizard_key.h"
 
 class QWidget;
 
@@ -37,8 +37,7 @@ struct EncryptionWizardContext {
   // Add Items' settings for this wizard, and what to keep of them when it closes.
   std::function<AddItemsSettings()> addItemsSettings;
   std::function<void(const AddItemsSettings&)> keepAddItemsSettings;
-  // The hexadecimal key entry for slot `keyId` starting from `currentKeyHex`; nothing on Cancel.
-  std::function<std::optional<SecretBuffer>(QWidget* parent, int keyId, std::string_view currentKeyHex)> hexEntry;
+  HexKeyEntry hexEntry;  // the hexadecimal key entry (Hex Code)
   // "Login": the login dialog and the settings read again; true when logged in now.
   std::function<bool(QWidget* parent)> login;
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "operations/ui/file_selection_step.h"
 #include "operations/ui/wizard_step.h"
 #include "platform/secure_wipe.h"
 #include "selection/ui/list_sort_state.h"
@@ -34,31 +35,16 @@ class WipePassesOption;
 struct EncryptionWizardContext;
 
 // Step 1, "Encryption Wizard (Step 1 of 4) - File Selection" (dialog 206).
-class EncryptionFilesStep : public WizardStep {
+class EncryptionFilesStep : public FileSelectionStep {
   Q_OBJECT
  public:
   EncryptionFilesStep(QWidget* owner, EncryptionWizardContext& context);
 
-  FileListPanel* panel() const { return panel_; }
-  // Escape and "&Cancel": while busy they stop the running loop, else they close the wizard.
-  void Cancel() override;
-
  protected:
-  void FillContextMenu(QMenu* menu) override;
   int OpenNext() override;
-  void Returned() override;
 
  private:
-  void Refresh();
-  void AddItems();
-
   EncryptionWizardContext& context_;
-  FileListPanel* panel_;
-  QLineEdit* listFile_;
-  QPushButton* open_;
-  QPushButton* add_;
-  QPushButton* save_;
-  bool stepsOpen_ = false;
 };
 
 // Step 2, "Encryption Wizard (Step 2 of 4) - Select Output Mode" (dialog 207).

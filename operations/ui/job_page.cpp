@@ -62,6 +62,21 @@ QLabel* NewLabel(QWidget* parent, int id) { return Numbered(new QLabel(parent), 
 
 }  // namespace
 
+std::string WipeOnSuccessLine(uint32_t wipeOnSuccess, uint32_t passes, uint32_t zeros) {
+  const auto yesNo = [](uint32_t flag) { return flag ? "Yes" : "No"; };
+  return FormatText("Wipe on success: %s, wipe passes: %d, last zeros: %s ",
+                    {Arg(yesNo(wipeOnSuccess)), Arg(passes), Arg(yesNo(zeros))});
+}
+
+void AddLogFileLines(std::vector<JobSummaryLine>& summary, const std::string& logPath, uint32_t loggingLevel) {
+  summary.push_back({FormatText("Logfile: %s, Loglevel: %d", {Arg(logPath), Arg(loggingLevel)})});
+  summary.push_back({FormatText(" Logfile: %s ", {Arg(logPath)}), 2201, false, false});
+}
+
+std::string CompressionText(uint32_t compressionType) {
+  return compressionType ? " Compression: ZIP" : " Compression: No Compression";
+}
+
 uint32_t ProgressDivisorOf(uint64_t totalBytes) {
   return totalBytes <= kBarRange ? 1
                                  : static_cast<uint32_t>(std::min<uint64_t>(totalBytes / kBarRange + 1, UINT32_MAX));

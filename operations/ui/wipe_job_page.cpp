@@ -27,10 +27,9 @@ JobPageSpec WipeJobPageSpec(const FileList& files, WipeSettings& wipe, LogWorkFi
   spec.summary = {
       {FormatText("Wiping of %lu files, %s bytes ...", {Arg(fileCount), Arg(std::to_string(spec.totalBytes))})},
       {FormatText("Wipe passes: %d, last zeros: %s ", {Arg(wipe.wipePasses), Arg(YesNo(wipe.writeZerosAtLastPass))})},
-      {FormatText("Logfile: %s, Loglevel: %d", {Arg(logPath), Arg(wipe.loggingLevel)})},
-      {FormatText(" Logfile: %s ", {Arg(logPath)}), 2201, false, false},
-      {FormatText(" Wipe Zeros: %s ", {Arg(YesNo(wipe.writeZerosAtLastPass))}), 2203, false, true},
   };
+  AddLogFileLines(spec.summary, logPath, wipe.loggingLevel);
+  spec.summary.push_back({FormatText(" Wipe Zeros: %s ", {Arg(YesNo(wipe.writeZerosAtLastPass))}), 2203, false, true});
   spec.worker = [&files, &wipe](const JobRun& run) {
     WipeJobOptions options;
     options.passes = static_cast<int>(wipe.wipePasses);

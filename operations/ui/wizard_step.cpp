@@ -68,6 +68,13 @@ void WizardStep::AddStepEntries(QMenu* menu) {
   AddButtonEntry(menu, lastStep_ ? QStringLiteral("Fi&nal") : QStringLiteral("&Next"), next_);
 }
 
+KeepSelectedCounts::KeepSelectedCounts() : files_(SelectedFileCount), bytes_(SelectedByteCount) {}
+
+KeepSelectedCounts::~KeepSelectedCounts() {
+  SelectedFileCount = files_;
+  SelectedByteCount = bytes_;
+}
+
 void ResetWizardState(int wizard, FileList& selection) {
   ActiveWizard = wizard;
   selection.Clear();

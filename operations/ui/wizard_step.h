@@ -10,6 +10,7 @@
 // with kCloseChain closes this one too, one that ends with kStepBack shows this one again (Returned()).
 // Escape is Back where the step has one, else Cancel. Minimizing a step minimizes the main window.
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "widgets/tessaro_dialog.h"
@@ -72,6 +73,20 @@ class WizardStep : public TessaroDialog {
   QPushButton* next_;
   QPushButton* cancel_;
   bool lastStep_;
+};
+
+// Keeps SelectedFileCount and SelectedByteCount while a later step, a job or a listing counts in their
+// place, and puts them back when it goes.
+class KeepSelectedCounts {
+ public:
+  KeepSelectedCounts();
+  ~KeepSelectedCounts();
+  KeepSelectedCounts(const KeepSelectedCounts&) = delete;
+  KeepSelectedCounts& operator=(const KeepSelectedCounts&) = delete;
+
+ private:
+  uint64_t files_;
+  uint64_t bytes_;
 };
 
 // The state a wizard starts from: `wizard` becomes ActiveWizard, the selection is emptied with its

@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "archive/archive_format.h"
+#include "archive/archive_job.h"
+#include "archive/archive_writer.h"
 #include "archive/ui/archive_contents_dialog.h"
 #include "keys/key_file.h"
 #include "keys/ui/choose_login_dialog.h"
@@ -29,6 +31,9 @@
 #include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
+#include "operations/ui/decryption_job_page.h"
+#include "operations/ui/decryption_wizard.h"
+#include "operations/ui/decryption_wizard_steps.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
 #include "operations/ui/file_overwrite_dialog.h"
@@ -116,6 +121,79 @@ void WriteSampleFiles(const QString& root) {
     ++n;
     if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1000 * n * n, 'x'));
   }
+}
+
+// The decryption wizard's steps and its job page over two sample archives of the sample documents.
+bool SaveDecryptionWizard(QWidget* owner, const QDir& folder, const QString& samples) {
+  const QString documents = QDir(samples).filePath(QStringLiteral("Documents"));
+  std::vector<std::string> archives;
+  for (const char* sub : {"Contracts", "Taxes"}) {
+    ArchiveJob job;
+    job.temporaryFolder = samples.toStdString();
+    job.encryptionType = 3;
+    job.key = std::string(112, 'A');
+    OutputGroup group{QDir(samples).filePath(QString::fromLatin1(sub) + QStringLiteral(".ksv98")).toStdString(), {}};
+    for (const QFileInfo& file : QDir(QDir(documents).filePath(QString::fromLatin1(sub))).entryInfoList(QDir::Files))
+      group.inputs.push_back({file.absoluteFilePath().toStdString()});
+    if (!encode(job, &group)) return false;
+    archives.push_back(group.szPath);
+  }
+  FileList selection;
+  Settings settings;
+  settings.decryption.outputFolder = "/home/alice/Restored";
+  settings.decryption.wipeOnSuccess = 1;
+  DecryptionWizardContext context;
+  context.files = &selection;
+  context.settings = &settings;
+  context.logPath = "/home/alice/.local/state/tessaro/KSV98.LOG";
+  context.loggedIn = [] { return true; };
+  context.hexEntry = [](QWidget*, int, std::string_view) { return std::optional<SecretBuffer>(); };
+  bool ok = true;
+  {
+    DecryptionFilesStep step1(owner, context);
+    QList<QUrl> urls;
+    for (const std::string& archive : archives) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(archive)));
+    step1.panel()->AddUrls(urls);
+    step1.panel()->view()->SelectRow(0);
+    ok &= Save(&step1, folder, QStringLiteral("decryption_wizard_step1"));
+    step1.hide();
+  }
+  context.jobList.archives = archives;
+  {
+    DecryptionOutputStep step2(owner, context);
+    step2.show();
+    RunEvents(300);
+    ok &= Save(&step2, folder, QStringLiteral("decryption_wizard_step2"));
+    step2.hide();
+  }
+  {
+    DecryptionKeyStep step3(owner, context);
+    ok &= Save(&step3, folder, QStringLiteral("decryption_wizard_step3"));
+    step3.hide();
+  }
+  {
+    // The job page of a job that has ended.
+    DecryptionJobInput input;
+    input.jobList = &context.jobList;
+    input.settings = &settings.decryption;
+    input.logPath = context.logPath;
+    JobPageSpec spec = DecryptionJobPageSpec(input);
+    spec.worker = [](const JobRun& run) {
+      for (const char* name : {"lease agreement.pdf", "insurance.pdf"}) {
+        run.owner->SetControlText(2186, std::string(" Input file: /home/alice/Archives/Contracts.ksv98 "));
+        run.owner->AppendProgressLine(std::string("Decrypting ") + name);
+      }
+      ProcessedByteCount = SelectedByteCount.load();
+      return 1;
+    };
+    JobPage page(owner, std::move(spec));
+    page.show();
+    RunEvents(400);
+    ok &= Save(&page, folder, QStringLiteral("job_page_decryption"));
+    page.hide();
+  }
+  for (const std::string& archive : archives) QFile::remove(QString::fromStdString(archive));
+  return ok;
 }
 
 // A sample archive of a few entries with different methods; the entry data is zeros (only listed).
@@ -234,6 +312,7 @@ bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
     ok &= Save(&step3, folder, QStringLiteral("encryption_wizard_step3"));
     step3.hide();
   }
+  ok &= SaveDecryptionWizard(owner, folder, samples.path());
   return ok;
 }
 

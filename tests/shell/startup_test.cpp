@@ -14,19 +14,25 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "archive/archive_job.h"
+#include "archive/archive_writer.h"
 #include "keys/key_hooks.h"
 #include "keys/login_password.h"
 #include "settings/registry_store.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
+#include "selection/ui/file_list_model.h"
+#include "selection/ui/file_list_panel.h"
 #include "shell/tab_page.h"
 #include "tests/support/cheap_login_hash.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/modal_answer_queue.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessaro::ui {
@@ -205,6 +211,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, LoginTest,
 // The command line, with the login cancelled (it does not matter here).
 class CommandLineStartTest : public StartupTest {
  protected:
+  // An archive in the start folder holding one file of `text`, written by the engine.
+  std::string MakeArchive(const std::string& name, const std::string& text) {
+    const std::string source = root_.Write("sources/" + name + ".txt", text);
+    test::RecordingSink sink;
+    ArchiveJob job;
+    job.window = job.progressList = &sink;
+    job.temporaryFolder = root_.File("tmp");
+    OutputGroup group{(fs::current_path() / name).string(), {{source}}};
+    EXPECT_EQ(encode(job, &group), 1);
+    return group.szPath;
+  }
+
   bool StartWith(const std::string& line) {
     InstallEarlierRun();
     test::WhenModal("dlg380", [](QWidget* d) { test::Click(d, "ctl2998"); });
@@ -218,7 +236,17 @@ TEST_F(CommandLineStartTest, DecryptionNamesBecomeTheWizardsListFile) {
   fs::create_directory("sub");
   std::ofstream("a.ksv98") << "x";
   std::ofstream("sub/my file.ksv98") << "x";
+  // Files of no known kind: the wizard opens on an empty list.
+  int rows = -1;
+  test::WhenModal("dlg211", [&rows](QWidget* step1) {
+    auto* panel = step1->findChild<FileListPanel*>();
+    ASSERT_NE(panel, nullptr);
+    test::WaitUntil([] { return false; }, 300);  // the list file is read 50 ms after the step shows
+    rows = panel->model()->rowCount();
+    test::Click(step1, "ctl2998");
+  });
   ASSERT_TRUE(StartWith("-d a.ksv98 missing.ksv98 \"sub/my file.ksv98\" " + absolute));
+  EXPECT_EQ(rows, 0);
   const std::string list = program_.commandLineListFile();
   ASSERT_FALSE(list.empty());
   const std::string start = fs::current_path().string();
@@ -230,7 +258,26 @@ TEST_F(CommandLineStartTest, DecryptionNamesBecomeTheWizardsListFile) {
   EXPECT_EQ(TemporaryFiles(), 0u);
 }
 
+// "tessaro -d A B": the Decryption wizard is open on both archives when start-up ends.
+TEST_F(CommandLineStartTest, DecryptionNamesOpenTheWizardOnThoseArchives) {
+  const std::string a = MakeArchive("a.ksv98", "first");
+  const std::string b = MakeArchive("my b.ksv98", "second");
+  std::vector<std::string> listed;
+  test::WhenModal("dlg211", [&listed](QWidget* step1) {
+    auto* panel = step1->findChild<FileListPanel*>();
+    test::WaitUntil([panel] { return panel->model()->rowCount() == 2; }, 5000);
+    for (int row = 0; row < panel->model()->rowCount(); ++row) listed.push_back(panel->model()->NodeAt(row)->szPath);
+    test::Click(step1, "ctl2998");
+  });
+  ASSERT_TRUE(StartWith("-d a.ksv98 \"my b.ksv98\""));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{a, b}));
+  program_.window()->close();
+  EXPECT_EQ(TemporaryFiles(), 0u);
+}
+
 TEST_F(CommandLineStartTest, DecryptionNamesThatDoNotExistGiveAnEmptyList) {
+  test::WhenModal("dlg211", [](QWidget* step1) { test::Click(step1, "ctl2998"); });
   ASSERT_TRUE(StartWith("-d gone.ksv98"));
   EXPECT_EQ(test::ReadFile(program_.commandLineListFile()), "");
   program_.window()->close();

@@ -1,4 +1,4 @@
-// Every control of the encryption wizard's steps and of the jobs' confirmation dialogs has a name of
+// Every control of the wizards' steps and of the jobs' confirmation dialogs has a name of
 // its own for assistive technology, so a label's Alt letter reaches its field and a screen reader says
 // what each control is.
 
@@ -15,6 +15,9 @@
 
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
+#include "operations/ui/decryption_job_page.h"
+#include "operations/ui/decryption_wizard.h"
+#include "operations/ui/decryption_wizard_steps.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
 #include "operations/ui/file_overwrite_dialog.h"
@@ -78,6 +81,45 @@ TEST_F(ControlNamesTest, KeyStepFieldsAreNamedByTheirLabelsNotTheirValues) {
   EXPECT_EQ(QApplication::focusWidget(), step.findChild<QComboBox*>(ControlName(2216)));
 }
 
+// A decryption wizard context over a selection and settings of its own.
+DecryptionWizardContext& DecryptionContext() {
+  static FileList files;
+  static Settings settings;
+  static DecryptionWizardContext context;
+  context.files = &files;
+  context.settings = &settings;
+  context.jobList.type = 3;  // a cipher, so that the key controls are enabled
+  context.hexEntry = [](QWidget*, int, std::string_view) { return std::optional<SecretBuffer>(); };
+  return context;
+}
+
+template <class Step>
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> DecryptionCase() {
+  return [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+    return std::make_unique<Step>(nullptr, DecryptionContext());
+  };
+}
+
+// The decryption key step's fields, by their labels.
+TEST_F(ControlNamesTest, DecryptionKeyStepFieldsAreNamedByTheirLabels) {
+  DecryptionKeyStep step(nullptr, DecryptionContext());
+  const struct {
+    int control;
+    const char* name;
+  } fields[] = {{2210, "Logging"},     {2213, "Encryption"},      {2214, "Encryption mode"},
+                {2216, "Compression"}, {2209, "Thread priority"}, {2519, "Wipe Passes"},
+                {2300, "Key"},         {2410, "CBC Init Vector"}};
+  for (const auto& f : fields) {
+    auto* control = step.findChild<QWidget*>(ControlName(f.control));
+    ASSERT_NE(control, nullptr) << f.control;
+    EXPECT_EQ(control->accessibleName().toStdString(), f.name) << f.control;
+  }
+  step.show();
+  QApplication::setActiveWindow(&step);
+  QTest::keyClick(&step, Qt::Key_K, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), step.findChild<QLineEdit*>(ControlName(2300)));
+}
+
 template <class Dialog, class Question>
 std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> ConfirmCase() {
   return [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
@@ -90,6 +132,17 @@ const WindowCase kWindows[] = {
     {"step 1", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionFilesStep>(nullptr, c); }},
     {"step 2", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionOutputStep>(nullptr, c); }},
     {"step 3", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionKeyStep>(nullptr, c); }},
+    {"decryption step 1", DecryptionCase<DecryptionFilesStep>()},
+    {"decryption step 2", DecryptionCase<DecryptionOutputStep>()},
+    {"decryption step 3", DecryptionCase<DecryptionKeyStep>()},
+    {"decryption job page",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       static DecryptionJobInput input;
+       static DecryptionSettings settings;
+       input.jobList = &DecryptionContext().jobList;
+       input.settings = &settings;
+       return std::make_unique<JobPage>(nullptr, DecryptionJobPageSpec(input));
+     }},
     {"output exists",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
        static OutputExistsQuestion question;
