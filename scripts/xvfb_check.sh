@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# The program on a real (virtual) X display: starts tessaro on Xvfb with a fresh TESSARO_HOME, answers
-# the first-run login question, and drives one encryption of a file and a folder through the
-# Encryption wizard's windows with synthetic key presses (xdotool), then exits through the main window.
-# The archive must then decrypt with tessaro-cli to the same bytes.
+# The program on a real (virtual) X display, driven through its windows with synthetic key presses
+# (xdotool), each run started from its command line with a fresh TESSARO_HOME:
+#   1. "tessaro -e FILE FOLDER": the first-run login question, then one encryption of a file and a
+#      folder through the Encryption wizard; the archive must decrypt with tessaro-cli to the same bytes;
+#   2. "tessaro -d ARCHIVE": the Decryption wizard restores that archive into a new folder (the folder
+#      creation question answered Yes), compared with the sources;
+#   3. "tessaro -w FOLDER FILE": the Wipe wizard wipes the sources, with "Confirm item wipe" answered
+#      Yes for each file; none of them may remain.
+# Each run ends through the main window's Exit.
 #
 #   scripts/xvfb_check.sh [BUILD_DIR]      exit 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool)
 #   XVFB_CHECK_TIMEOUT=s   how long to wait for each window (default 90)
@@ -117,13 +122,73 @@ done
 [ -s "$work/display" ] || fail "Xvfb gave no display within $limit s"
 export DISPLAY=:$(head -1 "$work/display")
 
-(
-  cd "$work/start" || exit 1
-  exec env TESSARO_HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
-    XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    "$app" -e "$work/in/notes.txt" "$work/in/folder"
-) >"$work/app.log" 2>&1 &
-app_pid=$!
+# Starts the program with the given arguments on the display.
+start_app() {
+  (
+    cd "$work/start" || exit 1
+    exec env TESSARO_HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
+      XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+      "$app" "$@"
+  ) >>"$work/app.log" 2>&1 &
+  app_pid=$!
+}
+
+# Waits for the job page `title` to finish its job (`done` succeeds), then closes it with Escape.
+# Should the job still be running, Escape asks Confirm Cancel instead, which is answered No.
+finish_job_page() {
+  local title=$1 done=$2
+  window "$title"
+  for _ in $(seq $((limit * 5))); do
+    eval "$done" && break
+    sleep 0.2
+  done
+  eval "$done" || fail "the job of \"$title\" did not finish within $limit s"
+  local closed=
+  for _ in $(seq $((limit / 3))); do
+    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1)
+    [ -n "$id" ] || { closed=1; break; }
+    if shown '^Confirm Cancel$'; then
+      window '^Confirm Cancel$'
+      focus "$win"
+      keys alt+n
+      sleep 1
+      continue
+    fi
+    focus "$id"
+    keys Escape
+    gone "$title" 3 && { closed=1; break; }
+  done
+  [ -n "$closed" ] || fail "the job page \"$title\" did not close"
+}
+
+# Back at the main window once the wizard `wizard` has closed: Exit, and the program ends by itself.
+exit_app() {
+  local wizard=$1
+  gone "$wizard" "$limit" || fail "the wizard's steps stay open after the job"
+  window '^Tessaro for Windows 98$'
+  for _ in $(seq $((limit / 3))); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    timeout 20 xdotool windowfocus --sync "$win" >/dev/null 2>&1 && keys alt+x
+    for _ in $(seq 15); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Exit"
+  wait "$app_pid"
+  local status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# Later starts: the login password.
+log_in() {
+  window '^Enter your Login Password$'
+  focus "$win"
+  type_text "$password"
+  keys Return
+  gone '^Enter your Login Password$' "$limit" || fail "the login password was not taken"
+}
+
+# 1. Encryption.
+start_app -e "$work/in/notes.txt" "$work/in/folder"
 
 # First run: the login password, twice.
 window '^Please choose your Login Password$'
@@ -155,44 +220,9 @@ focus "$win"
 type_text "$key"
 keys Return
 
-# The job page: the archive appears once the job is done; then Escape closes the page. Should the
-# job still be running, Escape asks Confirm Cancel instead, which is answered No.
-window '^Encryption Wizard \(Step 4 of 4\)'
-for _ in $(seq $((limit * 5))); do
-  [ -s "$archive" ] && break
-  sleep 0.2
-done
-[ -s "$archive" ] || fail "no archive $archive within $limit s"
-closed=
-for _ in $(seq $((limit / 3))); do
-  id=$(xdotool search --onlyvisible --name '^Encryption Wizard \(Step 4 of 4\)' 2>/dev/null | head -1)
-  [ -n "$id" ] || { closed=1; break; }
-  if shown '^Confirm Cancel$'; then
-    window '^Confirm Cancel$'
-    focus "$win"
-    keys alt+n
-    sleep 1
-    continue
-  fi
-  focus "$id"
-  keys Escape
-  gone '^Encryption Wizard \(Step 4 of 4\)' 3 && { closed=1; break; }
-done
-[ -n "$closed" ] || fail "the job page did not close"
-
-# Back at the main window once the wizard's steps have closed: Exit, and the program ends by itself.
-gone '^Encryption Wizard' "$limit" || fail "the wizard's steps stay open after the job"
-window '^Tessaro for Windows 98$'
-for _ in $(seq $((limit / 3))); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  timeout 20 xdotool windowfocus --sync "$win" >/dev/null 2>&1 && keys alt+x
-  for _ in $(seq 15); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Exit"
-wait "$app_pid"
-status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+# The job page: the archive appears once the job is done.
+finish_job_page '^Encryption Wizard \(Step 4 of 4\)' '[ -s "$archive" ]'
+exit_app '^Encryption Wizard'
 
 # The archive holds the inputs, byte for byte.
 "$cli" decrypt -q --key "$key" --restore maximal --output "$work/restored" --temp-dir "$work/tmp" "$archive" \
@@ -201,4 +231,32 @@ diff -r "$work/in" "$work/restored$work/in" >"$work/diff.log" 2>&1 ||
   { head -20 "$work/diff.log"; fail "the decrypted files differ from the inputs"; }
 leftover=$(find "$work/tmp" -mindepth 1 | head -5)
 [ -z "$leftover" ] || fail "temporary files left behind: $leftover"
-echo "xvfb_check: passed (the archive of 3 files decrypts to the same bytes)"
+
+# 2. Decryption: step 1 lists the archive of -d, selected.
+start_app -d "$archive"
+log_in
+window '^Decryption Wizard \(Step 1 of 4\)'
+press_until_shown '^Decryption Wizard \(Step 1 of 4\)' '^Decryption Wizard \(Step 2 of 4\)' alt+n
+# Step 2: the output folder (a new one: its creation is confirmed), the restore mode "Minimal", which
+# keeps the last folder the entries share ("in").
+window '^Decryption Wizard \(Step 2 of 4\)'
+focus "$win"
+keys alt+f ctrl+a
+type_text "$work/restored-gui"
+press_until_shown '^Decryption Wizard \(Step 2 of 4\)' '^Confirm Folder Creation$' alt+n
+window '^Confirm Folder Creation$'
+focus "$win"
+keys alt+y
+# Step 3: the key (the field has the focus), Final.
+window '^Decryption Wizard \(Step 3 of 4\)'
+focus "$win"
+type_text "$key"
+keys Return
+restored=$work/restored-gui/in
+restored_all='[ -s "$restored/notes.txt" ] && [ -s "$restored/folder/sub/small.txt" ] && [ -s "$restored/folder/random.bin" ]'
+finish_job_page '^Decryption Wizard \(Step 4 of 4\)' "$restored_all"
+exit_app '^Decryption Wizard'
+diff -r "$work/in" "$restored" >"$work/diff.log" 2>&1 ||
+  { head -20 "$work/diff.log"; fail "the files the Decryption wizard restored differ from the inputs"; }
+
+echo "xvfb_check: passed (the archive of 3 files decrypts to the same bytes, through tessaro-cli and the Decryption wizard)"

@@ -1,6 +1,7 @@
 // Step 1 of the decryption wizard: the encrypted files, with Add Items, list files and drops; files of
 // no known kind are left out without a message.
 
+#include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
@@ -87,6 +88,14 @@ void DecryptionFilesStep::ViewContents() {
   if (busy() || archives.empty()) return;
   const KeepSelectedCounts counts;
   ShowArchiveContents(this, archives);
+}
+
+void DecryptionFilesStep::StartListShown() {
+  QAbstractItemView* view = panel()->view()->current();
+  if (panel()->model()->rowCount() == 0 || view->selectionModel()->hasSelection()) return;
+  view->selectAll();
+  view->setFocus();
+  Refresh();
 }
 
 void DecryptionFilesStep::FillContextMenu(QMenu* menu) {

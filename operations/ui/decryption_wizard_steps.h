@@ -51,6 +51,9 @@ class DecryptionFilesStep : public FileSelectionStep {
   int OpenNext() override;
   void Refresh() override;
   void FillContextMenu(QMenu* menu) override;
+  // Archives opened from a file manager or the list of the last encryption are there to be decrypted:
+  // every row is selected and the list has the focus, so "&Next >>" goes on at once.
+  void StartListShown() override;
 
  private:
   // The selected rows' files, each inserted at the front.

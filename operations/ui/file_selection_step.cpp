@@ -51,6 +51,7 @@ FileSelectionStep::FileSelectionStep(QWidget* owner, FileSelectionSetup setup)
       if (panel_->OpenListFile(path)) listFile_->setText(path);
       Refresh();
       open_->setFocus();
+      StartListShown();
     });
   }
   if (!setup_.inputs.empty()) {
@@ -59,6 +60,7 @@ FileSelectionStep::FileSelectionStep(QWidget* owner, FileSelectionSetup setup)
       for (const std::string& path : setup_.inputs) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
       panel_->AddUrls(urls);
       Refresh();
+      StartListShown();
     });
   }
   panel_->Rebuild();

@@ -60,6 +60,8 @@ class FileSelectionStep : public WizardStep {
   virtual bool NextAllowed() const;
   // The buttons' states after any change; a derived step extends it.
   virtual void Refresh();
+  // Called once the list file of "Load List" or the files named on the command line are listed.
+  virtual void StartListShown() {}
   // Runs the later steps (`open`) with the step marked busy.
   int RunLaterSteps(const std::function<int()>& open);
   bool busy() const;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 
@@ -28,6 +29,7 @@
 #include "settings/settings_table.h"
 #include "selection/ui/file_list_model.h"
 #include "selection/ui/file_list_panel.h"
+#include "selection/ui/item_view_stack.h"
 #include "shell/tab_page.h"
 #include "tests/support/cheap_login_hash.h"
 #include "tests/support/gui_test_support.h"
@@ -258,20 +260,28 @@ TEST_F(CommandLineStartTest, DecryptionNamesBecomeTheWizardsListFile) {
   EXPECT_EQ(TemporaryFiles(), 0u);
 }
 
-// "tessaro -d A B": the Decryption wizard is open on both archives when start-up ends.
+// "tessaro -d A B": the Decryption wizard is open on both archives when start-up ends, both selected, so
+// that "&Next >>" goes on at once.
 TEST_F(CommandLineStartTest, DecryptionNamesOpenTheWizardOnThoseArchives) {
   const std::string a = MakeArchive("a.ksv98", "first");
   const std::string b = MakeArchive("my b.ksv98", "second");
   std::vector<std::string> listed;
-  test::WhenModal("dlg211", [&listed](QWidget* step1) {
+  size_t selected = 0;
+  bool nextEnabled = false;
+  test::WhenModal("dlg211", [&](QWidget* step1) {
     auto* panel = step1->findChild<FileListPanel*>();
     test::WaitUntil([panel] { return panel->model()->rowCount() == 2; }, 5000);
+    test::WaitUntil([panel] { return panel->view()->SelectedRows().size() == 2; }, 5000);
     for (int row = 0; row < panel->model()->rowCount(); ++row) listed.push_back(panel->model()->NodeAt(row)->szPath);
+    selected = panel->view()->SelectedRows().size();
+    nextEnabled = step1->findChild<QPushButton*>("ctl2993")->isEnabled();
     test::Click(step1, "ctl2998");
   });
   ASSERT_TRUE(StartWith("-d a.ksv98 \"my b.ksv98\""));
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(selected, 2u);
+  EXPECT_TRUE(nextEnabled);
   program_.window()->close();
   EXPECT_EQ(TemporaryFiles(), 0u);
 }
