@@ -9,22 +9,28 @@
 
 namespace tessaro::ui {
 
-void LaunchEncryptionWizard(QWidget* owner, WizardLists& lists) {
+void FillWizardContext(int wizard, QWidget* owner, WizardLists& lists, std::vector<std::string>& inputs,
+                       WizardContext& context) {
   Settings& settings = RunningSettings();
-  EncryptionWizardContext context;
   context.files = &lists.selection;
   context.settings = &settings;
   context.log = ProgramLog();
   context.logPath = settings.general.logFile;
+  context.inputs = std::move(inputs);
+  inputs.clear();
+  context.addItemsSettings = [&settings, owner, wizard] { return WizardAddItemsSettings(wizard, settings, owner); };
+  context.keepAddItemsSettings = [&settings, wizard](const AddItemsSettings& add) {
+    KeepWizardAddItemsSettings(wizard, settings, add);
+  };
+}
+
+void LaunchEncryptionWizard(QWidget* owner, WizardLists& lists) {
+  EncryptionWizardContext context;
+  FillWizardContext(kEncryptionWizard, owner, lists, lists.inputs, context);
+  Settings& settings = *context.settings;
   context.startFolder = lists.startFolder;
   context.writtenFiles = &lists.writtenFiles;
-  context.inputs = std::move(lists.inputs);
-  lists.inputs.clear();
   context.loggedIn = [] { return IsLoggedIn(); };
-  context.addItemsSettings = [&settings, owner] { return WizardAddItemsSettings(kEncryptionWizard, settings, owner); };
-  context.keepAddItemsSettings = [&settings](const AddItemsSettings& add) {
-    KeepWizardAddItemsSettings(kEncryptionWizard, settings, add);
-  };
   context.hexEntry = [&settings](QWidget* parent, int keyId, std::string_view currentKeyHex) {
     HexCodeOptions options;
     options.keyId = keyId;

@@ -11,12 +11,20 @@ class QWidget;
 
 namespace tessaro::ui {
 
+struct WizardContext;
+
 struct WizardLists {
   FileList selection;     // WizardFileList
   FileList writtenFiles;  // MailFileList: every file the encryption jobs wrote, offered as mail attachments
   std::string startFolder;
-  std::vector<std::string> inputs;  // "-e" names: the next wizard starts with them, once
+  std::vector<std::string> inputs;      // "-e" names: the next wizard starts with them, once
+  std::vector<std::string> wipeInputs;  // "-w" names: the next Wipe wizard starts with them, once
 };
+
+// The common part of a wizard's context: the selection, the running settings, the program log, the
+// command line's names `inputs` (taken, so that they go in once) and Add Items' settings of `wizard`.
+void FillWizardContext(int wizard, QWidget* owner, WizardLists& lists, std::vector<std::string>& inputs,
+                       WizardContext& context);
 
 void LaunchEncryptionWizard(QWidget* owner, WizardLists& lists);
 

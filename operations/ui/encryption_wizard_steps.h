@@ -6,15 +6,14 @@
 
 #include <memory>
 
+#include "operations/ui/files_step.h"
 #include "operations/ui/wizard_step.h"
 #include "platform/secure_wipe.h"
-#include "selection/ui/list_sort_state.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -26,39 +25,16 @@ namespace tessaro::ui {
 
 class CheckOption;
 class ChoiceOption;
-class FileListModel;
-class FileListPanel;
-class ItemViewStack;
+class ReviewList;
 class KeyTextField;
 class WipePassesOption;
 struct EncryptionWizardContext;
 
 // Step 1, "Encryption Wizard (Step 1 of 4) - File Selection" (dialog 206).
-class EncryptionFilesStep : public WizardStep {
+class EncryptionFilesStep : public FilesStep {
   Q_OBJECT
  public:
   EncryptionFilesStep(QWidget* owner, EncryptionWizardContext& context);
-
-  FileListPanel* panel() const { return panel_; }
-  // Escape and "&Cancel": while busy they stop the running loop, else they close the wizard.
-  void Cancel() override;
-
- protected:
-  void FillContextMenu(QMenu* menu) override;
-  int OpenNext() override;
-  void Returned() override;
-
- private:
-  void Refresh();
-  void AddItems();
-
-  EncryptionWizardContext& context_;
-  FileListPanel* panel_;
-  QLineEdit* listFile_;
-  QPushButton* open_;
-  QPushButton* add_;
-  QPushButton* save_;
-  bool stepsOpen_ = false;
 };
 
 // Step 2, "Encryption Wizard (Step 2 of 4) - Select Output Mode" (dialog 207).
@@ -67,7 +43,7 @@ class EncryptionOutputStep : public WizardStep {
  public:
   EncryptionOutputStep(QWidget* owner, EncryptionWizardContext& context);
 
-  bool filling() const { return filling_; }
+  bool filling() const;
   // The list view's right-click menu: "View" and "Sort".
   void FillListMenu(QMenu* menu);
 
@@ -83,7 +59,6 @@ class EncryptionOutputStep : public WizardStep {
   // Shows the selection a row at a time with the progress bar, keeping the dialog live; Back (which
   // sets AbortRequested) stops it.
   void FillList();
-  void ApplySort();
   void SetMode(uint32_t mode);
   void Browse();
   // Makes "Archive Name" absolute with its extension and its folder present; false to stay.
@@ -91,19 +66,13 @@ class EncryptionOutputStep : public WizardStep {
 
   EncryptionWizardContext& context_;
   EncryptionSettings& settings_;
-  FileListModel* model_;
-  ItemViewStack* view_;
-  QLabel* files_;
-  QLabel* bytes_;
+  ReviewList* review_;
   QRadioButton* single_;
   QRadioButton* multiple_;
   QCheckBox* sfx_;
   QLineEdit* archive_;
   QLineEdit* extension_;
   QPushButton* browse_;
-  QProgressBar* progress_;
-  ListSortState sort_;
-  bool filling_ = false;
 };
 
 // Step 3, "Encryption Wizard (Step 3 of 4) - Enter Encryption Key" (dialog 208).
