@@ -1,4 +1,4 @@
-// Every control of the encryption wizard's steps and of the jobs' confirmation dialogs has a name of
+// Every control of the encryption and wipe wizards' steps and of the jobs' confirmation dialogs has a name of
 // its own for assistive technology, so a label's Alt letter reaches its field and a screen reader says
 // what each control is.
 
@@ -22,6 +22,9 @@
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/job_page.h"
 #include "operations/ui/output_exists_dialog.h"
+#include "operations/ui/wipe_job_page.h"
+#include "operations/ui/wipe_wizard.h"
+#include "operations/ui/wipe_wizard_steps.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
 #include "tests/support/control_names.h"
@@ -90,6 +93,24 @@ const WindowCase kWindows[] = {
     {"step 1", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionFilesStep>(nullptr, c); }},
     {"step 2", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionOutputStep>(nullptr, c); }},
     {"step 3", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionKeyStep>(nullptr, c); }},
+    {"wipe step 1",
+     [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
+       static WipeWizardContext wipe;
+       wipe.files = c.files;
+       wipe.settings = c.settings;
+       return std::make_unique<WipeFilesStep>(nullptr, wipe);
+     }},
+    {"wipe step 2",
+     [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
+       static WipeWizardContext wipe;
+       wipe.files = c.files;
+       wipe.settings = c.settings;
+       return std::make_unique<WipeReviewStep>(nullptr, wipe);
+     }},
+    {"wipe job page",
+     [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
+       return std::make_unique<JobPage>(nullptr, WipeJobPageSpec(*c.files, c.settings->wipe, nullptr, "KSV98.LOG"));
+     }},
     {"output exists",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
        static OutputExistsQuestion question;
