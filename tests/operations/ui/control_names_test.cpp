@@ -89,24 +89,23 @@ std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> ConfirmCase() 
   };
 }
 
+// A wipe wizard step over the fixture's selection and settings.
+template <class Step>
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> WipeStepCase() {
+  return [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
+    static WipeWizardContext wipe;
+    wipe.files = c.files;
+    wipe.settings = c.settings;
+    return std::make_unique<Step>(nullptr, wipe);
+  };
+}
+
 const WindowCase kWindows[] = {
     {"step 1", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionFilesStep>(nullptr, c); }},
     {"step 2", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionOutputStep>(nullptr, c); }},
     {"step 3", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionKeyStep>(nullptr, c); }},
-    {"wipe step 1",
-     [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
-       static WipeWizardContext wipe;
-       wipe.files = c.files;
-       wipe.settings = c.settings;
-       return std::make_unique<WipeFilesStep>(nullptr, wipe);
-     }},
-    {"wipe step 2",
-     [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
-       static WipeWizardContext wipe;
-       wipe.files = c.files;
-       wipe.settings = c.settings;
-       return std::make_unique<WipeReviewStep>(nullptr, wipe);
-     }},
+    {"wipe step 1", WipeStepCase<WipeFilesStep>()},
+    {"wipe step 2", WipeStepCase<WipeReviewStep>()},
     {"wipe job page",
      [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
        return std::make_unique<JobPage>(nullptr, WipeJobPageSpec(*c.files, c.settings->wipe, nullptr, "KSV98.LOG"));
