@@ -21,6 +21,7 @@
 
 #include "keys/key_hooks.h"
 #include "keys/login_password.h"
+#include "operations/ui/files_step.h"
 #include "selection/file_list.h"
 #include "selection/ui/file_list_panel.h"
 #include "settings/registry_store.h"
@@ -248,13 +249,18 @@ TEST_F(CommandLineStartTest, WipeNamesOpenTheWipeWizardWithThem) {
   std::ofstream("sub dir/b.txt") << "bb";
   std::ofstream("sub dir/deeper/c.txt") << "ccc";
   std::vector<std::string> listed;
-  test::WhenModal("dlg215", [&](QWidget* step1) {
+  bool opened = false;
+  // The wizard opens once the login is over, at a time the test cannot know.
+  std::unique_ptr<QObject> wizard = test::WhileModal([&](QWidget* modal) {
+    if (opened || modal->objectName() != "dlg215") return;
+    opened = true;
     test::WaitUntil([] { return SelectedFileCount.load() == 3u; }, 5000);
-    for (const FileListNode* node = step1->findChild<FileListPanel*>()->list().first(); node; node = node->pNext)
+    for (const FileListNode* node = static_cast<FilesStep*>(modal)->panel()->list().first(); node; node = node->pNext)
       listed.push_back(node->szPath);
-    test::Click(step1, "ctl2998");
+    test::Click(modal, "ctl2998");
   });
   ASSERT_TRUE(StartWith("-w a.txt \"sub dir\""));
+  EXPECT_TRUE(opened);
   const std::string start = fs::current_path().string();
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed,

@@ -84,15 +84,32 @@ class WipeWizardTest : public ::testing::Test {
   }
 
   // From the main window's "&Wipe Wizard" button: `inputs` dropped on step 1, `review` acts on step 2
-  // once its list is complete, then "Fi&nal >>"; `onPage` gets the job page and ends by closing it.
+  // once its list is complete, then "Fi&nal >>". While the job runs `question` answers each "Confirm
+  // item wipe"; `onPage` gets the job page once it has ended and closes it.
   void RunFromMainWindow(const std::vector<std::string>& inputs, const std::function<void(QWidget*)>& review,
-                         const std::function<void(QWidget*)>& onPage) {
+                         const std::function<void(QWidget*)>& question, const std::function<void(QWidget*)>& onPage) {
     CommandHandlers handlers;
     handlers[kCmdWipeWizard] = [this](QWidget* owner) { LaunchWipeWizard(owner, lists_); };
     MainWindow window(handlers);
     window.BuildPages(-1);
     window.show();
     test::Settle();
+    bool pageClosed = false;
+    auto job = [&](QWidget* modal) {
+      if (modal->objectName() == QStringLiteral("dlg283")) {
+        if (question) {
+          question(modal);
+        } else {
+          ADD_FAILURE() << "an unexpected Confirm item wipe";
+          Click(modal, QStringLiteral("btnNo"));
+        }
+      } else if (modal->objectName() == QStringLiteral("dlg217") && !pageClosed &&
+                 Find<QPushButton>(modal, ControlName(kCancelButton))->text() == QStringLiteral("OK")) {
+        pageClosed = true;
+        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Wipe Wizard (Step 3 of 3)"));
+        onPage(modal);
+      }
+    };
     WhenModal(QStringLiteral("dlg215"), [&](QWidget* step1) {
       EXPECT_EQ(step1->windowTitle(), QStringLiteral("Wipe Wizard (Step 1 of 3) - File Selection"));
       QList<QUrl> urls;
@@ -102,13 +119,14 @@ class WipeWizardTest : public ::testing::Test {
         auto* files = Find<QLabel>(step2, ControlName(2188));
         EXPECT_TRUE(test::WaitUntil([files] { return files->text().startsWith(QStringLiteral("Completed")); }, 5000));
         review(step2);
-        WhenModal(QStringLiteral("dlg217"), onPage);
+        std::unique_ptr<QObject> driver = test::WhileModal(job);
         Click(step2, ControlName(kNextButton));
       });
       Click(step1, ControlName(kNextButton));
     });
     Click(&window, ControlName(kCmdWipeWizard));
     test::Settle();
+    EXPECT_TRUE(pageClosed);
   }
 
   test::ModalAnswerQueue answers_;  // a message box no test expects fails the test
@@ -126,22 +144,17 @@ TEST_F(WipeWizardTest, ConfirmEachItemLeavesExactlyTheFileAnsweredNo) {
   const std::string kept = test::ReadFile(c);
   std::vector<std::string> asked;
   std::vector<std::string> lines;
-  std::function<void(QWidget*)> answer = [&](QWidget* question) {
-    const std::string path = QuestionPath(question);
-    asked.push_back(path);
-    if (asked.size() < 4) WhenModal(QStringLiteral("dlg283"), answer);
-    Click(question, path == c ? QStringLiteral("btnNo") : QStringLiteral("btnYes"));
-  };
-  // The first question can come before the page is seen as the active window: its answer waits from
-  // step 2 on.
-  auto review = [&](QWidget*) { WhenModal(QStringLiteral("dlg283"), answer); };
-  RunFromMainWindow({dir_.File("src")}, review, [&](QWidget* page) {
-    EXPECT_EQ(page->windowTitle(), QStringLiteral("Wipe Wizard (Step 3 of 3)"));
-    auto* button = Find<QPushButton>(page, ControlName(kCancelButton));
-    EXPECT_TRUE(test::WaitUntil([button] { return button->text() == QStringLiteral("OK"); }));
-    lines = ListLines(page);
-    button->click();
-  });
+  RunFromMainWindow(
+      {dir_.File("src")}, [](QWidget*) {},
+      [&](QWidget* question) {
+        const std::string path = QuestionPath(question);
+        asked.push_back(path);
+        Click(question, path == c ? QStringLiteral("btnNo") : QStringLiteral("btnYes"));
+      },
+      [&](QWidget* page) {
+        lines = ListLines(page);
+        Click(page, ControlName(kCancelButton));
+      });
   EXPECT_EQ(asked, (std::vector<std::string>{a, b, c, d}));
   EXPECT_FALSE(fs::exists(a));
   EXPECT_FALSE(fs::exists(b));
@@ -172,12 +185,11 @@ TEST_F(WipeWizardTest, ReviewChoicesReachTheJobAndAReadOnlyFileIsSkipped) {
         Click(step2, ControlName(2582));  // "Do not wipe out &Read-Only Files" on
         QTest::keyClick(Find<QSpinBox>(step2, ControlName(2519)), Qt::Key_Up);
       },
+      nullptr,
       [&](QWidget* page) {
-        auto* button = Find<QPushButton>(page, ControlName(kCancelButton));
-        EXPECT_TRUE(test::WaitUntil([button] { return button->text() == QStringLiteral("OK"); }));
         lines = ListLines(page);
         zeros = Find<QLabel>(page, ControlName(2203))->text().toStdString();
-        button->click();
+        Click(page, ControlName(kCancelButton));
       });
   const WipeSettings& wipe = RunningSettings().wipe;
   EXPECT_EQ(wipe.confirmWipe, 0u);
@@ -365,7 +377,9 @@ TEST_P(WipeReviewFillTest, StoppingTheFilling) {
   }
   EXPECT_EQ(Find<QLabel>(&step, ControlName(2188))->text().toStdString(),
             "Completed, " + std::to_string(shownRows) + " file(s) ");
-  if (fc.result == kCloseChain) EXPECT_TRUE(finalEnabled);
+  if (fc.result == kCloseChain) {
+    EXPECT_TRUE(finalEnabled);
+  }
   EXPECT_FALSE(AbortRequested) << "cleared when the filling ends";
   SelectedFileCount = 0;
   SelectedByteCount = 0;
