@@ -88,11 +88,15 @@ std::string DesktopEntryText() {
          ";\n"
          "Terminal=false\n"
          "NoDisplay=true\n"
-         "Actions=encrypt;\n"
+         "Actions=encrypt;wipe;\n"
          "\n"
          "[Desktop Action encrypt]\n"
          "Name=Encrypt with Tessaro\n"
-         "Exec=tessaro -e %F\n";
+         "Exec=tessaro -e %F\n"
+         "\n"
+         "[Desktop Action wipe]\n"
+         "Name=Wipe with Tessaro\n"
+         "Exec=tessaro -w %F\n";
 }
 
 std::string EncryptEntryText() {

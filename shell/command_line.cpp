@@ -40,6 +40,8 @@ CommandLine ParseCommandLine(std::string_view line) {
     if (!argument.empty()) result.decryptionNames = std::string(argument);
   } else if (letter == 'e') {
     if (!argument.empty()) result.encryptionNames = std::string(argument);
+  } else if (letter == 'w') {
+    if (!argument.empty()) result.wipeNames = std::string(argument);
   } else if (letter == 'p') {
     if (argument.empty()) return result;
     size_t i = 0;
@@ -80,9 +82,10 @@ std::vector<std::string> SplitCommandLineNames(std::string_view text) {
 }
 
 const char* const kCommandLineHelp =
-    "Usage: tessaro [-d ARCHIVE... | -e FILE... | -p SPEED]\n"
+    "Usage: tessaro [-d ARCHIVE... | -e FILE... | -w FILE... | -p SPEED]\n"
     "  -d ARCHIVE...  open the Decryption wizard with these archives\n"
     "  -e FILE...     open the Encryption wizard with these files and folders in its list\n"
+    "  -w FILE...     open the Wipe wizard with these files and folders in its list\n"
     "  -p SPEED       speed of the page animations, 0 to 10\n"
     "  -h, --help     show this help and exit\n";
 

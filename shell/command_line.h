@@ -16,6 +16,7 @@ struct CommandLine {
   int speed = -1;                              // -p, or -1 when absent
   std::optional<std::string> decryptionNames;  // the text after "-d", when that option is given
   std::optional<std::string> encryptionNames;  // the text after "-e": files for the Encryption wizard
+  std::optional<std::string> wipeNames;        // the text after "-w": files for the Wipe wizard
   bool help = false;                           // "--help" or "-h"
 };
 
@@ -29,7 +30,7 @@ CommandLine ParseCommandLine(std::string_view line);
 // What "--help" prints.
 extern const char* const kCommandLineHelp;
 
-// The names of an "-e" argument as absolute paths (relative ones taken from `currentFolder`).
+// The names of an "-e" or "-w" argument as absolute paths (relative ones taken from `currentFolder`).
 std::vector<std::string> CommandLinePaths(std::string_view names, const std::string& currentFolder);
 
 // The names of a "-d" argument: blanks and tabs separate names outside double quotes; a double quote

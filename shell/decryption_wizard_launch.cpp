@@ -8,7 +8,7 @@ namespace tessaro::ui {
 
 void LaunchDecryptionWizard(QWidget* owner, WizardLists& lists) {
   DecryptionWizardContext context;
-  FillWizardContext(context, kDecryptionWizard, owner, lists);
+  FillKeyWizardContext(context, kDecryptionWizard, owner, lists);
   RunDecryptionWizard(owner, context);
 }
 

@@ -8,7 +8,7 @@ namespace tessaro::ui {
 
 void LaunchEncryptionWizard(QWidget* owner, WizardLists& lists) {
   EncryptionWizardContext context;
-  FillWizardContext(context, kEncryptionWizard, owner, lists);
+  FillKeyWizardContext(context, kEncryptionWizard, owner, lists);
   context.startFolder = lists.startFolder;
   context.writtenFiles = &lists.writtenFiles;
   context.inputs = std::move(lists.inputs);

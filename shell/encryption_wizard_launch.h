@@ -15,7 +15,8 @@ struct WizardLists {
   FileList selection;     // WizardFileList
   FileList writtenFiles;  // MailFileList: every file the encryption jobs wrote, offered as mail attachments
   std::string startFolder;
-  std::vector<std::string> inputs;  // "-e" names: the next wizard starts with them, once
+  std::vector<std::string> inputs;      // "-e" names: the next wizard starts with them, once
+  std::vector<std::string> wipeInputs;  // "-w" names: the next Wipe wizard starts with them, once
 };
 
 void LaunchEncryptionWizard(QWidget* owner, WizardLists& lists);

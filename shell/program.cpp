@@ -19,6 +19,7 @@
 #include "shell/command_line.h"
 #include "shell/decryption_wizard_launch.h"
 #include "shell/login_prompts.h"
+#include "shell/wipe_wizard_launch.h"
 #include "widgets/about_box.h"
 #include "widgets/help_window.h"
 #include "widgets/icons.h"
@@ -29,6 +30,7 @@ Program::Program() {
   handlers_[kCmdHelpContents] = [](QWidget* owner) { ShowHelpContents(owner); };
   handlers_[kCmdEncryptionWizard] = [this](QWidget* owner) { LaunchEncryptionWizard(owner, wizardLists_); };
   handlers_[kCmdDecryptionWizard] = [this](QWidget* owner) { LaunchDecryptionWizard(owner, wizardLists_); };
+  handlers_[kCmdWipeWizard] = [this](QWidget* owner) { LaunchWipeWizard(owner, wizardLists_); };
 }
 
 Program::~Program() {
@@ -57,6 +59,7 @@ bool Program::Start(const std::string& line) {
   wizardLists_.startFolder = context->startFolder;
   if (commandLine.encryptionNames)
     wizardLists_.inputs = CommandLinePaths(*commandLine.encryptionNames, context->startFolder);
+  if (commandLine.wipeNames) wizardLists_.wipeInputs = CommandLinePaths(*commandLine.wipeNames, context->startFolder);
   if (commandLine.decryptionNames) {
     listFile_ = MakeCommandLineListFile(*commandLine.decryptionNames, context->startFolder);
   }
@@ -96,6 +99,8 @@ bool Program::Start(const std::string& line) {
   }
   // Files named with "-e" open the Encryption wizard with them.
   if (!wizardLists_.inputs.empty()) window_->RunCommand(kCmdEncryptionWizard);
+  // Files named with "-w" open the Wipe wizard with them.
+  if (!wizardLists_.wipeInputs.empty()) window_->RunCommand(kCmdWipeWizard);
   started_ = true;
   return true;
 }

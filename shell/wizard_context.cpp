@@ -14,4 +14,16 @@ HexKeyEntry ProgramHexKeyEntry(Settings& settings) {
   };
 }
 
+void FillWizardContext(WizardContext& context, int wizard, QWidget* owner, WizardLists& lists) {
+  Settings& settings = RunningSettings();
+  context.files = &lists.selection;
+  context.settings = &settings;
+  context.log = ProgramLog();
+  context.logPath = settings.general.logFile;
+  context.addItemsSettings = [&settings, owner, wizard] { return WizardAddItemsSettings(wizard, settings, owner); };
+  context.keepAddItemsSettings = [&settings, wizard](const AddItemsSettings& add) {
+    KeepWizardAddItemsSettings(wizard, settings, add);
+  };
+}
+
 }  // namespace tessaro::ui

@@ -40,8 +40,8 @@ QMenu* ChoiceOption::AddMenu(QMenu* menu, const QString& title, std::initializer
 }
 
 CheckOption::CheckOption(QWidget* parent, int id, const QString& text, uint32_t* field, uint32_t builtIn,
-                         bool immediate)
-    : BoundOption(parent), field_(field), builtIn_(builtIn) {
+                         bool immediate, uint32_t mask)
+    : BoundOption(parent), field_(field), builtIn_(builtIn), mask_(mask) {
   box_ = Numbered(new QCheckBox(text, parent), id);
   // Clicks, Alt letters and menu entries all toggle; a Load does not count as the user's change.
   connect(box_, &QCheckBox::toggled, this, [this, immediate] {
@@ -53,10 +53,16 @@ CheckOption::CheckOption(QWidget* parent, int id, const QString& text, uint32_t*
 
 void CheckOption::Load() {
   const QSignalBlocker quiet(box_);
-  box_->setChecked(*field_ != 0);
+  box_->setChecked(IsOn(*field_));
 }
-void CheckOption::Store() { *field_ = box_->isChecked() ? 1 : 0; }
-void CheckOption::ShowDefault() { box_->setChecked(builtIn_ != 0); }
+void CheckOption::Store() {
+  if (mask_ == 0) {
+    *field_ = box_->isChecked() ? 1 : 0;
+  } else {
+    *field_ = box_->isChecked() ? (*field_ | mask_) : (*field_ & ~mask_);
+  }
+}
+void CheckOption::ShowDefault() { box_->setChecked(IsOn(builtIn_)); }
 
 QAction* CheckOption::AddEntry(QMenu* menu, const QString& text, int command) {
   QAction* entry = AddCheckEntry(menu, text, box_);
@@ -64,13 +70,13 @@ QAction* CheckOption::AddEntry(QMenu* menu, const QString& text, int command) {
   return entry;
 }
 
-WipePassesOption::WipePassesOption(QWidget* parent, int passesId, int zerosId, Fields fields, bool immediate)
+WipePassesOption::WipePassesOption(QWidget* parent, int passesId, int zerosId, Fields fields, bool immediate,
+                                   const WipePassesTexts& texts)
     : BoundOption(parent), fields_(fields) {
   passes_ = Numbered(new QSpinBox(parent), passesId);
   passes_->setRange(kMinPasses, kMaxPasses);
-  label_ = NewLabelFor(QStringLiteral("Wipe Passes"), passes_);
-  zeros_ = new CheckOption(parent, zerosId, QStringLiteral("Last Wipe Pass &Zeros "), fields.zeros,
-                           fields.builtInZeros, immediate);
+  label_ = NewLabelFor(texts.passes, passes_);
+  zeros_ = new CheckOption(parent, zerosId, texts.zeros, fields.zeros, fields.builtInZeros, immediate);
   connect(zeros_, &BoundOption::changed, this, &BoundOption::changed);
   connect(passes_, &QSpinBox::valueChanged, this, &BoundOption::changed);
   Load();

@@ -65,11 +65,12 @@ class ChoiceOption : public BoundOption {
   uint32_t builtIn_;
 };
 
-// A check box over a 0/1 field.
+// A check box over a 0/1 field, or over the bits `mask` of a field of flags (the other bits are kept).
 class CheckOption : public BoundOption {
   Q_OBJECT
  public:
-  CheckOption(QWidget* parent, int id, const QString& text, uint32_t* field, uint32_t builtIn, bool immediate);
+  CheckOption(QWidget* parent, int id, const QString& text, uint32_t* field, uint32_t builtIn, bool immediate,
+              uint32_t mask = 0);
   QCheckBox* box() const { return box_; }
   void Load() override;
   void Store() override;
@@ -78,9 +79,18 @@ class CheckOption : public BoundOption {
   QAction* AddEntry(QMenu* menu, const QString& text, int command = 0);
 
  private:
+  bool IsOn(uint32_t value) const { return mask_ ? (value & mask_) != 0 : value != 0; }
+
   QCheckBox* box_;
   uint32_t* field_;
   uint32_t builtIn_;
+  uint32_t mask_;
+};
+
+// The label of the passes and the text of the zeros box, where a dialog words them its own way.
+struct WipePassesTexts {
+  QString passes = QStringLiteral("Wipe Passes");
+  QString zeros = QStringLiteral("Last Wipe Pass &Zeros ");
 };
 
 // "Wipe Passes" with its up-down (1 to 10) and "Last Wipe Pass &Zeros ": the row the wizards and the
@@ -94,7 +104,8 @@ class WipePassesOption : public BoundOption {
     uint32_t builtInPasses;
     uint32_t builtInZeros;
   };
-  WipePassesOption(QWidget* parent, int passesId, int zerosId, Fields fields, bool immediate);
+  WipePassesOption(QWidget* parent, int passesId, int zerosId, Fields fields, bool immediate,
+                   const WipePassesTexts& texts = {});
   QSpinBox* passes() const { return passes_; }
   QCheckBox* zeros() const { return zeros_->box(); }
   QLabel* label() const { return label_; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/output_group.h"
+#include "operations/ui/wizard_context.h"
 #include "operations/ui/wizard_key.h"
 
 class QWidget;
@@ -37,16 +38,9 @@ struct DecryptionJobList {
   uint32_t type = 0, mode = 0, order = 0, compression = 0;
 };
 
-// What the wizard works with, filled in by the program.
-struct DecryptionWizardContext {
-  FileList* files = nullptr;     // WizardFileList: kept until the next wizard opens
-  Settings* settings = nullptr;  // the running settings ("Decryption", default keys)
-  LogWorkFile* log = nullptr;    // the program log (may be null)
-  std::string logPath;
+// What the wizard works with beyond the common part, filled in by the program.
+struct DecryptionWizardContext : WizardContext {
   std::function<bool()> loggedIn;
-  // Add Items' settings for this wizard, and what to keep of them when it closes.
-  std::function<AddItemsSettings()> addItemsSettings;
-  std::function<void(const AddItemsSettings&)> keepAddItemsSettings;
   HexKeyEntry hexEntry;  // the hexadecimal key entry (Hex Code)
   // "Login": the login dialog and the settings read again; true when logged in now.
   std::function<bool(QWidget* parent)> login;

@@ -9,11 +9,8 @@ namespace tessaro::ui {
 namespace {
 
 FileSelectionSetup EncryptionSelection(EncryptionWizardContext& context) {
-  FileSelectionSetup setup =
-      SelectionSetupOf({206, 20, QStringLiteral("Encryption Wizard (Step 1 of 4) - File Selection"), true, false},
+  return SelectionSetupOf({206, 20, QStringLiteral("Encryption Wizard (Step 1 of 4) - File Selection"), true, false},
                        kEncryptionWizard, context, context.settings->encryption);
-  setup.inputs = context.inputs;
-  return setup;
 }
 
 }  // namespace

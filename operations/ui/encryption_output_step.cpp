@@ -1,18 +1,14 @@
 // Step 2 of the encryption wizard: one archive or one output per file, and their names.
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -20,15 +16,13 @@
 #include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/encryption_wizard.h"
 #include "operations/ui/encryption_wizard_steps.h"
+#include "operations/ui/review_list.h"
 #include "platform/errors.h"
 #include "platform/file_utils.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "resources/messages.h"
 #include "selection/file_list.h"
-#include "selection/ui/file_count_status.h"
-#include "selection/ui/file_list_model.h"
-#include "selection/ui/item_view_stack.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"
 #include "widgets/gui_owner.h"
@@ -37,14 +31,12 @@
 namespace tessaro::ui {
 namespace {
 
-constexpr int kListView = 2061;
 constexpr int kSingleButton = 2514;
 constexpr int kArchiveField = 2515;
 constexpr int kMultipleButton = 2516;
 constexpr int kExtensionField = 2517;
 constexpr int kSfxBox = 2174;
-constexpr int kFillDelay = 50;    // ms after the step shows
-constexpr uint64_t kFillEvery = 50;  // rows between two status updates
+constexpr int kFillDelay = 50;  // ms after the step shows
 
 // The archive name completed as the wizard does: "." and the extension when the name has no dot.
 std::string WithExtension(std::string path, const EncryptionSettings& settings) {
@@ -83,32 +75,9 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   grid->addWidget(extension_, 3, 0);
   grid->addWidget(sfx_, 4, 0, 1, 2);
   // The selection, shown as in step 1 but not edited here.
-  model_ = new FileListModel(this);
-  view_ = Numbered(new ItemViewStack(model_, this), kListView);
-  view_->NameViews(QStringLiteral("Selected files"));
-  view_->UseFileColumnWidths();
-  view_->details()->setTextElideMode(Qt::ElideMiddle);  // the file name stays readable
-  view_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu;
-    FillListMenu(&menu);
-    menu.exec(view_->mapToGlobal(at));
-  });
-  connect(view_->details()->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-    sort_.HeaderClicked(column);
-    ApplySort();
-  });
-  const FileCountStatus counts = MakeFileCountStatus(this);
-  files_ = counts.files;
-  bytes_ = counts.bytes;
-  progress_ = counts.progress;
-  auto* status = new QHBoxLayout;
-  status->addWidget(files_);
-  status->addWidget(bytes_);
-  status->addWidget(progress_, 1);
+  review_ = new ReviewList(this);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(view_, 1);
-  layout->addLayout(status);
+  layout->addWidget(review_, 1);
   layout->addLayout(grid);
   layout->addLayout(StandardButtons());
   QTimer::singleShot(kFillDelay, this, &EncryptionOutputStep::FillList);
@@ -121,39 +90,16 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
 }
 
 void EncryptionOutputStep::FillList() {
-  // Prepending from the last node keeps the list's order.
-  std::vector<FileListNode*> nodes;
-  for (FileListNode* node = context_.files->first(); node; node = node->pNext) nodes.push_back(node);
-  const uint64_t total = nodes.size();
-  filling_ = true;
   nextButton()->setEnabled(false);
-  progress_->setRange(0, static_cast<int>(std::min<uint64_t>(total ? total - 1 : 0, INT32_MAX)));
-  uint64_t added = 0, bytes = 0;
-  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
-    model_->PrependNode(*node);
-    bytes += (*node)->dwSize;
-    progress_->setValue(static_cast<int>(std::min<uint64_t>(added, INT32_MAX)));
-    if (++added % kFillEvery != 0) continue;
-    files_->setText(ToQString(FormatText("Adding, %lu of %lu files ", {Arg(added), Arg(total)})));
-    bytes_->setText(BytesStatusText(bytes));
-    QCoreApplication::processEvents();
-    if (AbortRequested) break;
-  }
-  model_->Flush();
-  progress_->reset();
-  filling_ = false;
+  // Back sets AbortRequested: the filling ends at once.
+  review_->Fill(*context_.files, [] { return true; });
   nextButton()->setEnabled(true);
-  files_->setText(ToQString(FormatText("Completed, %lu file(s) ", {Arg(added)})));
-  bytes_->setText(BytesStatusText(SelectedByteCount));
   nextButton()->setFocus();
 }
 
-void EncryptionOutputStep::FillListMenu(QMenu* menu) {
-  view_->FillViewMenu(menu->addMenu(QStringLiteral("View")));
-  sort_.FillSortMenu(menu->addMenu(QStringLiteral("Sort")), [this] { ApplySort(); });
-}
+bool EncryptionOutputStep::filling() const { return review_->filling(); }
 
-void EncryptionOutputStep::ApplySort() { sort_.Apply(model_, view_->details()->header()); }
+void EncryptionOutputStep::FillListMenu(QMenu* menu) { review_->FillListMenu(menu); }
 
 void EncryptionOutputStep::SetMode(uint32_t mode) {
   settings_.outputMode = mode;

@@ -9,13 +9,11 @@
 #include "operations/ui/file_selection_step.h"
 #include "operations/ui/wizard_step.h"
 #include "platform/secure_wipe.h"
-#include "selection/ui/list_sort_state.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -27,9 +25,7 @@ namespace tessaro::ui {
 
 class CheckOption;
 class ChoiceOption;
-class FileListModel;
-class FileListPanel;
-class ItemViewStack;
+class ReviewList;
 class KeyTextField;
 class WipePassesOption;
 struct EncryptionWizardContext;
@@ -53,7 +49,7 @@ class EncryptionOutputStep : public WizardStep {
  public:
   EncryptionOutputStep(QWidget* owner, EncryptionWizardContext& context);
 
-  bool filling() const { return filling_; }
+  bool filling() const;
   // The list view's right-click menu: "View" and "Sort".
   void FillListMenu(QMenu* menu);
 
@@ -69,7 +65,6 @@ class EncryptionOutputStep : public WizardStep {
   // Shows the selection a row at a time with the progress bar, keeping the dialog live; Back (which
   // sets AbortRequested) stops it.
   void FillList();
-  void ApplySort();
   void SetMode(uint32_t mode);
   void Browse();
   // Makes "Archive Name" absolute with its extension and its folder present; false to stay.
@@ -77,19 +72,13 @@ class EncryptionOutputStep : public WizardStep {
 
   EncryptionWizardContext& context_;
   EncryptionSettings& settings_;
-  FileListModel* model_;
-  ItemViewStack* view_;
-  QLabel* files_;
-  QLabel* bytes_;
+  ReviewList* review_;
   QRadioButton* single_;
   QRadioButton* multiple_;
   QCheckBox* sfx_;
   QLineEdit* archive_;
   QLineEdit* extension_;
   QPushButton* browse_;
-  QProgressBar* progress_;
-  ListSortState sort_;
-  bool filling_ = false;
 };
 
 // Step 3, "Encryption Wizard (Step 3 of 4) - Enter Encryption Key" (dialog 208).

@@ -35,11 +35,11 @@ FileSelectionStep::FileSelectionStep(QWidget* owner, FileSelectionSetup setup)
   save_ = NewButton(QStringLiteral("&Save As"), this, kSaveButton);
 
   connect(open_, &QPushButton::clicked, this, [this] {
-    if (panel_->OpenListFile()) listFile_->setText(panel_->currentListFile());
+    if (panel_->OpenListFile()) KeepListFile(panel_->currentListFile());
     open_->setFocus();
   });
   connect(save_, &QPushButton::clicked, this, [this] {
-    if (panel_->SaveListFileAs()) listFile_->setText(panel_->currentListFile());
+    if (panel_->SaveListFileAs()) KeepListFile(panel_->currentListFile());
     save_->setFocus();
   });
   connect(add_, &QPushButton::clicked, this, &FileSelectionStep::AddItems);
@@ -78,6 +78,11 @@ void FileSelectionStep::BuildLayout(std::initializer_list<QAbstractButton*> extr
   for (QAbstractButton* button : extra) buttons->insertWidget(at++, button);
   layout->addLayout(buttons);
   Refresh();
+}
+
+void FileSelectionStep::KeepListFile(const QString& path) {
+  listFile_->setText(path);
+  if (setup_.listFileSetting) *setup_.listFileSetting = path.toStdString();
 }
 
 bool FileSelectionStep::busy() const { return panel_->busy() || stepsOpen_; }

@@ -22,6 +22,7 @@ struct FileSelectionSetup {
   FileList* files = nullptr;  // WizardFileList
   FileListSetup list;
   std::string loadListFile;         // read once the step shows; empty: none ("Load List" off)
+  std::string* listFileSetting = nullptr;  // the wizard's "ListFile": the list file opened or saved last
   std::vector<std::string> inputs;  // absolute paths added, as if dropped, once the step shows
   // Add Items' settings for this wizard, and what to keep of them when it closes.
   std::function<AddItemsSettings()> addItemsSettings;
@@ -31,13 +32,15 @@ struct FileSelectionSetup {
 // The setup of `wizard` from its context (files and Add Items' hooks) and its section of the settings
 // ("Sort ListView", "Load List", "ListFile").
 template <class Context, class Section>
-FileSelectionSetup SelectionSetupOf(const StepSetup& step, int wizard, const Context& context, const Section& section) {
+FileSelectionSetup SelectionSetupOf(const StepSetup& step, int wizard, const Context& context, Section& section) {
   FileSelectionSetup setup;
   setup.step = step;
   setup.files = context.files;
   setup.list.wizard = wizard;
   setup.list.sorted = section.sortListView != 0;
   if (section.loadList) setup.loadListFile = section.listFile;
+  setup.listFileSetting = &section.listFile;
+  setup.inputs = context.inputs;
   setup.addItemsSettings = context.addItemsSettings;
   setup.keepAddItemsSettings = context.keepAddItemsSettings;
   return setup;
@@ -71,6 +74,8 @@ class FileSelectionStep : public WizardStep {
 
  private:
   void AddItems();
+  // The list file opened or saved: shown, and kept as the wizard's "ListFile".
+  void KeepListFile(const QString& path);
 
   FileSelectionSetup setup_;
   FileListPanel* panel_;

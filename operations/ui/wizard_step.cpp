@@ -28,10 +28,23 @@ WizardStep::WizardStep(QWidget* owner, const StepSetup& setup)
 }
 
 QHBoxLayout* WizardStep::StandardButtons(std::initializer_list<QAbstractButton*> left) {
-  QHBoxLayout* row = ButtonRow(left, {next_, cancel_, HelpButton()});
+  QPushButton* help = HelpButton();
+  QHBoxLayout* row = ButtonRow(left, {next_, cancel_, help});
   if (back_) {
     SetStandardWidth(back_);
     row->insertWidget(row->indexOf(next_), back_);
+  }
+  // The base made its buttons before the step's controls: Tab reaches them last, in the row's order.
+  QWidget* last = nullptr;
+  for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+    if (w != back_ && w != next_ && w != cancel_ && w != help) last = w;
+  }
+  QWidget* previous = last;
+  for (QWidget* button : {static_cast<QWidget*>(back_), static_cast<QWidget*>(next_), static_cast<QWidget*>(cancel_),
+                          static_cast<QWidget*>(help)}) {
+    if (!button) continue;
+    if (previous) setTabOrder(previous, button);
+    previous = button;
   }
   return row;
 }

@@ -59,7 +59,8 @@ class WizardStep : public TessaroDialog {
   // Before Back's Store (a step stops its own loops here).
   virtual void LeavingBack() {}
 
-  // The standard row, with the step's own buttons at its left.
+  // The standard row, with the step's own buttons at its left; called once the step's controls exist,
+  // it puts the row last in the Tab order.
   QHBoxLayout* StandardButtons(std::initializer_list<QAbstractButton*> left = {});
   // The shared tail of the step's right-click menu: "&Cancel", "&Back" and "&Next" or "Fi&nal".
   void AddStepEntries(QMenu* menu);

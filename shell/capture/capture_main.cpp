@@ -41,6 +41,9 @@
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/job_page.h"
 #include "operations/ui/output_exists_dialog.h"
+#include "operations/ui/wipe_job_page.h"
+#include "operations/ui/wipe_wizard.h"
+#include "operations/ui/wipe_wizard_steps.h"
 #include "platform/job_state.h"
 #include "resources/messages.h"
 #include "selection/filter.h"
@@ -76,32 +79,6 @@ void RunEvents(int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// A wipe job page that has run a short sample job.
-std::unique_ptr<JobPage> SampleWipeJobPage(QWidget* owner) {
-  JobPageSpec spec;
-  spec.dialogId = 217;
-  spec.title = QStringLiteral("Wipe Wizard (Step 3 of 3)");
-  spec.helpTopic = 42;
-  spec.abortText = QStringLiteral("Abort");
-  spec.threadLevel = 1;
-  spec.totalBytes = 5342208;
-  spec.summary = {{"Wiping of 3 files, 5342208 bytes ..."},
-                  {"Wipe passes: 5, last zeros: Yes "},
-                  {"Logfile: /home/alice/.local/state/tessaro/KSV98.LOG, Loglevel: 1"},
-                  {" Logfile: /home/alice/.local/state/tessaro/KSV98.LOG ", 2201, false, false},
-                  {" Wipe Zeros: Yes ", 2203, false, true}};
-  spec.worker = [](const JobRun& run) {
-    for (const char* name : {"old-bank-statements.pdf", "tax-2019.ods", "letters.zip"}) {
-      run.owner->SetControlText(2186, std::string(" Input file: /home/alice/Documents/") + name + " ");
-      run.owner->SetControlText(2202, " Wipe Pass: Zeros");
-      run.owner->AppendProgressLine(std::string("Wiping ") + name);
-    }
-    ProcessedByteCount = 5342208;
-    return 1;
-  };
-  return std::make_unique<JobPage>(owner, std::move(spec));
 }
 
 std::string DateSize(const char* date, const char* size) { return FormatMessage(kMsgDateSize, {Arg(date), Arg(size)}); }
@@ -234,6 +211,43 @@ bool WriteSampleArchive(const std::string& path) {
   return file.Write(end, sizeof end);
 }
 
+// The wipe wizard's steps over the sample documents; its job page then wipes them for real.
+bool SaveWipeWizard(QWidget* owner, const QDir& folder, const QString& documents) {
+  bool ok = true;
+  FileList selection;
+  Settings wizardSettings;
+  wizardSettings.wipe.wipePasses = 3;
+  wizardSettings.wipe.confirmWipe = 0;
+  WipeWizardContext context;
+  context.files = &selection;
+  context.settings = &wizardSettings;
+  context.logPath = "/home/alice/.local/state/tessaro/KSV98.LOG";
+  ResetWizardState(kWipeWizard, selection);
+  {
+    WipeFilesStep step1(owner, context);
+    step1.panel()->AddUrls({QUrl::fromLocalFile(documents)});
+    step1.panel()->SortByColumn(kColumnName);
+    ok &= Save(&step1, folder, QStringLiteral("wipe_wizard_step1"));
+    step1.hide();
+  }
+  {
+    WipeReviewStep step2(owner, context);
+    step2.show();
+    RunEvents(200);
+    ok &= Save(&step2, folder, QStringLiteral("wipe_wizard_step2"));
+    step2.hide();
+  }
+  {
+    JobPage step3(owner, WipeJobPageSpec(selection, wizardSettings.wipe, nullptr, context.logPath));
+    step3.show();
+    auto* button = step3.findChild<QPushButton*>(ControlName(kCancelButton));
+    for (int i = 0; i < 100 && button && button->text() != QStringLiteral("OK"); ++i) RunEvents(50);
+    ok &= Save(&step3, folder, QStringLiteral("wipe_wizard_step3"));
+    step3.hide();
+  }
+  return ok;
+}
+
 // The file-selection dialogs over the sample folder: a wizard's list, Add Items with each filter page,
 // and the two folder browsers.
 bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
@@ -313,6 +327,7 @@ bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
     step3.hide();
   }
   ok &= SaveDecryptionWizard(owner, folder, samples.path());
+  ok &= SaveWipeWizard(owner, folder, documents);
   return ok;
 }
 
@@ -443,13 +458,6 @@ int main(int argc, char** argv) {
       ok = false;
     }
     QFile::remove(QString::fromStdString(archive));
-  }
-  {
-    std::unique_ptr<JobPage> page = SampleWipeJobPage(&window);
-    page->show();
-    RunEvents(400);
-    ok &= Save(page.get(), folder, QStringLiteral("job_page_wipe"));
-    page->hide();
   }
   for (const auto& [name, make] : dialogs) {
     std::unique_ptr<QWidget> dialog = make();

@@ -212,9 +212,10 @@ TEST_F(SettingsModelTest, FirstRunRegistersTheArchiveTypeForTheDesktop) {
   EXPECT_NE(xml.find("<glob pattern=\"*.ksv98\"/>"), std::string::npos);
   const std::string desktop = test::ReadFile(DesktopEntryPath());
   EXPECT_NE(desktop.find("\nExec=tessaro -d %f\n"), std::string::npos);
-  EXPECT_NE(desktop.find("\nActions=encrypt;\n"), std::string::npos);
+  EXPECT_NE(desktop.find("\nActions=encrypt;wipe;\n"), std::string::npos);
   EXPECT_NE(desktop.find("\n[Desktop Action encrypt]\nName=Encrypt with Tessaro\nExec=tessaro -e %F\n"),
             std::string::npos);
+  EXPECT_NE(desktop.find("\n[Desktop Action wipe]\nName=Wipe with Tessaro\nExec=tessaro -w %F\n"), std::string::npos);
   EXPECT_NE(desktop.find("\nMimeType=application/x-ksv98;\n"), std::string::npos);
   // A second entry offers the encryption for any file and folder, hidden from the menus.
   EXPECT_EQ(EncryptEntryPath(), home_.dataHome() + "/applications/tessaro-encrypt.desktop");

@@ -32,10 +32,16 @@ TEST_P(ParseCommandLineTest, OnlyTheFirstOptionCounts) {
   }
 }
 
-TEST(ParseCommandLineTest, EncryptionNamesAndHelp) {
+TEST(ParseCommandLineTest, EncryptionAndWipeNamesAndHelp) {
   EXPECT_EQ(ParseCommandLine("-e a \"b c\"").encryptionNames, " a \"b c\"");  // as "-d" keeps it
   EXPECT_FALSE(ParseCommandLine("-e").encryptionNames);
   EXPECT_FALSE(ParseCommandLine("-e a").decryptionNames);
+  EXPECT_FALSE(ParseCommandLine("-e a").wipeNames);
+  EXPECT_EQ(ParseCommandLine("-w a \"b c\"").wipeNames, " a \"b c\"");
+  EXPECT_FALSE(ParseCommandLine("-w").wipeNames);
+  EXPECT_FALSE(ParseCommandLine("-w a").encryptionNames);
+  EXPECT_FALSE(ParseCommandLine("-d -w a").wipeNames);  // only the first option counts
+  EXPECT_NE(std::string(kCommandLineHelp).find("-w FILE..."), std::string::npos);
   EXPECT_TRUE(ParseCommandLine("--help").help);
   EXPECT_TRUE(ParseCommandLine("-h").help);
   EXPECT_FALSE(ParseCommandLine("-d --help").help);

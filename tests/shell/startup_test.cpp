@@ -24,6 +24,9 @@
 #include "archive/archive_writer.h"
 #include "keys/key_hooks.h"
 #include "keys/login_password.h"
+#include "operations/ui/file_selection_step.h"
+#include "selection/file_list.h"
+#include "selection/ui/file_list_panel.h"
 #include "settings/registry_store.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
@@ -292,6 +295,34 @@ TEST_F(CommandLineStartTest, DecryptionNamesThatDoNotExistGiveAnEmptyList) {
   EXPECT_EQ(test::ReadFile(program_.commandLineListFile()), "");
   program_.window()->close();
   EXPECT_EQ(TemporaryFiles(), 0u);
+}
+
+// "-w" opens the Wipe wizard at start-up with the named files and folders, relative ones taken from the
+// start folder, in step 1's list.
+TEST_F(CommandLineStartTest, WipeNamesOpenTheWipeWizardWithThem) {
+  fs::create_directories("sub dir/deeper");
+  std::ofstream("a.txt") << "a";
+  std::ofstream("sub dir/b.txt") << "bb";
+  std::ofstream("sub dir/deeper/c.txt") << "ccc";
+  std::vector<std::string> listed;
+  bool opened = false;
+  // The wizard opens once the login is over, at a time the test cannot know.
+  std::unique_ptr<QObject> wizard = test::WhileModal([&](QWidget* modal) {
+    if (opened || modal->objectName() != "dlg215") return;
+    opened = true;
+    test::WaitUntil([] { return SelectedFileCount.load() == 3u; }, 5000);
+    for (const FileListNode* node = static_cast<FileSelectionStep*>(modal)->panel()->list().first(); node; node = node->pNext)
+      listed.push_back(node->szPath);
+    test::Click(modal, "ctl2998");
+  });
+  ASSERT_TRUE(StartWith("-w a.txt \"sub dir\""));
+  EXPECT_TRUE(opened);
+  const std::string start = fs::current_path().string();
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{start + "/a.txt", start + "/sub dir/b.txt", start + "/sub dir/deeper/c.txt"}));
+  EXPECT_TRUE(fs::exists("a.txt")) << "nothing is wiped before the user says so";
+  program_.window()->close();
 }
 
 TEST_F(CommandLineStartTest, SpeedOutsideTheRangeGivesFive) {

@@ -66,6 +66,18 @@ void WhenModal(const QString& objectName, std::function<void(QWidget*)> act) {
   new ModalAnswer(objectName, std::move(act));
 }
 
+std::unique_ptr<QObject> WhileModal(std::function<void(QWidget*)> act) {
+  auto owner = std::make_unique<QObject>();
+  auto* timer = new QTimer(owner.get());
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, owner.get(), [act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible()) act(modal);
+  });
+  timer->start();
+  return owner;
+}
+
 void Click(QWidget* window, const QString& name) {
   auto* button = window->findChild<QAbstractButton*>(name);
   ASSERT_NE(button, nullptr) << "no button " << name.toStdString();

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 
@@ -17,6 +18,11 @@ void EnsureApplication();
 // Once the active modal window is the one named `objectName`, runs `act` on it (queued from the event
 // loop, so that a dialog's exec() can be answered). Fails the test if none appears within 5 s.
 void WhenModal(const QString& objectName, std::function<void(QWidget*)> act);
+
+// Runs `act` on the active modal window, whenever one is shown, for as long as the returned object
+// lives: for windows that come at times a test cannot know (a running job's questions and its end under
+// a loaded machine), without WhenModal's time limit. `act` tells the windows apart by their names.
+std::unique_ptr<QObject> WhileModal(std::function<void(QWidget*)> act);
 
 // Clicks the button named `name` inside `window`; fails the test when there is none.
 void Click(QWidget* window, const QString& name);

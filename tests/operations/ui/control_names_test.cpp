@@ -25,6 +25,9 @@
 #include "operations/ui/item_wipe_dialog.h"
 #include "operations/ui/job_page.h"
 #include "operations/ui/output_exists_dialog.h"
+#include "operations/ui/wipe_job_page.h"
+#include "operations/ui/wipe_wizard.h"
+#include "operations/ui/wipe_wizard_steps.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
 #include "tests/support/control_names.h"
@@ -128,6 +131,17 @@ std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> ConfirmCase() 
   };
 }
 
+// A wipe wizard step over the fixture's selection and settings.
+template <class Step>
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> WipeStepCase() {
+  return [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
+    static WipeWizardContext wipe;
+    wipe.files = c.files;
+    wipe.settings = c.settings;
+    return std::make_unique<Step>(nullptr, wipe);
+  };
+}
+
 const WindowCase kWindows[] = {
     {"step 1", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionFilesStep>(nullptr, c); }},
     {"step 2", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionOutputStep>(nullptr, c); }},
@@ -142,6 +156,12 @@ const WindowCase kWindows[] = {
        input.jobList = &DecryptionContext().jobList;
        input.settings = &settings;
        return std::make_unique<JobPage>(nullptr, DecryptionJobPageSpec(input));
+     }},
+    {"wipe step 1", WipeStepCase<WipeFilesStep>()},
+    {"wipe step 2", WipeStepCase<WipeReviewStep>()},
+    {"wipe job page",
+     [](EncryptionWizardContext& c) -> std::unique_ptr<QWidget> {
+       return std::make_unique<JobPage>(nullptr, WipeJobPageSpec(*c.files, c.settings->wipe, nullptr, "KSV98.LOG"));
      }},
     {"output exists",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
