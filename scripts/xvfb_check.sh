@@ -259,4 +259,30 @@ exit_app '^Decryption Wizard'
 diff -r "$work/in" "$restored" >"$work/diff.log" 2>&1 ||
   { head -20 "$work/diff.log"; fail "the files the Decryption wizard restored differ from the inputs"; }
 
-echo "xvfb_check: passed (the archive of 3 files decrypts to the same bytes, through tessaro-cli and the Decryption wizard)"
+# 3. Wiping the sources: step 1 holds the names of -w, step 2 keeps its settings ("Confirm Wipe" on),
+# and the job page asks "Confirm item wipe" for each file, answered Yes.
+start_app -w "$work/in/notes.txt" "$work/in/folder"
+log_in
+window '^Wipe Wizard \(Step 1 of 3\)'
+press_until_shown '^Wipe Wizard \(Step 1 of 3\)' '^Wipe Wizard \(Step 2 of 3\)' alt+n
+press_until_shown '^Wipe Wizard \(Step 2 of 3\)' '^Wipe Wizard \(Step 3 of 3\)' alt+n
+sources_gone='[ -z "$(find "$work/in" -type f 2>/dev/null)" ]'
+answered=0
+last_question=
+for _ in $(seq $((limit * 5))); do
+  eval "$sources_gone" && break
+  # Each question is a window of its own; one that stays after Yes is not counted twice.
+  question=$(xdotool search --onlyvisible --name '^Confirm item wipe$' 2>/dev/null | head -1)
+  if [ -n "$question" ]; then
+    focus "$question"
+    keys alt+y
+    [ "$question" = "$last_question" ] || answered=$((answered + 1))
+    last_question=$question
+  fi
+  sleep 0.2
+done
+[ "$answered" -eq 3 ] || fail "expected a Confirm item wipe question for each of the 3 files, answered $answered"
+finish_job_page '^Wipe Wizard \(Step 3 of 3\)' "$sources_gone"
+exit_app '^Wipe Wizard'
+
+echo "xvfb_check: passed (the archive of 3 files decrypts to the same bytes through tessaro-cli and the Decryption wizard; the Wipe wizard wiped the sources)"
