@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool fonts-dejavu-core
-  openssl time gzip pigz 7zip bc
+  openssl time gzip pigz 7zip bc python3
 )
 
 missing=()

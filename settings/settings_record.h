@@ -18,6 +18,8 @@ struct GeneralSettings {
   std::string logFile;                  // "KSV98.LOG" in the start-up folder
   uint32_t maximalLogFileSize = 32767;  // KiB
   uint32_t limitLogFileSize = 0;
+  std::string sendmailProgram;  // a sendmail-compatible program; empty: found on PATH or in /usr/sbin
+  std::string updateServer = "https://www.halvorn.de";  // where the update information is fetched
 };
 
 struct EncryptionSettings {

@@ -32,6 +32,8 @@ const std::array kTable = {
     TESSARO_TEXT(G, "LogFile", general.logFile),
     TESSARO_NUMBER(G, "Maximal LogFile Size", general.maximalLogFileSize),
     TESSARO_NUMBER(G, "Limit LogFile Size", general.limitLogFileSize),
+    TESSARO_TEXT(G, "Sendmail Program", general.sendmailProgram),
+    TESSARO_TEXT(G, "Update Server", general.updateServer),
 
     TESSARO_TEXT(E, "Extension Name", encryption.extensionName),
     TESSARO_TEXT(E, "Archive Name", encryption.archiveName),

@@ -9,6 +9,8 @@
 #include "keys/key_hooks.h"
 #include "keys/stored_key_store.h"
 #include "log/program_log.h"
+#include "net/mail_system.h"
+#include "net/ui/send_mail_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/job_owner.h"
 #include "selection/ui/file_icons.h"
@@ -31,6 +33,11 @@ Program::Program() {
   handlers_[kCmdEncryptionWizard] = [this](QWidget* owner) { LaunchEncryptionWizard(owner, wizardLists_); };
   handlers_[kCmdDecryptionWizard] = [this](QWidget* owner) { LaunchDecryptionWizard(owner, wizardLists_); };
   handlers_[kCmdWipeWizard] = [this](QWidget* owner) { LaunchWipeWizard(owner, wizardLists_); };
+  // Without a mail system Alt+M opens nothing.
+  handlers_[kCmdMail] = [this](QWidget* owner) {
+    RunSendMailDialog(owner, {&wizardLists_.writtenFiles, ProgramLog(), CurrentMailSystem(),
+                              ProgramVersionLine(kBuildNumber)});
+  };
 }
 
 Program::~Program() {
@@ -49,8 +56,8 @@ bool Program::Start(const std::string& line) {
   window_ = std::make_unique<MainWindow>(handlers_);
   owner_ = std::make_unique<JobOwner>(window_.get());
   window_->show();
-  // 5-7: this system has no OLE to initialise; mail and the Internet are probed by their dialogs'
-  // parts, which are not built into this program yet, so both count as unavailable.
+  // 5-7: this system has no OLE to initialise; mail is probed once the settings that name its
+  // program are loaded (below).
 
   // 8-9: the command line, the program path and the start folder.
   const CommandLine commandLine = ParseCommandLine(line);
@@ -77,6 +84,9 @@ bool Program::Start(const std::string& line) {
   // 12-13: the first run, the login and the settings.
   if (!settings.CheckFirstRun(owner_.get())) return false;
   if (!settings.LoginAndLoadSettings(owner_.get())) return false;
+
+  // Mail: the configured sendmail program, one found on the path, or the desktop's mail client.
+  CurrentMailSystem() = FindMailSystem(settings.running().general.sendmailProgram);
 
   // 14-15: the program log and its first lines.
   const Settings& running = settings.running();

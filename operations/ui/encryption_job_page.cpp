@@ -5,6 +5,9 @@
 
 #include "archive/archive_job.h"
 #include "log/log_file.h"
+#include "log/program_log.h"
+#include "net/mail_system.h"
+#include "net/ui/send_mail_dialog.h"
 #include "operations/encryption_job_setup.h"
 #include "platform/errors.h"
 #include "platform/job_state.h"
@@ -12,6 +15,7 @@
 #include "resources/messages.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
+#include "widgets/about_box.h"
 
 namespace tessaro::ui {
 namespace {
@@ -100,6 +104,11 @@ JobPageSpec EncryptionJobPageSpec(EncryptionJobInput& input) {
       MergeAndCloseLogFile(owner, std::move(*decryptionList), decryption->listFile, kLogKindDecryptionList, nullptr,
                            nullptr);
   };
+  if (input.writtenFiles && CurrentMailSystem().available()) {
+    spec.mail = [&input](QWidget* page) {
+      RunSendMailDialog(page, {input.writtenFiles, input.log, CurrentMailSystem(), ProgramVersionLine(kBuildNumber)});
+    };
+  }
   spec.worker = [&input, decryptionList](const JobRun& run) {
     return EncryptSelection(run, input, decryptionList->get());
   };

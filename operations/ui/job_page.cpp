@@ -125,7 +125,7 @@ JobPage::JobPage(QWidget* owner, JobPageSpec spec)
   if (spec_.mailButton) {
     mail_ = NewButton(QStringLiteral("&Mail"), this, kMail);
     mail_->setEnabled(false);
-    mail_->setToolTip(QStringLiteral("Mail cannot be sent from this program yet"));
+    connect(mail_, &QPushButton::clicked, this, &JobPage::OpenMail);
   }
   QHBoxLayout* buttons = mail_ ? ButtonRow({}, {mail_, abort_}) : ButtonRow({}, {abort_});
 
@@ -214,6 +214,12 @@ void JobPage::OnEnded(int exitCode) {
     AddLine(FailureText(kMsgThreadFailed, kPoll, {Arg(threadNumber_), Arg(long{LastErrorCode})}));
   }
   ClosingSummary();
+  if (mail_ && spec_.mail) mail_->setEnabled(true);
+}
+
+void JobPage::OpenMail() {
+  if (running() || !mail_ || !mail_->isEnabled()) return;
+  spec_.mail(this);
 }
 
 void JobPage::ClosingSummary() {
@@ -269,7 +275,7 @@ void JobPage::FillContextMenu(QMenu* menu) {
   QAction* abort = menu->addAction(abort_->text(), this, &JobPage::AbortOrClose);
   abort->setObjectName(ControlName(kAbort));
   if (mail_) {
-    QAction* mail = menu->addAction(QStringLiteral("&Mail"));
+    QAction* mail = menu->addAction(QStringLiteral("&Mail"), this, &JobPage::OpenMail);
     mail->setEnabled(mail_->isEnabled());
   }
 }

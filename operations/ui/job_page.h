@@ -58,6 +58,8 @@ struct JobPageSpec {
   int helpTopic = 0;
   QString abortText = QStringLiteral("&Abort");
   bool mailButton = false;  // "&Mail" (2947): shown, and disabled while mail cannot be sent
+  // Opens the mail dialog over the page; "&Mail" is enabled once the job has ended when it is set.
+  std::function<void(QWidget* page)> mail;
   uint32_t loggingLevel = 0;
   uint32_t threadLevel = 1;
   // The job's running "Confirm Cancel" (null: the abort is never asked); the question may switch it off.
@@ -108,6 +110,7 @@ class JobPage : public TessaroDialog {
   void OnEnded(int exitCode);
   void ClosingSummary();
   void AbortOrClose();
+  void OpenMail();
   // Adds a line to the list box and, at logging level 1 or more, to the log.
   void AddLine(const std::string& line, bool toList = true, bool toLog = true);
   void SetControl(int id, const std::string& text);

@@ -28,6 +28,8 @@
 #include "keys/ui/hex_code_dialog.h"
 #include "keys/ui/key_file_creation_dialog.h"
 #include "keys/ui/key_file_dialog.h"
+#include "net/ui/recipients_dialog.h"
+#include "net/ui/send_mail_dialog.h"
 #include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
@@ -458,6 +460,27 @@ int main(int argc, char** argv) {
       ok = false;
     }
     QFile::remove(QString::fromStdString(archive));
+  }
+  {
+    // The mail dialog over two sample archives, with typed recipients, and its recipients dialog.
+    QTemporaryDir samples;
+    FileList attachments;
+    for (const char* name : {"archive.ksv98", "Quarterly report.pdf.ksv98"}) {
+      QFile file(QDir(samples.path()).filePath(QString::fromLatin1(name)));
+      if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(48000, 'x'));
+      AddPathToList(file.fileName().toStdString(), attachments, true);
+    }
+    SendMailDialog mail(&window, {&attachments, nullptr, {MailSystem::Kind::Sendmail, "/usr/sbin/sendmail"}, ""});
+    mail.findChild<QLineEdit*>(ControlName(2635))->setText(QStringLiteral("Alice Smith <alice@example.org>"));
+    mail.findChild<QLineEdit*>(ControlName(2637))->setText(QStringLiteral("The archive of May"));
+    mail.show();
+    RunEvents(200);
+    ok &= Save(&mail, folder, QStringLiteral("send_mail"));
+    mail.hide();
+    RecipientsDialog book(&window, {*ResolveMailName("Alice Smith <alice@example.org>", kMailTo),
+                                    *ResolveMailName("bob@example.org", kMailCc)});
+    ok &= Save(&book, folder, QStringLiteral("mail_recipients"));
+    book.hide();
   }
   for (const auto& [name, make] : dialogs) {
     std::unique_ptr<QWidget> dialog = make();

@@ -66,7 +66,7 @@ class SettingsModelTest : public ::testing::Test {
 
 // The value names of every section, in the order the first-run set-up writes them.
 const std::vector<std::pair<std::string, std::vector<std::string>>> kWrittenSections = {
-    {"General", {"KeyFile", "LogFile", "Maximal LogFile Size", "Limit LogFile Size"}},
+    {"General", {"KeyFile", "LogFile", "Maximal LogFile Size", "Limit LogFile Size", "Sendmail Program", "Update Server"}},
     {"Encryption",
      {"Extension Name",   "Archive Name",  "Add Folder",           "Temporary Folder", "ListFile",
       "Output Mode",      "Logging Level", "Encryption Type",      "Encryption Mode",  "Encryption Order",

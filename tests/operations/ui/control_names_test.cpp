@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "net/ui/recipients_dialog.h"
+#include "net/ui/send_mail_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/decryption_job_page.h"
@@ -185,6 +187,16 @@ const WindowCase kWindows[] = {
     {"question",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
        return std::make_unique<QuestionDialog>(nullptr, QStringLiteral("Question"), QStringLiteral("Go on ?"));
+     }},
+    {"send mail",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       static FileList attachments;
+       return std::make_unique<SendMailDialog>(
+           nullptr, MailDialogSetup{&attachments, nullptr, {MailSystem::Kind::Sendmail, "/usr/sbin/sendmail"}, ""});
+     }},
+    {"recipients",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       return std::make_unique<RecipientsDialog>(nullptr, std::vector<MailRecipient>{});
      }},
     {"job page",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
