@@ -19,12 +19,14 @@
 // (the command line's process, the page's whole process while the job runs: worker and user-interface
 // thread) is printed beside them as the steadier figure, and so is the number of ticks that came late.
 //
-// Usage: job_page_bench [--mib N | --files N] [--runs N] [--thread-level 0|1|2]
+// Usage: job_page_bench [--mib N | --files N] [--runs N] [--thread-level 0|1|2] [--job encryption|decryption]
 //   --mib N            one file of N MiB (default 256), half text, half random bytes
 //   --files N          instead, a folder of N files of 1 to 8 KiB, 1,000 to a subfolder
 //   --runs N           measured runs of each side (default 3), after one unmeasured run of each
 //   --thread-level L   the page's "Thread Level" (default 1, normal: the command line runs at nice 0
 //                      too, so the ratio measures the page and not the scheduler)
+//   --job J            only that job (for a profile); decryption then decrypts an archive the command
+//                      line made once
 // BENCH_DIR=folder puts the input, the archives and the output folders there (default: a new folder in $TMPDIR or /tmp,
 // removed at the end).
 
@@ -345,8 +347,8 @@ Timing RunDecryptionPage(const std::string& archive, const std::string& output, 
 // entries share, existing files overwritten.
 std::vector<std::string> DecryptionArgs(const std::string& archive, const std::string& output,
                                         const std::string& temp) {
-  return {"decrypt", "-q",     "--output",  output, "--restore", "minimal", "--overwrite",
-          "always",  "--key-hex", kKeyHex, "--temp-dir", temp,   archive};
+  return {"decrypt", "-q",        "--output", output,       "--restore", "minimal", "--overwrite",
+          "always",  "--key-hex", kKeyHex,    "--temp-dir", temp,        archive};
 }
 
 // Leaves `folder` there and empty.
@@ -391,7 +393,8 @@ bool RestoredFilesMatch(const std::string& input, const std::string& output) {
 
 // Runs `commandLine` and `page` alternately (one unmeasured run of each first, which warms the caches)
 // and prints each run and the medians against the targets. False when a run failed.
-bool Compare(int runs, uint32_t level, const std::function<Timing()>& commandLine, const std::function<Timing()>& page) {
+bool Compare(int runs, uint32_t level, const std::function<Timing()>& commandLine,
+             const std::function<Timing()>& page) {
   std::vector<double> cliTimes, pageTimes, cliCpu, pageCpu;
   qint64 longestGap = 0;
   long extraKiB = 0, extraPeakKiB = 0;
@@ -438,9 +441,10 @@ bool Compare(int runs, uint32_t level, const std::function<Timing()>& commandLin
       "  longest gap between UI timer ticks while the job ran: %lld ms (target under 100 ms); "
       "%d of %d ticks came 100 ms or more after the one before\n",
       static_cast<long long>(longestGap), lateTicks, ticks);
-  std::printf("  page's extra memory (resident size less before the page opened): %.1f MiB at the job's end, "
-              "%.1f MiB at its peak (largest of the runs)\n",
-              extraKiB / 1024.0, extraPeakKiB / 1024.0);
+  std::printf(
+      "  page's extra memory (resident size less before the page opened): %.1f MiB at the job's end, "
+      "%.1f MiB at its peak (largest of the runs)\n",
+      extraKiB / 1024.0, extraPeakKiB / 1024.0);
   std::fflush(stdout);
   return true;
 }
@@ -451,6 +455,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   int mib = 256, runs = 3, fileCount = 0;
   uint32_t level = kThreadNormal;
+  std::string only;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--mib")
@@ -461,6 +466,9 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[i + 1]));
     else if (option == "--thread-level")
       level = static_cast<uint32_t>(std::atoi(argv[i + 1]));
+    else if (option == "--job" &&
+             (argv[i + 1] == std::string("encryption") || argv[i + 1] == std::string("decryption")))
+      only = argv[i + 1];
     else {
       std::fprintf(stderr, "job_page_bench: unknown option %s\n", option.c_str());
       return 2;
@@ -502,28 +510,35 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("encryption (encryption job page against tessaro-cli encrypt):\n");
-  const bool encrypted = Compare(
-      runs, level,
-      [&] {
-        std::filesystem::remove(cliArchive);
-        return RunCommandLine(cli, {"encrypt", "-q", "--archive", cliArchive, "--on-existence", "overwrite",
-                                    "--key-hex", kKeyHex, "--iv-hex", kIvHex, "--temp-dir", temp, input});
-      },
-      [&] { return RunEncryptionPage(input, pageArchive, temp, level); });
-  if (!encrypted) return 1;
-  if (fileCount == 0) {
-    std::printf("  archives of both sides: %s\n", SameBytes(cliArchive, pageArchive) ? "identical bytes" : "differ");
+  const auto encryptByCommandLine = [&] {
+    std::filesystem::remove(cliArchive);
+    return RunCommandLine(cli, {"encrypt", "-q", "--archive", cliArchive, "--on-existence", "overwrite", "--key-hex",
+                                kKeyHex, "--iv-hex", kIvHex, "--temp-dir", temp, input});
+  };
+  if (only == "decryption") {
+    if (encryptByCommandLine().seconds < 0) {
+      std::fprintf(stderr, "job_page_bench: tessaro-cli encrypt failed\n");
+      return 1;
+    }
   } else {
-    // The page writes the wizard's list, which is sorted descending: the same entries, another order.
-    std::printf("  archives of both sides: %s\n",
-                std::filesystem::file_size(cliArchive) == std::filesystem::file_size(pageArchive) ? "the same size"
-                                                                                                  : "differ in size");
+    std::printf("encryption (encryption job page against tessaro-cli encrypt):\n");
+    if (!Compare(runs, level, encryptByCommandLine, [&] { return RunEncryptionPage(input, pageArchive, temp, level); }))
+      return 1;
+    if (fileCount == 0) {
+      std::printf("  archives of both sides: %s\n", SameBytes(cliArchive, pageArchive) ? "identical bytes" : "differ");
+    } else {
+      // The page writes the wizard's list, which is sorted descending: the same entries, another order.
+      std::printf("  archives of both sides: %s\n",
+                  std::filesystem::file_size(cliArchive) == std::filesystem::file_size(pageArchive) ? "the same size"
+                                                                                                    : "differ in size");
+    }
   }
+  if (only == "encryption") return 0;
 
   // Both sides decrypt the command line's archive, each into an output folder emptied before each run.
-  std::printf("decryption of that archive (decryption job page against tessaro-cli decrypt, "
-              "minimal restore, overwrite always):\n");
+  std::printf(
+      "decryption of that archive (decryption job page against tessaro-cli decrypt, "
+      "minimal restore, overwrite always):\n");
   const bool decrypted = Compare(
       runs, level,
       [&] {
