@@ -17,8 +17,8 @@ shift || true
 if [ -x "$build/bench/add_items_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/add_items_bench"
 fi
-# The same encryption through the encryption job page's worker and through tessaro-cli, and the longest
-# pause of the user-interface thread meanwhile.
+# The same encryption, then the decryption of its archive, through the job pages and through tessaro-cli,
+# and the longest pause of the user-interface thread meanwhile.
 if [ -x "$build/bench/job_page_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/job_page_bench"
 fi

@@ -34,15 +34,14 @@ void ProgressLineModel::AddBatch(const ProgressLineStore& batch, bool replaceLas
 }
 
 ProgressList::ProgressList(QWidget* parent, int controlId)
-    : QListView(parent), model_(new ProgressLineModel(this)), tick_(new QTimer(this)) {
+    : QListView(parent),
+      model_(new ProgressLineModel(this)),
+      tick_(new BatchTick(this, kTickMs, &ProgressList::Flush)) {
   setObjectName(ControlName(controlId));
   // One row height for all: a new row is placed without measuring the text of every other row.
   setUniformItemSizes(true);
   setEditTriggers(NoEditTriggers);
   setModel(model_);
-  tick_->setSingleShot(true);
-  tick_->setInterval(kTickMs);
-  connect(tick_, &QTimer::timeout, this, &ProgressList::Flush);
 }
 
 void ProgressList::Post(std::string_view line) {
@@ -71,26 +70,16 @@ void ProgressList::Posted(bool fromUiThread) {
     Flush();
     return;
   }
-  {
-    std::lock_guard lock(mutex_);
-    if (std::exchange(tickRequested_, true)) return;  // this batch's tick is already on its way
-  }
-  // One queued call per batch, not per line: it starts the tick that moves the batch.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (!tick_->isActive()) tick_->start();
-      },
-      Qt::QueuedConnection);
+  tick_->Request();
 }
 
 void ProgressList::Flush() {
   bool replaceLast = false;
+  tick_->BatchTaken();
   {
     std::lock_guard lock(mutex_);
     std::swap(pending_, batch_);
     replaceLast = std::exchange(pendingReplacesLast_, false);
-    tickRequested_ = false;
   }
   if (batch_.empty()) return;
   model_->AddBatch(batch_, replaceLast);

@@ -9,11 +9,10 @@
 
 #include <QAbstractListModel>
 #include <QListView>
-#include <QTimer>
-
 #include <mutex>
 #include <string_view>
 
+#include "widgets/batch_tick.h"
 #include "widgets/progress_lines.h"
 
 namespace tessaro::ui {
@@ -59,12 +58,11 @@ class ProgressList : public QListView {
   void Posted(bool fromUiThread);
 
   ProgressLineModel* model_;
-  QTimer* tick_;  // single shot: started by the first line of a batch
+  BatchTick* tick_;
   std::mutex mutex_;
-  ProgressLineStore pending_;        // guarded by mutex_
+  ProgressLineStore pending_;         // guarded by mutex_
   bool pendingReplacesLast_ = false;  // guarded: the first pending line replaces the model's last line
-  bool tickRequested_ = false;        // guarded: a start of tick_ is on its way to the user-interface thread
-  ProgressLineStore batch_;          // user-interface thread: the batch being moved (keeps its capacity)
+  ProgressLineStore batch_;           // user-interface thread: the batch being moved (keeps its capacity)
 };
 
 }  // namespace tessaro::ui

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 #include "platform/errors.h"
 #include "platform/job_thread.h"
 
@@ -13,9 +15,11 @@ WorkerRun::WorkerRun(int pollMs, QObject* parent) : QObject(parent) {
 }
 
 WorkerRun::~WorkerRun() {
-  poll_.stop();  // no `ended` from a run being destroyed
+  // No `ended` from a run being destroyed: neither the poll nor the work's own notice of its end.
+  poll_.stop();
+  const bool running = std::exchange(running_, false);
   // The work may be waiting for an answer from this thread: answer until it has ended.
-  if (running_ && !thread_->Ended()) {
+  if (running && !thread_->Ended()) {
     AbortRequested = true;
     while (!thread_->Ended()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
@@ -27,7 +31,20 @@ void WorkerRun::DeliverBeforeEnd(QObject* receiver) { deliverBeforeEnd_.emplace_
 bool WorkerRun::Create(std::function<int()> work, std::optional<uint32_t> level) {
   if (thread_) return false;
   thread_ = std::make_unique<JobThread>();
-  if (!thread_->Create(std::move(work))) {
+  // The work's last act queues the test for its end, so that `ended` comes as soon as this thread is
+  // free rather than at the next poll; the poll stays for the rest.
+  auto workThenNotice = [this, work = std::move(work)] {
+    const int exitCode = work();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          workReturned_ = true;
+          Poll();
+        },
+        Qt::QueuedConnection);
+    return exitCode;
+  };
+  if (!thread_->Create(std::move(workThenNotice))) {
     thread_.reset();
     return false;
   }
@@ -49,7 +66,7 @@ void WorkerRun::Abort() {
 }
 
 void WorkerRun::Poll() {
-  if (!running_ || !thread_->Ended()) return;
+  if (!running_ || !(workReturned_ || thread_->Ended())) return;
   poll_.stop();
   running_ = false;
   for (const QPointer<QObject>& receiver : deliverBeforeEnd_) {

@@ -1,7 +1,8 @@
 #pragma once
 // The run of a job's work on a thread of its own, as a job page or a job's dialog owns it: the thread
 // at the job's "Thread Level", a timer that tests without waiting whether the work has ended, Abort,
-// and `ended` on the user-interface thread with the work's result. The work talks to the window only
+// and `ended` on the user-interface thread with the work's result (at once when the work returns: it
+// queues a test of its own then, so a short job does not wait for the timer). The work talks to the window only
 // through calls carried to the user-interface thread (GuiOwner, queued progress), so that thread never
 // waits for the worker: destroyed while the work runs, the run asks it to stop and keeps answering its
 // calls until it has ended. Keep it a member declared after what the work uses (its owner, its
@@ -60,6 +61,7 @@ class WorkerRun : public QObject {
   QTimer poll_;
   std::vector<QPointer<QObject>> deliverBeforeEnd_;
   bool running_ = false;
+  bool workReturned_ = false;  // the work's notice of its end has come: ExitCode() waits no longer
 };
 
 }  // namespace tessaro::ui

@@ -204,7 +204,9 @@ void JobPage::OnProgressTick() {
 }
 
 void JobPage::OnEnded(int exitCode) {
-  // The worker's last lines are already posted to the list, so the lines about its end follow them.
+  // The worker's last lines are already posted to the list, so the lines about its end follow them;
+  // its last control texts are shown now, so the closing ones replace them.
+  owner_->FlushControlTexts();
   progressTimer_->stop();
   abort_->setText(QStringLiteral("OK"));
   if (exitCode == 1) {

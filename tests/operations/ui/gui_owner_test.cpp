@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -249,14 +250,37 @@ TEST_F(GuiOwnerTest, ProgressTextsAndLinesReachTheNumberedControls) {
     for (const char* line : {"first", "second", "third"}) owner_.AppendProgressLine(line);
     owner_.ReplaceLastProgressLine("third, done");
   });
-  EXPECT_EQ(label_->text(), " Output file: /d/a.ksv98 ");
-  // Lines come in batches, at the list's next tick.
+  // Texts and lines come in batches, at the next tick.
+  ASSERT_TRUE(test::WaitUntil([&] { return label_->text() == " Output file: /d/a.ksv98 "; }));
   const QAbstractItemModel* lines = list_->model();
   ASSERT_TRUE(test::WaitUntil([&] { return lines->rowCount() == 3; }));
   test::Settle();
   EXPECT_EQ(lines->index(0, 0).data().toString(), "first");
   EXPECT_EQ(lines->index(2, 0).data().toString(), "third, done") << "the last line is replaced in place";
   EXPECT_EQ(list_->currentIndex().row(), 2) << "the newest line is current";
+}
+
+TEST_F(GuiOwnerTest, AWorkersTextsShowTheLatestInBatchesAndTheWindowsOwnAtOnce) {
+  auto* filesLeft = new QLineEdit(&page_);
+  filesLeft->setObjectName(ControlName(2188));
+  int shown = 0;
+  QObject::connect(filesLeft, &QLineEdit::textChanged, [&] { ++shown; });
+  // A text for every file of a large job: the control ends with the last one, without laying out
+  // each one on the way.
+  OnWorker([&] {
+    for (int i = 1; i <= 5000; ++i) owner_.SetControlText(2188, std::to_string(i) + " file(s) left ");
+  });
+  ASSERT_TRUE(test::WaitUntil([&] { return filesLeft->text() == "5000 file(s) left "; }));
+  EXPECT_LT(shown, 100) << "texts from a worker are shown in batches, not one by one";
+
+  // The window's own thread sets a text at once; one a worker left waiting shows at the next tick, or
+  // at once when flushed (the job page does so at the job's end, before its closing texts).
+  owner_.SetControlText(2188, "from the window");
+  EXPECT_EQ(filesLeft->text(), "from the window");
+  std::thread([&] { owner_.SetControlText(2188, "left by the worker"); }).join();
+  EXPECT_EQ(filesLeft->text(), "from the window");
+  owner_.FlushControlTexts();
+  EXPECT_EQ(filesLeft->text(), "left by the worker");
 }
 
 TEST_F(GuiOwnerTest, PumpMessagesDispatchesUnlessAnAbortIsRequested) {

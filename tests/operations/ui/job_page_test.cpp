@@ -26,6 +26,7 @@
 #include "tests/support/gui_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/dialog_support.h"
+#include "widgets/progress_list.h"
 
 namespace tessaro::ui {
 namespace {
@@ -237,6 +238,27 @@ TEST_F(JobPageTest, ManyLinesFromTheWorkerArriveInOrderInBatches) {
   EXPECT_EQ(lines[2 + 2 * kFiles], "Thread " + thread + " successfully completed !");
   EXPECT_EQ(list->currentIndex().row(), lines.size() - 1);
   EXPECT_LT(currentChanges.count(), kFiles / 100);
+  Click(&page, ControlName(2998));
+}
+
+// The worker's control texts wait for the next tick, but not past its end: its last texts show when it
+// ends, and the page's closing texts replace them, never the other way round.
+TEST_F(JobPageTest, TheWorkersLastControlTextsComeBeforeTheClosingOnes) {
+  JobPageSpec spec;
+  spec.worker = [](const JobRun& run) {
+    for (int left = 1000; left >= 1; --left) {
+      run.owner->SetControlText(2186, " Input file: /d/f" + std::to_string(left) + " ");
+      run.owner->SetControlText(2188, std::to_string(left) + " file(s) left ");
+    }
+    return 1;
+  };
+  JobPage page(nullptr, std::move(spec));
+  page.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return Ended(page); }));
+  EXPECT_EQ(ControlText(page, 2186), " Input file: /d/f1 ");
+  EXPECT_EQ(ControlText(page, 2188), "0 file(s) left ");
+  QTest::qWait(3 * ProgressList::kTickMs);
+  EXPECT_EQ(ControlText(page, 2188), "0 file(s) left ");
   Click(&page, ControlName(2998));
 }
 

@@ -49,6 +49,16 @@ TEST_F(WorkerRunTest, EndsWithTheExitCodeAfterWhatTheWorkQueued) {
   }
 }
 
+TEST_F(WorkerRunTest, EndsAsSoonAsTheWorkReturnsNotAtTheNextPoll) {
+  WorkerRun run(3'600'000);  // a poll that never comes while the test runs
+  QSignalSpy ended(&run, &WorkerRun::ended);
+  ASSERT_TRUE(run.Create([] { return 1; }));
+  run.Start();
+  ASSERT_TRUE(test::WaitUntil([&] { return ended.count() == 1; }));
+  EXPECT_EQ(ended.at(0).at(0).toInt(), 1);
+  EXPECT_FALSE(run.running());
+}
+
 TEST_F(WorkerRunTest, AbortReachesTheWork) {
   WorkerRun run(10);
   QSignalSpy ended(&run, &WorkerRun::ended);
@@ -66,6 +76,8 @@ TEST_F(WorkerRunTest, DestroyedWhileTheWorkWaitsForTheWindowItAnswersAndEndsIt) 
   QLabel label;
   std::atomic<bool> asked{false}, answered{false}, stopped{false};
   auto run = std::make_unique<WorkerRun>(10);
+  bool ended = false;
+  QObject::connect(run.get(), &WorkerRun::ended, &label, [&] { ended = true; });
   ASSERT_TRUE(run->Create([&] {
     while (!asked) std::this_thread::yield();
     // A question to the window's thread, as GuiOwner asks one, after the run began its end.
@@ -79,6 +91,8 @@ TEST_F(WorkerRunTest, DestroyedWhileTheWorkWaitsForTheWindowItAnswersAndEndsIt) 
   run.reset();
   EXPECT_TRUE(answered);
   EXPECT_TRUE(stopped);
+  test::Settle();
+  EXPECT_FALSE(ended) << "a run destroyed before its end never reports one";
 }
 
 TEST_F(WorkerRunTest, ACreatedRunNeverStartedEndsWithoutRunningItsWork) {
