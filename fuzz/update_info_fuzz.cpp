@@ -50,7 +50,8 @@ bool Carries(std::string_view text, const std::string& line) {
 
 // The digits of the line that starts with `key`, without leading zeros ("0" for zeros alone).
 std::string NumberAfter(std::string_view text, const std::string& key) {
-  size_t at = text.find("\n" + key);
+  // The last such line: the unused second line may carry the same key.
+  size_t at = text.rfind("\n" + key);
   if (at == std::string_view::npos) return "missing";
   at += 1 + key.size();
   const size_t end = text.find_first_of("\r\n", at);
