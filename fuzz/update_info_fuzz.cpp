@@ -41,11 +41,14 @@ int NonBlankLines(std::string_view text) {
   return lines + (blank ? 0 : 1);
 }
 
+// Some line of `text` is `line` (the unused second line may start the same way).
 bool Carries(std::string_view text, const std::string& line) {
-  const size_t at = text.find(line);
-  if (at == std::string_view::npos || (at != 0 && text[at - 1] != '\n')) return false;
-  const size_t end = at + line.size();
-  return end == text.size() || text[end] == '\r' || text[end] == '\n';
+  for (size_t at = text.find(line); at != std::string_view::npos; at = text.find(line, at + 1)) {
+    const size_t end = at + line.size();
+    if ((at == 0 || text[at - 1] == '\n') && (end == text.size() || text[end] == '\r' || text[end] == '\n'))
+      return true;
+  }
+  return false;
 }
 
 // The digits of the line that starts with `key`, without leading zeros ("0" for zeros alone).
