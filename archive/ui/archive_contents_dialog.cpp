@@ -65,17 +65,11 @@ ArchiveContentsDialog::ArchiveContentsDialog(QWidget* owner, std::vector<std::st
   list_->NameViews(QStringLiteral("Archive contents"));
   SetColumnWidths(list_->details());
   sort_.column = Model::kName;
-  for (QWidget* view : {static_cast<QWidget*>(list_->details()), static_cast<QWidget*>(list_->icons())}) {
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
-      std::unique_ptr<QMenu> menu(BuildListMenu());
-      menu->exec(view->mapToGlobal(at));
-    });
-  }
-  connect(list_->details()->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-    sort_.HeaderClicked(column);
-    SortBy();
-  });
+  list_->ConnectListCommands([this](QMenu* menu) { FillListMenu(menu); },
+                             [this](int column) {
+                               sort_.HeaderClicked(column);
+                               SortBy();
+                             });
 
   files_ = Numbered(new QLabel(this), kFileCountControl);
   bytes_ = Numbered(new QLabel(this), kByteCountControl);
@@ -195,11 +189,13 @@ void ArchiveContentsDialog::SortBy() { sort_.Apply(model_, list_->details()->hea
 
 QMenu* ArchiveContentsDialog::BuildListMenu() {
   auto* menu = new QMenu(this);
-  QMenu* view = menu->addMenu(QStringLiteral("View"));
-  list_->FillViewMenu(view, QStringLiteral("Details    "));
-  QMenu* sort = menu->addMenu(QStringLiteral("Sort"));
-  sort_.FillSortMenu(sort, [this] { SortBy(); }, kContentsSortEntries);
+  FillListMenu(menu);
   return menu;
+}
+
+void ArchiveContentsDialog::FillListMenu(QMenu* menu) {
+  list_->FillViewMenu(menu->addMenu(QStringLiteral("View")), QStringLiteral("Details    "));
+  sort_.FillSortMenu(menu->addMenu(QStringLiteral("Sort")), [this] { SortBy(); }, kContentsSortEntries);
 }
 
 void ArchiveContentsDialog::FillContextMenu(QMenu* menu) { AddButtonEntry(menu, button_->text(), button_); }

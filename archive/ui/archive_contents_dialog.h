@@ -44,6 +44,7 @@ class ArchiveContentsDialog : public TessaroDialog {
   bool filling() const;
   // The list's right-click menu as it would open now ("View", "Sort"); the caller owns it.
   QMenu* BuildListMenu();
+  void FillListMenu(QMenu* menu);
 
   void reject() override;
 

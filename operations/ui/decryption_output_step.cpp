@@ -86,19 +86,14 @@ DecryptionOutputStep::DecryptionOutputStep(QWidget* owner, DecryptionWizardConte
   view_->NameViews(QStringLiteral("Entries to decrypt"));
   view_->details()->setTextElideMode(Qt::ElideMiddle);
   SetEntryColumnWidths(view_->details());
-  view_->setContextMenuPolicy(Qt::CustomContextMenu);
   for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(view_->details()),
                                static_cast<QAbstractItemView*>(view_->icons())})
     v->installEventFilter(this);
-  connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu;
-    FillListMenu(&menu);
-    menu.exec(view_->mapToGlobal(at));
-  });
-  connect(view_->details()->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-    sort_.HeaderClicked(column);
-    ApplySort();
-  });
+  view_->ConnectListCommands([this](QMenu* menu) { FillListMenu(menu); },
+                              [this](int column) {
+                                sort_.HeaderClicked(column);
+                                ApplySort();
+                              });
   const FileCountStatus counts = MakeFileCountStatus(this);
   files_ = counts.files;
   bytes_ = counts.bytes;

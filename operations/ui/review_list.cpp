@@ -39,16 +39,11 @@ ReviewList::ReviewList(QWidget* parent) : QWidget(parent) {
   QTreeView* details = view_->details();
   view_->setMinimumWidth(details->header()->length() + 2 * details->frameWidth() +
                          details->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-  view_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu;
-    FillListMenu(&menu);
-    menu.exec(view_->mapToGlobal(at));
-  });
-  connect(view_->details()->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-    sort_.HeaderClicked(column);
-    ApplySort();
-  });
+  view_->ConnectListCommands([this](QMenu* menu) { FillListMenu(menu); },
+                              [this](int column) {
+                                sort_.HeaderClicked(column);
+                                ApplySort();
+                              });
   const FileCountStatus counts = MakeFileCountStatus(this);
   files_ = counts.files;
   bytes_ = counts.bytes;

@@ -95,6 +95,16 @@ std::vector<int> ItemViewStack::SelectedRows() const {
   return rows;
 }
 
+void ItemViewStack::ConnectListCommands(std::function<void(QMenu*)> fill, std::function<void(int)> headerClicked) {
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, [this, fill](const QPoint& at) {
+    QMenu menu;
+    fill(&menu);
+    menu.exec(mapToGlobal(at));
+  });
+  connect(details_->header(), &QHeaderView::sectionClicked, this, std::move(headerClicked));
+}
+
 void ItemViewStack::SelectRow(int row) {
   QAbstractItemModel* model = details_->model();
   if (row < 0 || row >= model->rowCount()) {

@@ -5,6 +5,9 @@
 
 #include <QStackedWidget>
 
+#include <functional>
+#include <vector>
+
 class QAbstractItemModel;
 class QAbstractItemView;
 class QItemSelectionModel;
@@ -38,6 +41,9 @@ class ItemViewStack : public QStackedWidget {
 
   // Names both views for assistive technology (the stack itself never has the focus).
   void NameViews(const QString& name);
+  // A right click on the list opens the menu `fill` builds; a click on a column header of the details
+  // view calls `headerClicked` with the column.
+  void ConnectListCommands(std::function<void(QMenu*)> fill, std::function<void(int)> headerClicked);
   // Adds the four styles to `menu`, the current one checked; `detailsText` is the text of "Details".
   void FillViewMenu(class QMenu* menu, const QString& detailsText = QStringLiteral("Details"));
 
