@@ -63,6 +63,17 @@ std::string NumberAfter(std::string_view text, const std::string& key) {
   return digits;
 }
 
+// The number of the first line "Entries=<digits>" without leading zeros ("Entries=06" counts six);
+// "missing" for another first line.
+std::string CountOnFirstLine(std::string_view text) {
+  const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+  constexpr std::string_view kKey = "Entries=";
+  if (first.substr(0, kKey.size()) != kKey) return "missing";
+  std::string digits(first.substr(kKey.size()));
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  return digits;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!parses) FUZZ_CHECK(parsed.empty());
   if (read) {
     FUZZ_CHECK(info == parsed);
-    FUZZ_CHECK(file.rfind("Entries=6", 0) == 0 && NonBlankLines(file) == 6);
+    FUZZ_CHECK(CountOnFirstLine(file) == "6" && NonBlankLines(file) == 6);
     FUZZ_CHECK(IsWord(info.szNewsUrl) && info.szNewsUrl.size() <= tessaro::kUpdateAddressMaxLength);
     FUZZ_CHECK(IsWord(info.szInstUrl) && info.szInstUrl.size() <= tessaro::kUpdateAddressMaxLength);
     FUZZ_CHECK(Carries(file, "News=" + info.szNewsUrl) && Carries(file, "Inst=" + info.szInstUrl));
