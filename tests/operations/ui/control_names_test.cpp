@@ -63,20 +63,33 @@ TEST_P(ControlNamesTest, EveryControlHasANameOfItsOwn) {
   EXPECT_EQ(test::UnnamedControls(window.get()).join(QStringLiteral(", ")).toStdString(), "") << GetParam().name;
 }
 
-// The names the fields take from their labels, as a screen reader says them.
-TEST_F(ControlNamesTest, KeyStepFieldsAreNamedByTheirLabelsNotTheirValues) {
-  EncryptionKeyStep step(nullptr, context_);
-  const struct {
-    int control;
-    const char* name;
-  } fields[] = {{2210, "Logging"},       {2213, "Encryption"}, {2214, "Encryption mode"}, {2215, "Encryption order"},
-                {2216, "Compression"},   {2209, "Thread priority"}, {2223, "Replace items"}, {2519, "Wipe Passes"},
-                {2300, "Key"},           {2410, "CBC Init Vector"}};
-  for (const auto& f : fields) {
+struct NamedField {
+  int control;
+  const char* name;
+};
+
+// Each numbered field's accessible name is the text of its label.
+void ExpectNamedByLabels(QWidget& step, std::initializer_list<NamedField> fields) {
+  for (const NamedField& f : fields) {
     auto* control = step.findChild<QWidget*>(ControlName(f.control));
     ASSERT_NE(control, nullptr) << f.control;
     EXPECT_EQ(control->accessibleName().toStdString(), f.name) << f.control;
   }
+}
+
+// The names the fields take from their labels, as a screen reader says them.
+TEST_F(ControlNamesTest, KeyStepFieldsAreNamedByTheirLabelsNotTheirValues) {
+  EncryptionKeyStep step(nullptr, context_);
+  ExpectNamedByLabels(step, {{2210, "Logging"},
+                             {2213, "Encryption"},
+                             {2214, "Encryption mode"},
+                             {2215, "Encryption order"},
+                             {2216, "Compression"},
+                             {2209, "Thread priority"},
+                             {2223, "Replace items"},
+                             {2519, "Wipe Passes"},
+                             {2300, "Key"},
+                             {2410, "CBC Init Vector"}});
   // A label's Alt letter reaches its field.
   step.show();
   QApplication::setActiveWindow(&step);
@@ -108,17 +121,14 @@ std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> DecryptionCase
 // The decryption key step's fields, by their labels.
 TEST_F(ControlNamesTest, DecryptionKeyStepFieldsAreNamedByTheirLabels) {
   DecryptionKeyStep step(nullptr, DecryptionContext());
-  const struct {
-    int control;
-    const char* name;
-  } fields[] = {{2210, "Logging"},     {2213, "Encryption"},      {2214, "Encryption mode"},
-                {2216, "Compression"}, {2209, "Thread priority"}, {2519, "Wipe Passes"},
-                {2300, "Key"},         {2410, "CBC Init Vector"}};
-  for (const auto& f : fields) {
-    auto* control = step.findChild<QWidget*>(ControlName(f.control));
-    ASSERT_NE(control, nullptr) << f.control;
-    EXPECT_EQ(control->accessibleName().toStdString(), f.name) << f.control;
-  }
+  ExpectNamedByLabels(step, {{2210, "Logging"},
+                             {2213, "Encryption"},
+                             {2214, "Encryption mode"},
+                             {2216, "Compression"},
+                             {2209, "Thread priority"},
+                             {2519, "Wipe Passes"},
+                             {2300, "Key"},
+                             {2410, "CBC Init Vector"}});
   step.show();
   QApplication::setActiveWindow(&step);
   QTest::keyClick(&step, Qt::Key_K, Qt::AltModifier);
