@@ -1,0 +1,1 @@
+#include "settings/ui/settings_page.h"
