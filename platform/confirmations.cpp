@@ -2,6 +2,11 @@
 
 namespace tessaro {
 
+bool& ConfirmCancelOutsideWizards() {
+  static bool on = true;
+  return on;
+}
+
 ConfirmationOwner* ConfirmationsOf(UiSink* owner) { return dynamic_cast<ConfirmationOwner*>(owner); }
 
 int AskOutputExists(UiSink* owner, OutputExistsQuestion& question, OutputExistsAnswer* answer) {

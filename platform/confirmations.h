@@ -89,6 +89,10 @@ struct CancelQuestion {
   std::optional<bool> confirmCancel;
 };
 
+// Confirm Cancel outside the wizards: no setting, on at start; the question's check box changes it for
+// the rest of the run.
+bool& ConfirmCancelOutsideWizards();
+
 // Implemented by owners that can show the dialogs. Each returns 1 for the affirmative answer and 0
 // for every other way out.
 class ConfirmationOwner {

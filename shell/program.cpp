@@ -10,7 +10,9 @@
 #include "keys/stored_key_store.h"
 #include "log/program_log.h"
 #include "net/mail_system.h"
+#include "net/internet_file.h"
 #include "net/ui/send_mail_dialog.h"
+#include "net/ui/update_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/job_owner.h"
 #include "selection/ui/file_icons.h"
@@ -37,6 +39,11 @@ Program::Program() {
   handlers_[kCmdMail] = [this](QWidget* owner) {
     RunSendMailDialog(owner, {&wizardLists_.writtenFiles, ProgramLog(), CurrentMailSystem(),
                               ProgramVersionLine(kBuildNumber)});
+  };
+  // The update server is a setting; the downloaded files pass through the system's temporary folder.
+  handlers_[kCmdUpdates] = [](QWidget* owner) {
+    RunUpdateDialog(owner, {InternetAvailable(), RunningSettings().general.updateServer,
+                            ProgramVersionLine(kBuildNumber), std::string()});
   };
 }
 
@@ -87,6 +94,8 @@ bool Program::Start(const std::string& line) {
 
   // Mail: the configured sendmail program, one found on the path, or the desktop's mail client.
   CurrentMailSystem() = FindMailSystem(settings.running().general.sendmailProgram);
+  // The Internet library is set up once, before any worker thread exists.
+  InternetAvailable();
 
   // 14-15: the program log and its first lines.
   const Settings& running = settings.running();

@@ -1,10 +1,8 @@
 #include "widgets/about_box.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -12,6 +10,7 @@
 #include "resources/messages.h"
 #include "widgets/dialog_support.h"
 #include "widgets/icons.h"
+#include "widgets/web_page.h"
 
 namespace tessaro::ui {
 namespace {
@@ -30,19 +29,29 @@ const char* kAboutText =
 
 }  // namespace
 
-QString AboutVersionLine() {
+QString ProgramVersionString() { return QString::fromLatin1(kVersion); }
+
+QString VersionLine(uint32_t build) {
   return QString::fromStdString(
-      FormatText("Version: %s.%04ld", {Arg(kVersion), Arg(static_cast<unsigned long>(kBuildNumber))}));
+      FormatText("Version: %s.%04ld", {Arg(kVersion), Arg(static_cast<unsigned long>(build))}));
 }
 
-QString AboutBuildDateLine() {
+QString BuildDateLine(const std::tm& when) {
   // The 24-character form of weekday, month, day, time and year, as the C library writes it.
-  std::tm parts{};
-  gmtime_r(&kBuildTime, &parts);
   char text[32] = {};
-  std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &parts);
+  std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &when);
   return QString::fromStdString(FormatText("Build Date: %s", {Arg(text)}));
 }
+
+QString AboutVersionLine() { return VersionLine(kBuildNumber); }
+
+QString AboutBuildDateLine() {
+  std::tm parts{};
+  gmtime_r(&kBuildTime, &parts);
+  return BuildDateLine(parts);
+}
+
+std::time_t ProgramBuildTime() { return kBuildTime; }
 
 AboutBox::AboutBox(QWidget* owner) : TessaroDialog(owner) {
   setObjectName(DialogName(205));
@@ -67,7 +76,7 @@ AboutBox::AboutBox(QWidget* owner) : TessaroDialog(owner) {
   text->setFixedWidth(DialogUnits(this, 200, 0).width());
 
   auto* web = new QPushButton(QStringLiteral("&Web Page"), this);
-  QObject::connect(web, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(kMakerPage)); });
+  QObject::connect(web, &QPushButton::clicked, this, [] { OpenWebPage(QString::fromLatin1(kMakerPage)); });
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);
   QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -6,22 +6,13 @@
 #include <QPushButton>
 
 namespace tessaro::ui {
-namespace {
-
-// Outside a wizard the box is not a setting: it keeps the state of the last answer, for the run.
-bool& StateOutsideWizards() {
-  static bool state = true;
-  return state;
-}
-
-}  // namespace
 
 ConfirmCancelDialog::ConfirmCancelDialog(QWidget* owner, CancelQuestion& question)
     : ConfirmDialog(owner, 252, QStringLiteral("Confirm Cancel")), question_(question) {
   AddText(QString::fromStdString(question.text));
   confirm_ = new QCheckBox(QStringLiteral("Confirm Cancel"), this);
   confirm_->setObjectName(QStringLiteral("confirmCheck"));
-  confirm_->setChecked(question.confirmCancel.value_or(StateOutsideWizards()));
+  confirm_->setChecked(question.confirmCancel.value_or(ConfirmCancelOutsideWizards()));
   AddWidget(confirm_);
   AddAnswerButtons(QStringLiteral("&No"));
 }
@@ -31,7 +22,7 @@ void ConfirmCancelDialog::done(int result) {
   if (question_.confirmCancel) {
     question_.confirmCancel = confirm_->isChecked();
   } else {
-    StateOutsideWizards() = confirm_->isChecked();
+    ConfirmCancelOutsideWizards() = confirm_->isChecked();
   }
   ConfirmDialog::done(result);
 }

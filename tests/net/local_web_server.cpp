@@ -1,5 +1,6 @@
 #include "tests/net/local_web_server.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,17 +16,25 @@ extern char** environ;
 namespace tessaro::test {
 namespace {
 
-pid_t Spawn(std::vector<std::string> arguments) {
+// Starts a program; with `quiet` its output goes nowhere.
+pid_t Spawn(std::vector<std::string> arguments, bool quiet = false) {
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
 }
 
 bool RunToEnd(std::vector<std::string> arguments) {
-  const pid_t pid = Spawn(std::move(arguments));
+  const pid_t pid = Spawn(std::move(arguments), true);
   int status = 0;
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -15,6 +15,7 @@
 
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
+#include "net/ui/update_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
 #include "operations/ui/decryption_job_page.h"
@@ -207,6 +208,10 @@ const WindowCase kWindows[] = {
     {"recipients",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
        return std::make_unique<RecipientsDialog>(nullptr, std::vector<MailRecipient>{});
+     }},
+    {"updates",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       return std::make_unique<UpdateDialog>(nullptr, UpdateDialogSetup{});
      }},
     {"job page",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
