@@ -75,7 +75,7 @@ AboutBox::AboutBox(QWidget* owner) : TessaroDialog(owner) {
   text->setMargin(6);
   text->setFixedWidth(DialogUnits(this, 200, 0).width());
 
-  auto* web = new QPushButton(QStringLiteral("&Web Page"), this);
+  auto* web = NewButton(QStringLiteral("&Web Page"), this);
   QObject::connect(web, &QPushButton::clicked, this, [] { OpenWebPage(QString::fromLatin1(kMakerPage)); });
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setDefault(true);

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,6 +33,7 @@
 #include "keys/ui/key_file_dialog.h"
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
+#include "net/ui/update_dialog.h"
 #include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
 #include "operations/ui/confirm_key_dialog.h"
@@ -481,6 +485,24 @@ int main(int argc, char** argv) {
                                     *ResolveMailName("bob@example.org", kMailCc)});
     ok &= Save(&book, folder, QStringLiteral("mail_recipients"));
     book.hide();
+  }
+  {
+    // The update dialog after "&Start", half-way through downloading the installer.
+    CurrentUpdateInfo() = {"https://www.halvorn.de/products/ksv98/download/news.txt",
+                           "https://www.halvorn.de/products/ksv98/download/ksv98_1234.exe", 1234, 915148800};
+    UpdateDialog update(&window, {true, "https://www.halvorn.de", "", ""});
+    update.findChild<QPlainTextEdit*>(ControlName(2659))
+        ->setPlainText(QStringLiteral("Tessaro for Windows 98, build 1234, is available.\n\n"
+                                      "- Archives of many small files are written faster.\n"
+                                      "- The Decryption wizard remembers its last output folder.\n"));
+    update.findChild<QLabel*>(ControlName(2189))
+        ->setText(QStringLiteral("12288 Bytes of 20603 Bytes received at 4096 Bytes/Sec "));
+    auto* bar = update.findChild<QProgressBar*>(ControlName(2190));
+    bar->setRange(0, 20);
+    bar->setValue(12);
+    ok &= Save(&update, folder, QStringLiteral("updates"));
+    update.hide();
+    CurrentUpdateInfo() = {};
   }
   for (const auto& [name, make] : dialogs) {
     std::unique_ptr<QWidget> dialog = make();

@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -16,11 +17,15 @@
 
 #include <climits>
 
+#include "shell/program.h"
 #include "shell/tab_page.h"
+#include "tests/net/mime_reader.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
 #include "widgets/help_window.h"
+#include "widgets/web_page.h"
 
 namespace tessaro::ui {
 namespace {
@@ -247,6 +252,63 @@ TEST_F(MainWindowTest, EveryHelpContextHasATopic) {
 TEST(AboutBox, ShowsVersionBuildNumberAndBuildDate) {
   EXPECT_EQ(AboutVersionLine(), "Version: 1.0.0007");
   EXPECT_EQ(AboutBuildDateLine(), "Build Date: Sat Jun 20 15:31:23 1998");
+}
+
+TEST(AboutBox, WebPageOpensTheMakersPage) {
+  test::EnsureApplication();
+  QStringList opened;
+  SetWebPageOpener([&](const QString& address) {
+    opened << address;
+    return true;
+  });
+  AboutBox box(nullptr);
+  box.show();
+  test::Click(&box, QStringLiteral("btnWebPage"));
+  SetWebPageOpener({});
+  EXPECT_EQ(opened, QStringList{QStringLiteral("https://tessaro.example.org/")});
+}
+
+TEST(WebPage, TheBrowserCommandGetsTheAddressForItsPlaceholderOrAtTheEnd) {
+  test::EnsureApplication();
+  test::TempDir dir;
+  const QString browser = QString::fromStdString(dir.File("browser"));
+  test::WriteScript(browser.toStdString(),
+                    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"; mv \"$0.args.tmp\" \"$0.args\"");
+  const QString address = QStringLiteral("https://tessaro.example.org/a page?x=1&y=%1");
+  struct Case {
+    QString command;
+    std::string args;
+  };
+  const std::string quoted = "\"" + browser.toStdString() + "\"";
+  for (const Case& c : {Case{QString::fromStdString(quoted + " --new-window %1"),
+                             "--new-window\n" + address.toStdString() + "\n"},
+                        Case{QString::fromStdString(quoted + " --url=%s --private"),
+                             "--url=" + address.toStdString() + "\n--private\n"},
+                        Case{QString::fromStdString(quoted), address.toStdString() + "\n"}}) {
+    QFile::remove(browser + QStringLiteral(".args"));
+    ASSERT_TRUE(StartBrowserCommand(c.command, address)) << c.command.toStdString();
+    ASSERT_TRUE(test::WaitUntil([&] { return QFile::exists(browser + QStringLiteral(".args")); }, 10000));
+    EXPECT_EQ(test::ReadFile(browser.toStdString() + ".args"), c.args);
+  }
+  EXPECT_FALSE(StartBrowserCommand(QString(), address));
+}
+
+// The Info page's button opens the update dialog the program wires to it.
+TEST_F(MainWindowTest, TheInfoPagesUpdatesButtonOpensTheUpdateDialog) {
+  Program program;
+  MainWindow window(program.handlers());
+  window.BuildPages(-1);
+  window.show();
+  window.SelectTab(3);
+  Settle();
+  bool opened = false;
+  test::WhenModal(QStringLiteral("dlg387"), [&](QWidget* dialog) {
+    opened = true;
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Updates from Internet"));
+    test::Click(dialog, ControlName(2998));
+  });
+  test::Click(&window, ControlName(kCmdUpdates));
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(MainWindowTest, ContextMenusRepeatTheCommandsAndEndWithAboutExitHelp) {

@@ -29,6 +29,7 @@
 #include "archive/archive_reader.h"
 #include "crypto/typed_key.h"
 #include "keys/key_ids.h"
+#include "net/mail_system.h"
 #include "operations/ui/archive_browse_dialog.h"
 #include "operations/ui/encryption_job_page.h"
 #include "operations/ui/encryption_wizard.h"
@@ -47,9 +48,11 @@
 #include "shell/command_line.h"
 #include "shell/encryption_wizard_launch.h"
 #include "shell/main_window.h"
+#include "shell/program.h"
 #include "shell/tab_page.h"
 #include "tests/archive/scripted_owner.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/net/mime_reader.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/modal_answer_queue.h"
 #include "tests/support/temp_dir.h"
@@ -86,10 +89,11 @@ void WhenHexCode(const char* hex) {
 
 // Runs the wizard over `inputs` into the archive `name` with the typed key kKey (no confirmation), and
 // calls `onPage` with the job page once it is shown; `onPage` ends by closing it. `existsAnswer` is the
-// button that answers "Output file already exists"; `enterKey` enters the key in step 3 instead.
+// button that answers "Output file already exists"; `enterKey` enters the key in step 3 instead;
+// `launch` opens the wizard instead of LaunchEncryptionWizard over `lists`.
 void RunWizard(WizardLists& lists, const std::vector<std::string>& inputs, const std::string& name,
                const std::function<void(QWidget* page)>& onPage, const char* existsAnswer = nullptr,
-               const std::function<void(QWidget* step3)>& enterKey = {}) {
+               const std::function<void(QWidget* step3)>& enterKey = {}, const std::function<void()>& launch = {}) {
   lists.selection.Clear();
   WhenModal(QStringLiteral("dlg206"), [&](QWidget* step1) {
     QList<QUrl> urls;
@@ -120,7 +124,10 @@ void RunWizard(WizardLists& lists, const std::vector<std::string>& inputs, const
     });
     Click(step1, ControlName(2993));
   });
-  LaunchEncryptionWizard(nullptr, lists);
+  if (launch)
+    launch();
+  else
+    LaunchEncryptionWizard(nullptr, lists);
   test::Settle();
 }
 
@@ -341,6 +348,78 @@ TEST_F(EncryptionWizardRunTest, AbortHalfWayLeavesTheOldArchiveAndNoTemporaryFil
   EXPECT_EQ(after, before);
   EXPECT_TRUE(fs::is_empty(dir_.File("tmp")));
   EXPECT_TRUE(lists_.writtenFiles.empty());
+}
+
+// The mail system of the run is a stand-in sendmail that saves the message it gets.
+class MailAfterEncryptionTest : public EncryptionWizardRunTest {
+ protected:
+  void SetUp() override {
+    EncryptionWizardRunTest::SetUp();
+    const std::string script = dir_.File("sendmail");
+    test::WriteScript(script, "cat > '" + dir_.File("saved.eml") + "'");
+    CurrentMailSystem() = {MailSystem::Kind::Sendmail, script};
+  }
+  void TearDown() override { CurrentMailSystem() = {}; }
+
+  // Sends what the mail dialog offers to one recipient, as a user would.
+  static void SendFrom(QWidget* dialog) {
+    QTest::keyClicks(Find<QLineEdit>(dialog, ControlName(2635)), QStringLiteral("alice@example.org"));
+    test::QueueAnswer({.textContains = QStringLiteral("Message 'No Subject' sent !"), .caption = QStringLiteral("OnSend()")});
+    Click(dialog, ControlName(2944));
+  }
+
+  // The saved message carries exactly `archive`, byte for byte.
+  void ExpectMailed(const std::string& archive) {
+    const test::ParsedMail mail = test::ParseMail(dir_.File("saved.eml"), test::MakeFolder(dir_.path(), "parsed"));
+    ASSERT_TRUE(mail.ok);
+    EXPECT_EQ(mail.to, std::vector<std::string>{"alice@example.org|alice@example.org"});
+    ASSERT_EQ(mail.attachments.size(), 1u);
+    EXPECT_EQ(mail.attachments[0].fileName, fs::path(archive).filename().string());
+    EXPECT_TRUE(mail.attachments[0].bytes == test::ReadFile(archive));
+  }
+};
+
+TEST_F(MailAfterEncryptionTest, TheJobPagesMailButtonSendsTheWrittenArchive) {
+  const std::string a = dir_.Write("src/a.txt", test::TextBytes(4000));
+  bool mailed = false;
+  RunWizard(lists_, {a}, "mailed.ksv98", [&](QWidget* page) {
+    auto* ok = Find<QPushButton>(page, ControlName(2998));
+    ASSERT_TRUE(test::WaitUntil([ok] { return ok->text() == QStringLiteral("OK"); }));
+    auto* mail = Find<QPushButton>(page, ControlName(2947));
+    EXPECT_TRUE(mail->isEnabled());
+    WhenModal(QStringLiteral("dlg385"), [&](QWidget* dialog) {
+      mailed = true;
+      SendFrom(dialog);
+    });
+    mail->click();
+    ok->click();
+  });
+  EXPECT_TRUE(mailed);
+  ExpectMailed(dir_.File("mailed.ksv98"));
+}
+
+// The program's own commands: the wizard from the Wizards page's button, then Alt+M on that page.
+TEST_F(MailAfterEncryptionTest, AltMOnTheWizardsPageMailsWhatTheRunWrote) {
+  const std::string a = dir_.Write("src/a.txt", test::TextBytes(4000));
+  const std::string archive = dir_.File("run.ksv98");
+  Program program;
+  MainWindow window(program.handlers());
+  window.BuildPages(-1);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  test::Settle();
+  RunWizard(lists_, {a}, archive, CloseWhenDone, nullptr, {},
+            [&] { Click(&window, ControlName(kCmdEncryptionWizard)); });
+  ASSERT_TRUE(fs::exists(archive));
+  bool mailed = false;
+  WhenModal(QStringLiteral("dlg385"), [&](QWidget* dialog) {
+    mailed = true;
+    SendFrom(dialog);
+  });
+  QTest::keyClick(window.currentPage()->trackbar(), Qt::Key_M, Qt::AltModifier);
+  test::Settle();
+  EXPECT_TRUE(mailed);
+  ExpectMailed(archive);
 }
 
 // With "Wipe On Success" the inputs of a single archive are wiped once it is written; the page shows the
