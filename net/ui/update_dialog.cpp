@@ -199,6 +199,7 @@ void UpdateDialog::OnStart() {
     const bool known = !CurrentUpdateInfo().empty() || FetchInformation();
     if (known) {
       ShowAvailableVersion();
+      newsFetched_ = false;
       TempFilePath file = GetFileNameTemp(owner_.get(), setup_.temporaryFolder);
       const std::optional<InternetSession> session =
           file.empty() ? std::nullopt : OpenInternetSession(owner_.get(), setup_.agent);
