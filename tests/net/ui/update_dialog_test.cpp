@@ -104,6 +104,14 @@ TEST_F(UpdateDialogTest, StartShowsTheAvailableVersionAndNewsAndASecondStartFetc
   Click(&again, ControlName(2940));
   EXPECT_EQ(server.Requests(kInfoPath), 1);
   EXPECT_TRUE(Enabled(&again, 2942));
+
+  // News that cannot be fetched any more: reported, and DownLoad waits for the next success.
+  fs::remove(site.File("news.txt"));
+  test::QueueAnswer({.textContains = QStringLiteral("InternetOpenUrl() failed for '' with errno 404"),
+                     .caption = QStringLiteral("GetInternetFile()")});
+  Click(&again, ControlName(2940));
+  EXPECT_FALSE(Enabled(&again, 2942));
+  EXPECT_TRUE(fs::is_empty(out.path()));
 }
 
 TEST_F(UpdateDialogTest, DownLoadSavesTheInstallerByteForByteAndOkReportsIt) {
