@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "operations/ui/wipe_wizard.h"
 #include "operations/ui/wipe_wizard_steps.h"
 #include "selection/file_list.h"
+#include "settings/registry_db.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
 #include "shell/login_prompts.h"
@@ -405,6 +407,53 @@ TEST_F(SettingsDialogsTest, WipeEntriesFollowWipeOnSuccess) {
   EXPECT_TRUE(entries()["Zeros At Last Pass"]);
   EXPECT_TRUE(entries()["Do Not Wipe Out"]);
   EXPECT_TRUE(Find<QSpinBox>(dialog->currentPage(), ControlName(2605))->isEnabled());
+}
+
+// The store refuses to write one value (a trigger in its database): Save shows the registry's message
+// and stops there. Values written before it stay stored; the run keeps its old values.
+TEST_F(SettingsDialogsTest, AFailedWriteStopsTheSave) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(RegistryDatabasePath().c_str(), &db), SQLITE_OK);
+  for (const char* when : {"INSERT", "UPDATE"}) {
+    const std::string sql = std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when +
+                            " ON reg_value WHEN NEW.name = 'Thread Level' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  sqlite3_close(db);
+  auto model = Run(kPassword);
+  auto dialog = Open(*model, WipeSettingsTabs(*model), 0);
+  ChooseLast(dialog->currentPage(), 2600);
+  ChooseFirst(dialog->currentPage(), 2601);
+  SetCount(dialog->currentPage(), 2605, 2);
+  test::QueueAnswer({.textContains = "RegSetValueEx() failed for value", .caption = "SetRegValue()"});
+  test::Click(dialog.get(), ControlName(2996));
+  EXPECT_EQ(model->running().wipe.loggingLevel, 1u) << "the run keeps its values";
+  EXPECT_EQ(model->running().wipe.wipePasses, 5u);
+  auto next = Run(kPassword);
+  EXPECT_EQ(next->running().wipe.loggingLevel, 2u) << "written before the failure";
+  EXPECT_EQ(next->running().wipe.wipePasses, 5u) << "not written after it";
+}
+
+// Tab goes through each page's controls as they stand: row by row, left to right.
+TEST_P(SettingsPageTest, TabFollowsThePageOrder) {
+  const PageCase& c = GetParam();
+  auto model = Run(kPassword);
+  auto dialog = Open(*model, c.tabs(*model), c.tab);
+  QWidget* page = dialog->currentPage();
+  QStringList order;
+  QPoint last(-1, -1);
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(page)) continue;
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;  // the field inside an up-down
+    const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
+    const QPoint middle = at.center();
+    order << w->objectName();
+    const bool sameRow = std::abs(middle.y() - last.y()) < at.height() / 2;
+    EXPECT_TRUE(sameRow ? middle.x() > last.x() : middle.y() > last.y())
+        << w->objectName().toStdString() << " comes after a control below or right of it: "
+        << order.join(' ').toStdString();
+    last = middle;
+  }
 }
 
 }  // namespace
