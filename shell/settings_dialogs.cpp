@@ -22,8 +22,10 @@ SettingsTab FilesTab(SettingsModel& model, OperationKind kind, int helpTopic) {
           [&model, kind](QWidget* parent) { return new ListFilesPage(parent, model, kind); }};
 }
 
-int Run(QWidget* owner, SettingsModel& model, const QString& caption, std::vector<SettingsTab> tabs) {
+int Run(QWidget* owner, SettingsModel& model, const QString& caption, const QString& name,
+        std::vector<SettingsTab> tabs) {
   SettingsDialog dialog(owner, caption, std::move(tabs), SettingsHooks(model, owner));
+  dialog.setObjectName(name);
   return dialog.exec();
 }
 
@@ -54,15 +56,15 @@ SettingsDialogHooks SettingsHooks(SettingsModel& model, QWidget* owner) {
 }
 
 int RunEncryptionSettings(QWidget* owner, SettingsModel& model) {
-  return Run(owner, model, QStringLiteral("Encryption Settings"), EncryptionSettingsTabs(model));
+  return Run(owner, model, QStringLiteral("Encryption Settings"), QStringLiteral("encryptionSettings"), EncryptionSettingsTabs(model));
 }
 
 int RunDecryptionSettings(QWidget* owner, SettingsModel& model) {
-  return Run(owner, model, QStringLiteral("Decryption Settings"), DecryptionSettingsTabs(model));
+  return Run(owner, model, QStringLiteral("Decryption Settings"), QStringLiteral("decryptionSettings"), DecryptionSettingsTabs(model));
 }
 
 int RunWipeSettings(QWidget* owner, SettingsModel& model) {
-  return Run(owner, model, QStringLiteral("Wipe Settings"), WipeSettingsTabs(model));
+  return Run(owner, model, QStringLiteral("Wipe Settings"), QStringLiteral("wipeSettings"), WipeSettingsTabs(model));
 }
 
 }  // namespace tessaro::ui

@@ -21,7 +21,7 @@ std::vector<SettingsTab> WipeSettingsTabs(SettingsModel& model);
 // "Save" while logged in; "Login" asks for the login password and loads the stored settings.
 SettingsDialogHooks SettingsHooks(SettingsModel& model, QWidget* owner);
 
-// Runs the dialog modally; the result of exec().
+// Runs the dialog modally (named "encryptionSettings", ...); the result of exec().
 int RunEncryptionSettings(QWidget* owner, SettingsModel& model);
 int RunDecryptionSettings(QWidget* owner, SettingsModel& model);
 int RunWipeSettings(QWidget* owner, SettingsModel& model);

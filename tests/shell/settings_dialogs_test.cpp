@@ -35,6 +35,10 @@
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
 #include "shell/login_prompts.h"
+#include "shell/main_window.h"
+#include "shell/page_table.h"
+#include "shell/program.h"
+#include "shell/tab_page.h"
 #include "tests/settings/isolated_home.h"
 #include "tests/support/cheap_login_hash.h"
 #include "tests/support/gui_test_support.h"
@@ -432,6 +436,50 @@ TEST_F(SettingsDialogsTest, AFailedWriteStopsTheSave) {
   auto next = Run(kPassword);
   EXPECT_EQ(next->running().wipe.loggingLevel, 2u) << "written before the failure";
   EXPECT_EQ(next->running().wipe.wipePasses, 5u) << "not written after it";
+}
+
+// The Settings page's first three buttons and menu entries open their dialogs over the program's
+// settings; when a dialog closes its button has the focus again.
+TEST(SettingsPageButtonsTest, OpenTheDialogsAndGiveTheFocusBack) {
+  test::EnsureApplication();
+  Program program;
+  MainWindow window(program.handlers());
+  window.BuildPages(-1);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.SelectTab(1);
+  Settle();
+  const struct {
+    int command;
+    const char* name;
+    const char* caption;
+    int tabs;
+  } dialogs[] = {{kCmdEncryptionSettings, "encryptionSettings", "Encryption Settings", 3},
+                 {kCmdDecryptionSettings, "decryptionSettings", "Decryption Settings", 3},
+                 {kCmdWipeSettings, "wipeSettings", "Wipe Settings", 2}};
+  for (const auto& d : dialogs) {
+    auto* button = Find<QPushButton>(window.currentPage(), ControlName(d.command));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << d.name;
+    test::WhenModal(d.name, [&](QWidget* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), d.caption);
+      EXPECT_EQ(dialog->findChild<QTabWidget*>()->count(), d.tabs);
+      test::Click(dialog, ControlName(2998));
+    });
+    button->click();
+    EXPECT_EQ(window.focusWidget(), button) << d.name;
+    // The page's menu entry opens the same dialog.
+    QMenu* menu = window.currentPage()->BuildContextMenu();
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions()) {
+      if (a->isEnabled() && a->text().remove('&') == QString::fromLatin1(d.caption).section(' ', 0, 0)) entry = a;
+    }
+    ASSERT_NE(entry, nullptr) << d.name;
+    test::WhenModal(d.name, [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    entry->trigger();
+    delete menu;
+  }
+  window.close();
 }
 
 // Tab goes through each page's controls as they stand: row by row, left to right.
