@@ -136,6 +136,17 @@ void SetCount(QWidget* page, int id, int value) {
   QTest::keyClicks(spin, QString::number(value));
 }
 
+// A wizard's context over a run's settings and an empty selection, for one step opened alone.
+template <class Context>
+struct WizardOver {
+  explicit WizardOver(Settings& settings) {
+    context.files = &files;
+    context.settings = &settings;
+  }
+  FileList files;
+  Context context;
+};
+
 struct PageCase {
   const char* name;
   std::function<std::vector<SettingsTab>(SettingsModel&)> tabs;
@@ -166,10 +177,8 @@ const PageCase kPages[] = {
      },
      [](const std::string&) { return std::vector<std::string>{"2", "0", "1", "7", "2"}; },
      [](Settings& s) {
-       FileList files;
-       EncryptionWizardContext context;
-       context.files = &files;
-       context.settings = &s;
+       WizardOver<EncryptionWizardContext> wizard(s);
+       EncryptionWizardContext& context = wizard.context;
        EncryptionKeyStep step(nullptr, context);
        EXPECT_EQ(Find<QComboBox>(&step, ControlName(2210))->currentIndex(), 2) << "logging";
        EXPECT_TRUE(Find<QCheckBox>(&step, ControlName(2518))->isChecked()) << "wipe on success";
@@ -200,10 +209,8 @@ const PageCase kPages[] = {
      },
      [](const std::string&) { return std::vector<std::string>{"0", "enc2", "0", "2", "4"}; },
      [](Settings& s) {
-       FileList files;
-       EncryptionWizardContext context;
-       context.files = &files;
-       context.settings = &s;
+       WizardOver<EncryptionWizardContext> wizard(s);
+       EncryptionWizardContext& context = wizard.context;
        EncryptionOutputStep step(nullptr, context);
        EXPECT_TRUE(Find<QRadioButton>(&step, ControlName(2516))->isChecked()) << "multiple output files";
        EXPECT_EQ(Find<QLineEdit>(&step, ControlName(2517))->text(), "enc2");
@@ -245,10 +252,8 @@ const PageCase kPages[] = {
      },
      [](const std::string& folder) { return std::vector<std::string>{"3", "1", "6", folder}; },
      [](Settings& s) {
-       FileList files;
-       DecryptionWizardContext context;
-       context.files = &files;
-       context.settings = &s;
+       WizardOver<DecryptionWizardContext> wizard(s);
+       DecryptionWizardContext& context = wizard.context;
        DecryptionOutputStep step(nullptr, context);
        EXPECT_EQ(Find<QComboBox>(&step, ControlName(2220))->currentIndex(), 3) << "complete paths";
        EXPECT_EQ(Find<QComboBox>(&step, ControlName(2222))->currentIndex(), 1) << "today's time";
@@ -265,10 +270,8 @@ const PageCase kPages[] = {
      },
      [](const std::string&) { return std::vector<std::string>{"9", "0", "1"}; },
      [](Settings& s) {
-       FileList files;
-       WipeWizardContext context;
-       context.files = &files;
-       context.settings = &s;
+       WizardOver<WipeWizardContext> wizard(s);
+       WipeWizardContext& context = wizard.context;
        WipeReviewStep step(nullptr, context);
        EXPECT_EQ(Find<QSpinBox>(&step, ControlName(2519))->value(), 9);
      }},
@@ -411,6 +414,51 @@ TEST_F(SettingsDialogsTest, WipeEntriesFollowWipeOnSuccess) {
   EXPECT_TRUE(entries()["Zeros At Last Pass"]);
   EXPECT_TRUE(entries()["Do Not Wipe Out"]);
   EXPECT_TRUE(Find<QSpinBox>(dialog->currentPage(), ControlName(2605))->isEnabled());
+}
+
+// The Files pages' Browse buttons: the wizard's list-file dialog (a save dialog for the encryption's,
+// an open dialog for the others), the add-folder picker and Browse for Folder with the page's title.
+TEST_F(SettingsDialogsTest, FilesPagesBrowseWithTheirDialogs) {
+  auto model = Run(kPassword);
+  const std::string folder = home_.dir().path();
+  {
+    auto dialog = Open(*model, EncryptionSettingsTabs(*model), 1);
+    QWidget* page = dialog->currentPage();
+    test::QueueFileDialogAnswer(QString::fromStdString(home_.dir().File("picked.enc")));
+    test::Click(page, ControlName(2621));
+    const FileDialogRequest request = test::AskedModals().back().file;
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.caption, "Save the selection of files you want to encrypt in ...");
+    EXPECT_EQ(request.defaultSuffix, "enc");
+    EXPECT_EQ(Find<QLineEdit>(page, ControlName(2620))->text().toStdString(), home_.dir().File("picked.enc"));
+
+    Retype(page, 2623, QString::fromStdString(folder));
+    test::WhenModal("dlg240", [](QWidget* picker) {
+      EXPECT_EQ(picker->windowTitle(), "Browse for your default Encryption add folder");
+      test::Click(picker, ControlName(2999));
+    });
+    test::Click(page, ControlName(2624));
+    EXPECT_EQ(Find<QLineEdit>(page, ControlName(2623))->text().toStdString(), folder);
+
+    test::WhenModal("dlg241", [](QWidget* browser) {
+      EXPECT_EQ(browser->windowTitle(), "Select a folder for temporary files while encrypting");
+      test::Click(browser, ControlName(2998));
+    });
+    const QString temporary = Find<QLineEdit>(page, ControlName(2626))->text();
+    test::Click(page, ControlName(2627));
+    EXPECT_EQ(Find<QLineEdit>(page, ControlName(2626))->text(), temporary) << "Cancel keeps the field";
+  }
+  auto dialog = Open(*model, DecryptionSettingsTabs(*model), 1);
+  test::QueueFileDialogAnswer(std::nullopt);
+  test::Click(dialog->currentPage(), ControlName(2621));
+  const FileDialogRequest request = test::AskedModals().back().file;
+  EXPECT_FALSE(request.save);
+  EXPECT_EQ(request.caption, "Save the names of the encrypted files in ...");
+  test::WhenModal("dlg241", [](QWidget* browser) {
+    EXPECT_EQ(browser->windowTitle(), "Select your Decryption output folder");
+    test::Click(browser, ControlName(2998));
+  });
+  test::Click(dialog->currentPage(), ControlName(2627));
 }
 
 // The store refuses to write one value (a trigger in its database): Save shows the registry's message
