@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -77,7 +78,9 @@ OperationSettingsPage::OperationSettingsPage(QWidget* parent, SettingsModel& mod
        BuiltInNumber("Write Zeros at last Pass")},
       kOnSave, {wipe ? QStringLiteral("Wipe &Passes:") : QStringLiteral("Wipe &Passes"),
                 QStringLiteral(" &Zeros on last Wipe Pass")}));
+  // The count goes round 1..10 with the arrows and is not typed.
   passes_->passes()->setWrapping(true);
+  if (auto* field = passes_->passes()->findChild<QLineEdit*>()) field->setReadOnly(true);
   confirmWipe_ = check(kConfirmWipeBox, wipe ? " Conf&irm each item before wiping out" : " Conf&irm each Item",
                        "Confirm Wipe");
   keepFolders_ = check(kKeepFoldersBox, wipe ? " Empty Su&b-Folder" : " Empty Su&bfolder",

@@ -132,8 +132,9 @@ void ChooseFirst(QWidget* page, int id) { QTest::keyClick(Find<QComboBox>(page, 
 void SetCount(QWidget* page, int id, int value) {
   auto* spin = Find<QSpinBox>(page, ControlName(id));
   ASSERT_NE(spin, nullptr) << id;
-  spin->selectAll();
-  QTest::keyClicks(spin, QString::number(value));
+  // The count is not typed: the arrow keys step it, going round at its ends.
+  for (int steps = 0; spin->value() != value && steps < 20; ++steps) QTest::keyClick(spin, Qt::Key_Up);
+  ASSERT_EQ(spin->value(), value);
 }
 
 // A wizard's context over a run's settings and an empty selection, for one step opened alone.
@@ -395,6 +396,19 @@ TEST_F(SettingsDialogsTest, OutputPageArchiveBrowseAndSelfExtractingBox) {
   test::Click(dialog.get(), ControlName(2999));
   EXPECT_EQ(model->running().encryption.archiveName, home_.dir().File("named.arc"));
   EXPECT_EQ(model->running().encryption.convertToSfx, 0u);
+}
+
+TEST_F(SettingsDialogsTest, WipePassesGoRoundAndAreNotTyped) {
+  auto model = Run(kPassword);
+  auto dialog = Open(*model, WipeSettingsTabs(*model), 0);
+  auto* spin = Find<QSpinBox>(dialog->currentPage(), ControlName(2605));
+  QTest::keyClicks(spin, "7");
+  EXPECT_EQ(spin->value(), 5);
+  SetCount(dialog->currentPage(), 2605, 10);
+  QTest::keyClick(spin, Qt::Key_Up);
+  EXPECT_EQ(spin->value(), 1);
+  QTest::keyClick(spin, Qt::Key_Down);
+  EXPECT_EQ(spin->value(), 10);
 }
 
 TEST_F(SettingsDialogsTest, WipeEntriesFollowWipeOnSuccess) {
