@@ -1,0 +1,53 @@
+#pragma once
+// The "&Algorithms" page of "Encryption Settings": algorithm, mode, order and compression, the key
+// length and key space of the choice, and "Test Vectors" for the chosen cipher. Save writes the four
+// values in their order and updates each running value right after its own write.
+
+#include "settings/settings_record.h"
+#include "settings/ui/settings_page.h"
+
+class QLabel;
+class QPushButton;
+
+namespace tessaro {
+class SettingsModel;
+}
+
+namespace tessaro::ui {
+
+class ChoiceOption;
+
+class AlgorithmsPage : public SettingsPage {
+  Q_OBJECT
+ public:
+  AlgorithmsPage(QWidget* parent, SettingsModel& model);
+
+  void Defaults() override;
+  bool Save() override;
+  bool Apply() override;
+  void Commit() override;
+  void Reload() override;
+  void FillContextMenu(QMenu* menu) override;
+
+  // The KeyId the test vectors run for: that of the choice, or the last one while "No Encryption" is
+  // chosen.
+  int testVectorKeyId() const { return keyId_; }
+
+ private:
+  void Refresh();
+  void StoreFields();
+  void OpenTestVectors();
+
+  SettingsModel& model_;
+  EncryptionSettings copy_;  // the working copy (the page's four values)
+  ChoiceOption* type_;
+  ChoiceOption* mode_;
+  ChoiceOption* order_;
+  ChoiceOption* compression_;
+  QLabel* keyLength_;
+  QLabel* keySpace_;
+  QPushButton* testVectors_;
+  int keyId_ = 1;
+};
+
+}  // namespace tessaro::ui
