@@ -2,6 +2,7 @@
 // sample data, as PNG files into a folder (for the documentation and for checking the layouts).
 // Usage: tessaro-capture <folder>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include "keys/ui/hex_code_dialog.h"
 #include "keys/ui/key_file_creation_dialog.h"
 #include "keys/ui/key_file_dialog.h"
+#include "keys/ui/test_vector_dialog.h"
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
 #include "operations/ui/archive_browse_dialog.h"
@@ -335,6 +337,21 @@ bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
 
 }  // namespace
 
+// The test-vector dialog after a sample run, for the DES and Blowfish keys.
+bool SaveTestVectorDialogs(QWidget* owner, const QDir& folder) {
+  bool ok = true;
+  for (const auto& [name, keyId] : {std::pair{"test_vectors_des", 2}, std::pair{"test_vectors_blowfish", 9}}) {
+    TestVectorDialog dialog(owner, keyId);
+    if (auto* plain = dialog.findChild<QLineEdit*>(QStringLiteral("plainField")))
+      plain->setText(QStringLiteral("Now is the time for all "));
+    if (auto* key = dialog.findChild<QLineEdit*>(QStringLiteral("keyField"))) key->setText(QStringLiteral("samples!"));
+    if (auto* encrypt = dialog.findChild<QPushButton*>(QStringLiteral("btnEncrypt"))) encrypt->click();
+    if (auto* hex = dialog.findChild<QAbstractButton*>(QStringLiteral("cipherHex"))) hex->click();
+    ok &= Save(&dialog, folder, QString::fromLatin1(name));
+  }
+  return ok;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InstallDesktopTypeNames();
@@ -488,5 +505,6 @@ int main(int argc, char** argv) {
     dialog->hide();
   }
   ok &= SaveSelectionDialogs(&window, folder);
+  ok &= SaveTestVectorDialogs(&window, folder);
   return ok ? 0 : 1;
 }

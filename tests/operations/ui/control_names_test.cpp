@@ -13,6 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "keys/ui/algorithms_page.h"
+#include "keys/ui/key_file_page.h"
+#include "keys/ui/keys_page.h"
+#include "keys/ui/login_page.h"
+#include "keys/ui/test_vector_dialog.h"
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
@@ -31,6 +36,7 @@
 #include "operations/ui/wipe_wizard.h"
 #include "operations/ui/wipe_wizard_steps.h"
 #include "selection/file_list.h"
+#include "settings/settings_model.h"
 #include "settings/settings_record.h"
 #include "tests/support/control_names.h"
 #include "tests/support/gui_test_support.h"
@@ -154,6 +160,16 @@ std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> WipeStepCase()
   };
 }
 
+// A settings page over a model of its own (built-in settings, not logged in).
+template <class Page>
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> SettingsPageCase() {
+  return [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+    static FilterSet filter;
+    static SettingsModel model(&filter);
+    return std::make_unique<Page>(nullptr, model);
+  };
+}
+
 const WindowCase kWindows[] = {
     {"step 1", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionFilesStep>(nullptr, c); }},
     {"step 2", [](EncryptionWizardContext& c) { return std::make_unique<EncryptionOutputStep>(nullptr, c); }},
@@ -214,6 +230,12 @@ const WindowCase kWindows[] = {
        spec.mailButton = true;
        return std::make_unique<JobPage>(nullptr, std::move(spec));
      }},
+    {"algorithms page", SettingsPageCase<AlgorithmsPage>()},
+    {"keys page", SettingsPageCase<KeysPage>()},
+    {"login page", SettingsPageCase<LoginPage>()},
+    {"key file page", SettingsPageCase<KeyFilePage>()},
+    {"test vectors",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> { return std::make_unique<TestVectorDialog>(nullptr, 9); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, ControlNamesTest, ::testing::ValuesIn(kWindows));
