@@ -9,13 +9,10 @@
 #include <QVBoxLayout>
 
 #include "keys/key_ids.h"
-#include "keys/ui/settings_writes.h"
 #include "keys/ui/test_vector_dialog.h"
-#include "settings/settings_model.h"
 #include "settings/settings_table.h"
 #include "widgets/algorithm_menu.h"
 #include "widgets/dialog_support.h"
-#include "widgets/gui_owner.h"
 #include "widgets/option_widgets.h"
 
 namespace tessaro::ui {
@@ -40,31 +37,24 @@ QString KeySpace(uint32_t keyLength) {
   }
 }
 
-void CopyChoice(const EncryptionSettings& from, EncryptionSettings* to) {
-  to->encryptionType = from.encryptionType;
-  to->encryptionMode = from.encryptionMode;
-  to->encryptionOrder = from.encryptionOrder;
-  to->compressionType = from.compressionType;
-}
-
 }  // namespace
 
-AlgorithmsPage::AlgorithmsPage(QWidget* parent, SettingsModel& model) : SettingsPage(parent), model_(model) {
+AlgorithmsPage::AlgorithmsPage(QWidget* parent, SettingsModel& model)
+    : BoundSettingsPage(parent, model, kEncryptionSection,
+                        {"Encryption Type", "Encryption Mode", "Encryption Order", "Compression Type"}) {
   setObjectName(QStringLiteral("algorithmsPage"));
-  CopyChoice(model_.running().encryption, &copy_);
-  const EncryptionSettings& builtIn = model_.builtIn().encryption;
-  constexpr bool kOnSave = false;
-  type_ = new ChoiceOption(this, kTypeBox, QStringLiteral("E&ncryption Algorithm:"), TextList(1936).mid(0, 4),
-                           &copy_.encryptionType, builtIn.encryptionType, kOnSave);
-  mode_ = new ChoiceOption(this, kModeBox, QStringLiteral("Encryption &Mode:"),
-                           {QStringLiteral("ECB Mode"), QStringLiteral("CBC Mode")}, &copy_.encryptionMode,
-                           builtIn.encryptionMode, kOnSave);
-  order_ = new ChoiceOption(this, kOrderBox, QStringLiteral("Encryption &Order: "),
-                            {QStringLiteral("EDE Order"), QStringLiteral("EEE Order")}, &copy_.encryptionOrder,
-                            builtIn.encryptionOrder, kOnSave);
-  compression_ = new ChoiceOption(this, kCompressionBox, QStringLiteral("Com&pression Algorithm:"),
-                                  {QStringLiteral("No Compression"), QStringLiteral("ZIP")}, &copy_.compressionType,
-                                  builtIn.compressionType, kOnSave);
+  SetRunningFollowsEachWrite();
+  auto choice = [this](int id, const char* label, const QStringList& choices, std::string_view name) {
+    return Bind(new ChoiceOption(this, id, QString::fromUtf8(label), choices, Number(name), BuiltInNumber(name),
+                                 /*immediate=*/false));
+  };
+  type_ = choice(kTypeBox, "E&ncryption Algorithm:", TextList(1936).mid(0, 4), "Encryption Type");
+  mode_ = choice(kModeBox, "Encryption &Mode:", {QStringLiteral("ECB Mode"), QStringLiteral("CBC Mode")},
+                 "Encryption Mode");
+  order_ = choice(kOrderBox, "Encryption &Order: ", {QStringLiteral("EDE Order"), QStringLiteral("EEE Order")},
+                  "Encryption Order");
+  compression_ = choice(kCompressionBox, "Com&pression Algorithm:",
+                        {QStringLiteral("No Compression"), QStringLiteral("ZIP")}, "Compression Type");
   keyLength_ = new QLabel(this);
   keyLength_->setObjectName(QStringLiteral("keyLength"));
   keySpace_ = new QLabel(this);
@@ -104,43 +94,6 @@ void AlgorithmsPage::Refresh() {
   const uint32_t length = cipher ? KeyLengthOf(keyId_) : 0;
   keyLength_->setText(length == 0 ? QStringLiteral("Key Length: 0 Byte") : QStringLiteral("Key Length: %1 Bytes").arg(length));
   keySpace_->setText(cipher ? QStringLiteral("Different Keys: %1").arg(KeySpace(length)) : QString());
-}
-
-void AlgorithmsPage::StoreFields() {
-  for (ChoiceOption* option : {type_, mode_, order_, compression_}) option->Store();
-}
-
-void AlgorithmsPage::Defaults() {
-  for (ChoiceOption* option : {type_, mode_, order_, compression_}) option->ShowDefault();
-  Refresh();
-}
-
-bool AlgorithmsPage::Save() {
-  StoreFields();
-  EncryptionSettings& running = model_.running().encryption;
-  GuiOwner owner(this);
-  return StoreNumbers(model_, &owner, kEncryptionSection,
-                      {{"Encryption Type", copy_.encryptionType, &running.encryptionType},
-                       {"Encryption Mode", copy_.encryptionMode, &running.encryptionMode},
-                       {"Encryption Order", copy_.encryptionOrder, &running.encryptionOrder},
-                       {"Compression Type", copy_.compressionType, &running.compressionType}},
-                      RunningUpdate::EachAfterItsWrite) != 0;
-}
-
-bool AlgorithmsPage::Apply() {
-  Commit();
-  return true;
-}
-
-void AlgorithmsPage::Commit() {
-  StoreFields();
-  CopyChoice(copy_, &model_.running().encryption);
-}
-
-void AlgorithmsPage::Reload() {
-  CopyChoice(model_.running().encryption, &copy_);
-  for (ChoiceOption* option : {type_, mode_, order_, compression_}) option->Load();
-  Refresh();
 }
 
 void AlgorithmsPage::OpenTestVectors() {

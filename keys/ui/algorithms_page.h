@@ -3,8 +3,7 @@
 // length and key space of the choice, and "Test Vectors" for the chosen cipher. Save writes the four
 // values in their order and updates each running value right after its own write.
 
-#include "settings/settings_record.h"
-#include "settings/ui/settings_page.h"
+#include "settings/ui/bound_settings_page.h"
 
 class QLabel;
 class QPushButton;
@@ -17,29 +16,23 @@ namespace tessaro::ui {
 
 class ChoiceOption;
 
-class AlgorithmsPage : public SettingsPage {
+class AlgorithmsPage : public BoundSettingsPage {
   Q_OBJECT
  public:
   AlgorithmsPage(QWidget* parent, SettingsModel& model);
 
-  void Defaults() override;
-  bool Save() override;
-  bool Apply() override;
-  void Commit() override;
-  void Reload() override;
   void FillContextMenu(QMenu* menu) override;
 
   // The KeyId the test vectors run for: that of the choice, or the last one while "No Encryption" is
   // chosen.
   int testVectorKeyId() const { return keyId_; }
 
+ protected:
+  void Refresh() override;
+
  private:
-  void Refresh();
-  void StoreFields();
   void OpenTestVectors();
 
-  SettingsModel& model_;
-  EncryptionSettings copy_;  // the working copy (the page's four values)
   ChoiceOption* type_;
   ChoiceOption* mode_;
   ChoiceOption* order_;

@@ -16,11 +16,11 @@
 #include "keys/ui/key_file_dialog.h"
 #include "resources/message_ids.h"
 #include "resources/messages.h"
-#include "settings/settings_model.h"
 #include "settings/settings_table.h"
 #include "widgets/dialog_support.h"
 #include "widgets/gui_owner.h"
 #include "widgets/modal_answers.h"
+#include "widgets/option_widgets.h"
 #include "widgets/secret_field.h"
 
 namespace tessaro::ui {
@@ -57,14 +57,21 @@ QLineEdit* NamedField(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-KeyFilePage::KeyFilePage(QWidget* parent, SettingsModel& model) : SettingsPage(parent), model_(model) {
+KeyFilePage::KeyFilePage(QWidget* parent, SettingsModel& model)
+    : BoundSettingsPage(parent, model, kGeneralSection, {"KeyFile"}) {
   setObjectName(QStringLiteral("keyFilePage"));
   auto* current = new QGroupBox(QStringLiteral(" Current "), this);
-  current_ = NamedField(current, QStringLiteral("currentKeyFile"));
-  current_->setReadOnly(true);
-  SetControlName(current_, QStringLiteral("Current key file"));
-  browseCurrent_ = NewButton(QStringLiteral("&Browse"), current);
-  browseCurrent_->setObjectName(QStringLiteral("browseCurrent"));
+  // A chosen file is taken only when it holds a key.
+  auto browse = [](QWidget* page, const QString& shown) {
+    const std::optional<std::string> chosen = AskDefaultKeyFile(page, shown.toStdString());
+    return chosen && KeyFileKeyCount(*chosen, kKeySize) > 0 ? ToQString(*chosen) : QString();
+  };
+  current_ = Bind(new PathOption(current, 0, 0, QStringLiteral("Key File:"), Path("KeyFile"), BuiltInPath("KeyFile"),
+                                 browse, /*immediate=*/false));
+  current_->edit()->setObjectName(QStringLiteral("currentKeyFile"));
+  current_->edit()->setReadOnly(true);
+  current_->browse()->setObjectName(QStringLiteral("browseCurrent"));
+  connect(current_, &BoundOption::changed, this, &KeyFilePage::Refresh);
   keyCount_ = new QLabel(current);
   keyCount_->setObjectName(QStringLiteral("keyCount"));
   hash_ = NamedField(current, QStringLiteral("hashField"));
@@ -73,8 +80,9 @@ KeyFilePage::KeyFilePage(QWidget* parent, SettingsModel& model) : SettingsPage(p
   hash_->setMinimumWidth(hash_->fontMetrics().horizontalAdvance(QString(42, u'0')));
   compute_ = NewButton(QStringLiteral("Co&mpute"), current);
   auto* currentGrid = new QGridLayout(current);
-  currentGrid->addWidget(current_, 0, 0, 1, 2);
-  currentGrid->addWidget(browseCurrent_, 0, 2);
+  currentGrid->addWidget(current_->label(), 0, 0);
+  currentGrid->addWidget(current_->edit(), 0, 1);
+  currentGrid->addWidget(current_->browse(), 0, 2);
   currentGrid->addWidget(NewLabelFor(QStringLiteral("Number of Keys:"), keyCount_), 1, 0);
   currentGrid->addWidget(keyCount_, 1, 1, 1, 2);
   currentGrid->addWidget(NewLabelFor(QStringLiteral("Ripemd-160 Hash:"), hash_), 2, 0);
@@ -84,7 +92,7 @@ KeyFilePage::KeyFilePage(QWidget* parent, SettingsModel& model) : SettingsPage(p
   auto* fresh = new QGroupBox(QStringLiteral(" New "), this);
   newFile_ = NamedField(fresh, QStringLiteral("newKeyFile"));
   SetControlName(newFile_, QStringLiteral("New key file"));
-  browseNew_ = NewButton(QStringLiteral("Bro&wse"), fresh);
+  browseNew_ = NewButton(QStringLiteral("&Browse"), fresh);
   browseNew_->setObjectName(QStringLiteral("browseNew"));
   dataFile_ = NamedField(fresh, QStringLiteral("dataFile"));
   browseData_ = NewButton(QStringLiteral("Br&owse"), fresh);
@@ -123,12 +131,11 @@ KeyFilePage::KeyFilePage(QWidget* parent, SettingsModel& model) : SettingsPage(p
   vector_->setText(FromSecret(remembered.vector));
   count_->setText(remembered.count);
 
-  connect(browseCurrent_, &QPushButton::clicked, this, &KeyFilePage::BrowseCurrent);
   connect(compute_, &QPushButton::clicked, this, &KeyFilePage::Compute);
   connect(browseNew_, &QPushButton::clicked, this, &KeyFilePage::BrowseNew);
   connect(browseData_, &QPushButton::clicked, this, &KeyFilePage::BrowseData);
   connect(create_, &QPushButton::clicked, this, &KeyFilePage::Create);
-  UseKeyFile(model_.running().general.keyFile);
+  Refresh();
 }
 
 KeyFilePage::~KeyFilePage() {
@@ -145,22 +152,16 @@ void KeyFilePage::RememberNewFields() {
   remembered.count = count_->text();
 }
 
-void KeyFilePage::UseKeyFile(std::string path) {
-  keyFile_ = std::move(path);
-  current_->setText(ToQString(keyFile_));
-  const uint64_t keys = KeyFileKeyCount(keyFile_, kKeySize);
+std::string KeyFilePage::CurrentKeyFile() const { return current_->edit()->text().toStdString(); }
+
+void KeyFilePage::Refresh() {
+  const uint64_t keys = KeyFileKeyCount(CurrentKeyFile(), kKeySize);
   keyCount_->setText(QString::number(keys));
   hash_->clear();
   compute_->setEnabled(keys > 0);
 }
 
-void KeyFilePage::BrowseCurrent() {
-  std::optional<std::string> chosen = AskDefaultKeyFile(this, keyFile_);
-  // A file without a single key is no key file.
-  if (chosen && KeyFileKeyCount(*chosen, kKeySize) > 0) UseKeyFile(std::move(*chosen));
-}
-
-void KeyFilePage::Compute() { hash_->setText(KeyFileFingerprintText(keyFile_)); }
+void KeyFilePage::Compute() { hash_->setText(KeyFileFingerprintText(CurrentKeyFile())); }
 
 void KeyFilePage::BrowseNew() {
   const std::optional<QString> chosen = AskFileName({.owner = this,
@@ -196,29 +197,13 @@ void KeyFilePage::Create() {
   request.keyText = ReadSecretField(key_);
   request.ivText = SecretBuffer(vector_->text().toStdString());
   request.count = count;
-  if (RunKeyFileCreationDialog(this, std::move(request))) UseKeyFile(keyFile);
+  if (!RunKeyFileCreationDialog(this, std::move(request))) return;
+  current_->edit()->setText(ToQString(keyFile));
+  Refresh();
 }
-
-void KeyFilePage::Defaults() { UseKeyFile(model_.builtIn().general.keyFile); }
-
-bool KeyFilePage::Save() {
-  GuiOwner owner(this);
-  if (!model_.StoreSettingText(&owner, kGeneralSection, "KeyFile", keyFile_)) return false;
-  model_.running().general.keyFile = keyFile_;
-  return true;
-}
-
-bool KeyFilePage::Apply() {
-  Commit();
-  return true;
-}
-
-void KeyFilePage::Commit() { model_.running().general.keyFile = keyFile_; }
-
-void KeyFilePage::Reload() { UseKeyFile(model_.running().general.keyFile); }
 
 void KeyFilePage::FillContextMenu(QMenu* menu) {
-  AddButtonEntry(menu, QStringLiteral("Current Key File"), browseCurrent_);
+  AddButtonEntry(menu, QStringLiteral("Current Key File"), current_->browse());
   AddButtonEntry(menu, QStringLiteral("Compute Hash"), compute_);
   AddButtonEntry(menu, QStringLiteral("New Key File"), browseNew_);
   AddButtonEntry(menu, QStringLiteral("Random Data File"), browseData_);

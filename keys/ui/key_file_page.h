@@ -5,9 +5,7 @@
 // of keys), which keep their contents for the rest of the run, and "C&reate", which runs Key File
 // Creation; the new file then becomes the page's key file (stored only by Save, applied by Apply).
 
-#include <string>
-
-#include "settings/ui/settings_page.h"
+#include "settings/ui/bound_settings_page.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,22 +17,22 @@ class SettingsModel;
 
 namespace tessaro::ui {
 
-class KeyFilePage : public SettingsPage {
+class PathOption;
+
+class KeyFilePage : public BoundSettingsPage {
   Q_OBJECT
  public:
   KeyFilePage(QWidget* parent, SettingsModel& model);
   ~KeyFilePage() override;
 
-  void Defaults() override;
-  bool Save() override;
-  bool Apply() override;
-  void Commit() override;
-  void Reload() override;
   void FillContextMenu(QMenu* menu) override;
 
+ protected:
+  // Counts the keys of the key file shown.
+  void Refresh() override;
+
  private:
-  void UseKeyFile(std::string path);
-  void BrowseCurrent();
+  std::string CurrentKeyFile() const;
   void Compute();
   void BrowseNew();
   void BrowseData();
@@ -42,10 +40,7 @@ class KeyFilePage : public SettingsPage {
   // The " New " fields go into the run's memory of them.
   void RememberNewFields();
 
-  SettingsModel& model_;
-  std::string keyFile_;  // the working copy
-  QLineEdit* current_;
-  QPushButton* browseCurrent_;
+  PathOption* current_;
   QLabel* keyCount_;
   QLineEdit* hash_;
   QPushButton* compute_;

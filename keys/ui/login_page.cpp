@@ -11,7 +11,6 @@
 
 #include "keys/login_change.h"
 #include "keys/password_policy.h"
-#include "keys/ui/settings_writes.h"
 #include "log/program_log.h"
 #include "settings/settings_model.h"
 #include "settings/stored_keys.h"
@@ -34,35 +33,32 @@ QLineEdit* PasswordField(QWidget* parent, const QString& name) {
   return field;
 }
 
-// A count that only its arrows change.
-QSpinBox* CountBox(QWidget* parent, const QString& name, int minimum) {
-  auto* box = new QSpinBox(parent);
-  box->setObjectName(name);
-  box->setRange(minimum, kMaxRuleCount);
-  if (auto* text = box->findChild<QLineEdit*>()) text->setReadOnly(true);
-  return box;
-}
-
 }  // namespace
 
 LoginPage::LoginPage(QWidget* parent, SettingsModel& model)
-    : SettingsPage(parent), model_(model), copy_(model.running().passwords) {
+    : BoundSettingsPage(parent, model, kPasswordsSection,
+                        {"Needs min Len", "Min Key Len", "Needs special Chars", "Min special Chars"}) {
   setObjectName(QStringLiteral("loginPage"));
-  const PasswordPolicy& builtIn = model_.builtIn().passwords;
   constexpr bool kOnSave = false;
   oldPassword_ = PasswordField(this, QStringLiteral("oldPassword"));
   newPassword_ = PasswordField(this, QStringLiteral("newPassword"));
   confirmation_ = PasswordField(this, QStringLiteral("confirmation"));
-  needsMinLen_ = new CheckOption(this, 0, QStringLiteral("&Password must contain at least"), &copy_.needsMinLen,
-                                 builtIn.needsMinLen, kOnSave);
-  needsMinLen_->box()->setObjectName(QStringLiteral("needsMinLen"));
-  minKeyLen_ = CountBox(this, QStringLiteral("minKeyLen"), 1);
-  SetControlName(minKeyLen_, QStringLiteral("Minimum number of characters"));
-  needsSpecial_ = new CheckOption(this, 0, QStringLiteral("Password must contain at &least  "),
-                                  &copy_.needsSpecialChars, builtIn.needsSpecialChars, kOnSave);
-  needsSpecial_->box()->setObjectName(QStringLiteral("needsSpecialChars"));
-  minSpecial_ = CountBox(this, QStringLiteral("minSpecialChars"), 0);
-  SetControlName(minSpecial_, QStringLiteral("Minimum number of non-alphabetical characters"));
+  auto rule = [this](const char* text, std::string_view name, const char* objectName) {
+    auto* option = Bind(new CheckOption(this, 0, QString::fromUtf8(text), Number(name), BuiltInNumber(name), kOnSave));
+    option->box()->setObjectName(QString::fromLatin1(objectName));
+    connect(option, &BoundOption::changed, this, &LoginPage::Refresh);
+    return option;
+  };
+  auto count = [this](int minimum, std::string_view name, const char* objectName, const char* accessibleName) {
+    auto* option = Bind(new CountOption(this, minimum, kMaxRuleCount, Number(name), BuiltInNumber(name), kOnSave));
+    option->box()->setObjectName(QString::fromLatin1(objectName));
+    SetControlName(option->box(), QString::fromLatin1(accessibleName));
+    return option;
+  };
+  needsMinLen_ = rule("&Password must contain at least", "Needs min Len", "needsMinLen");
+  minKeyLen_ = count(1, "Min Key Len", "minKeyLen", "Minimum number of characters");
+  needsSpecial_ = rule("Password must contain at &least  ", "Needs special Chars", "needsSpecialChars");
+  minSpecial_ = count(0, "Min special Chars", "minSpecialChars", "Minimum number of non-alphabetical characters");
   change_ = NewButton(QStringLiteral(" C&hange "), this);
   SetStandardWidth(change_);
 
@@ -75,10 +71,10 @@ LoginPage::LoginPage(QWidget* parent, SettingsModel& model)
     grid->addWidget(fields[row], row, 1, 1, 3);
   }
   grid->addWidget(needsMinLen_->box(), 3, 0);
-  grid->addWidget(minKeyLen_, 3, 1);
+  grid->addWidget(minKeyLen_->box(), 3, 1);
   grid->addWidget(new QLabel(QStringLiteral("character(s)"), this), 3, 2, 1, 2);
   grid->addWidget(needsSpecial_->box(), 4, 0);
-  grid->addWidget(minSpecial_, 4, 1);
+  grid->addWidget(minSpecial_->box(), 4, 1);
   grid->addWidget(new QLabel(QStringLiteral("non-alphabetical character(s)"), this), 4, 2, 1, 2);
   grid->setColumnStretch(3, 1);
   auto* buttons = new QHBoxLayout;
@@ -89,8 +85,7 @@ LoginPage::LoginPage(QWidget* parent, SettingsModel& model)
   layout->addLayout(buttons);
   layout->addStretch();
 
-  Load();
-  for (CheckOption* option : {needsMinLen_, needsSpecial_}) connect(option, &BoundOption::changed, this, &LoginPage::Refresh);
+  Refresh();
   connect(change_, &QPushButton::clicked, this, &LoginPage::Change);
 }
 
@@ -98,65 +93,16 @@ LoginPage::~LoginPage() {
   for (QLineEdit* field : {oldPassword_, newPassword_, confirmation_}) ClearSecretField(field);
 }
 
-void LoginPage::Load() {
-  needsMinLen_->Load();
-  needsSpecial_->Load();
-  minKeyLen_->setValue(static_cast<int>(copy_.minKeyLen));
-  minSpecial_->setValue(static_cast<int>(copy_.minSpecialChars));
-  Refresh();
-}
-
-void LoginPage::StoreFields() {
-  needsMinLen_->Store();
-  needsSpecial_->Store();
-  copy_.minKeyLen = static_cast<uint32_t>(minKeyLen_->value());
-  copy_.minSpecialChars = static_cast<uint32_t>(minSpecial_->value());
-}
-
 void LoginPage::Refresh() {
-  minKeyLen_->setEnabled(needsMinLen_->box()->isChecked());
-  minSpecial_->setEnabled(needsSpecial_->box()->isChecked());
-}
-
-void LoginPage::Defaults() {
-  needsMinLen_->ShowDefault();
-  needsSpecial_->ShowDefault();
-  const PasswordPolicy& builtIn = model_.builtIn().passwords;
-  minKeyLen_->setValue(static_cast<int>(builtIn.minKeyLen));
-  minSpecial_->setValue(static_cast<int>(builtIn.minSpecialChars));
-  Refresh();
-}
-
-bool LoginPage::Save() {
-  StoreFields();
-  PasswordPolicy& running = model_.running().passwords;
-  GuiOwner owner(this);
-  return StoreNumbers(model_, &owner, kPasswordsSection,
-                      {{"Needs min Len", copy_.needsMinLen, &running.needsMinLen},
-                       {"Min Key Len", copy_.minKeyLen, &running.minKeyLen},
-                       {"Needs special Chars", copy_.needsSpecialChars, &running.needsSpecialChars},
-                       {"Min special Chars", copy_.minSpecialChars, &running.minSpecialChars}},
-                      RunningUpdate::AllAfterEveryWrite) != 0;
-}
-
-bool LoginPage::Apply() {
-  Commit();
-  return true;
-}
-
-void LoginPage::Commit() {
-  StoreFields();
-  model_.running().passwords = copy_;
-}
-
-void LoginPage::Reload() {
-  copy_ = model_.running().passwords;
-  Load();
+  minKeyLen_->box()->setEnabled(needsMinLen_->box()->isChecked());
+  minSpecial_->box()->setEnabled(needsSpecial_->box()->isChecked());
 }
 
 void LoginPage::Change() {
   // The rules as shown, not yet applied.
-  StoreFields();
+  for (CheckOption* option : {needsMinLen_, needsSpecial_}) option->Store();
+  for (CountOption* option : {minKeyLen_, minSpecial_}) option->Store();
+  const PasswordPolicy rules = working().passwords;
   const SecretBuffer oldPassword = ReadSecretField(oldPassword_);
   const SecretBuffer newPassword = ReadSecretField(newPassword_);
   const SecretBuffer confirmation = ReadSecretField(confirmation_);
@@ -167,11 +113,11 @@ void LoginPage::Change() {
   {
     // Deriving the new login's key is slow on purpose.
     const WaitCursor wait;
-    changed = ChangeLoginPassword(&owner, ProgramLog(), {oldPassword.view(), newPassword.view(), confirmation.view(), copy_},
+    changed = ChangeLoginPassword(&owner, ProgramLog(), {oldPassword.view(), newPassword.view(), confirmation.view(), rules},
                                   &protectionKey, &focus);
   }
   if (changed) {
-    model_.SetRunningProtectionKey(std::move(protectionKey));
+    model().SetRunningProtectionKey(std::move(protectionKey));
     for (QLineEdit* field : {oldPassword_, newPassword_, confirmation_}) ClearSecretField(field);
     return;
   }
