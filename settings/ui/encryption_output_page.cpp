@@ -99,6 +99,11 @@ EncryptionOutputPage::EncryptionOutputPage(QWidget* parent, SettingsModel& model
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addStretch(1);
+  // Tab follows the rows: each mode's radio button, then the controls it enables.
+  QWidget* const order[] = {single_,   archive_->edit(),   archive_->browse(), sfx_->box(),
+                            multiple_, extension_->edit(), existence_->box(),  update_->box()};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
   Refresh();
 }
 

@@ -24,6 +24,7 @@ SettingsDialog::SettingsDialog(QWidget* owner, const QString& caption, std::vect
   setWindowTitle(caption);
   tabs_ = Numbered(new QTabWidget(this), kTabControl);
   SetControlName(tabs_, caption);
+  SetControlName(tabs_->tabBar(), QStringLiteral("Pages"));
   tabs_->tabBar()->installEventFilter(this);
   for (const SettingsTab& tab : tabList_) {
     auto* holder = new QWidget(tabs_);

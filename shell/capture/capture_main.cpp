@@ -57,7 +57,10 @@
 #include "selection/ui/folder_browser_dialog.h"
 #include "selection/ui/item_view_stack.h"
 #include "settings/settings_record.h"
+#include "settings/settings_model.h"
+#include "settings/settings_table.h"
 #include "shell/main_window.h"
+#include "shell/settings_dialogs.h"
 #include "shell/tab_page.h"
 #include "widgets/about_box.h"
 #include "widgets/help_window.h"
@@ -498,6 +501,28 @@ int main(int argc, char** argv) {
                                     *ResolveMailName("bob@example.org", kMailCc)});
     ok &= Save(&book, folder, QStringLiteral("mail_recipients"));
     book.hide();
+  }
+  {
+    // Every tab of the Encryption, Decryption and Wipe settings over the start-up defaults.
+    FilterSet filter;
+    SettingsModel settings(&filter);
+    if (const std::optional<StartupContext> context = ReadStartupContext()) settings.PrepareDefaults(nullptr, *context);
+    const struct {
+      const char* name;
+      const char* caption;
+      std::vector<SettingsTab> tabs;
+    } settingsDialogs[] = {{"encryption", "Encryption Settings", EncryptionSettingsTabs(settings)},
+                           {"decryption", "Decryption Settings", DecryptionSettingsTabs(settings)},
+                           {"wipe", "Wipe Settings", WipeSettingsTabs(settings)}};
+    const char* const tabNames[] = {"settings", "files", "output"};
+    for (const auto& [name, caption, tabs] : settingsDialogs) {
+      SettingsDialog dialog(&window, QString::fromLatin1(caption), tabs, {});
+      for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
+        dialog.tabs()->setCurrentIndex(tab);
+        ok &= Save(&dialog, folder, QStringLiteral("settings_%1_%2").arg(QLatin1String(name), QLatin1String(tabNames[tab])));
+      }
+      dialog.hide();
+    }
   }
   for (const auto& [name, make] : dialogs) {
     std::unique_ptr<QWidget> dialog = make();

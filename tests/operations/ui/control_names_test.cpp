@@ -38,6 +38,11 @@
 #include "selection/file_list.h"
 #include "settings/settings_model.h"
 #include "settings/settings_record.h"
+#include "settings/ui/decryption_output_page.h"
+#include "settings/ui/encryption_output_page.h"
+#include "settings/ui/list_files_page.h"
+#include "settings/ui/operation_settings_page.h"
+#include "settings/ui/settings_dialog.h"
 #include "tests/support/control_names.h"
 #include "tests/support/gui_test_support.h"
 #include "widgets/dialog_support.h"
@@ -160,14 +165,19 @@ std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> WipeStepCase()
   };
 }
 
-// A settings page over a model of its own (built-in settings, not logged in).
-template <class Page>
-std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> SettingsPageCase() {
-  return [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+// A settings dialog that shows one page, over a settings model of its own.
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> SettingsPageCase(
+    std::function<SettingsPage*(QWidget*, SettingsModel&)> make) {
+  return [make](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
     static FilterSet filter;
     static SettingsModel model(&filter);
-    return std::make_unique<Page>(nullptr, model);
+    std::vector<SettingsTab> tabs{{QStringLiteral("&Page"), 60, [make](QWidget* parent) { return make(parent, model); }}};
+    return std::make_unique<SettingsDialog>(nullptr, QStringLiteral("Settings"), std::move(tabs), SettingsDialogHooks{});
   };
+}
+template <class Page, auto... kArgs>
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> SettingsPageCase() {
+  return SettingsPageCase([](QWidget* parent, SettingsModel& model) { return new Page(parent, model, kArgs...); });
 }
 
 const WindowCase kWindows[] = {
@@ -230,6 +240,14 @@ const WindowCase kWindows[] = {
        spec.mailButton = true;
        return std::make_unique<JobPage>(nullptr, std::move(spec));
      }},
+    {"encryption settings page", SettingsPageCase<OperationSettingsPage, OperationKind::Encryption>()},
+    {"decryption settings page", SettingsPageCase<OperationSettingsPage, OperationKind::Decryption>()},
+    {"wipe settings page", SettingsPageCase<OperationSettingsPage, OperationKind::Wipe>()},
+    {"encryption files page", SettingsPageCase<ListFilesPage, OperationKind::Encryption>()},
+    {"decryption files page", SettingsPageCase<ListFilesPage, OperationKind::Decryption>()},
+    {"wipe files page", SettingsPageCase<ListFilesPage, OperationKind::Wipe>()},
+    {"encryption output page", SettingsPageCase<EncryptionOutputPage>()},
+    {"decryption output page", SettingsPageCase<DecryptionOutputPage>()},
     {"algorithms page", SettingsPageCase<AlgorithmsPage>()},
     {"keys page", SettingsPageCase<KeysPage>()},
     {"login page", SettingsPageCase<LoginPage>()},
