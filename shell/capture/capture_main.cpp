@@ -513,13 +513,16 @@ int main(int argc, char** argv) {
       std::vector<SettingsTab> tabs;
     } settingsDialogs[] = {{"encryption", "Encryption Settings", EncryptionSettingsTabs(settings)},
                            {"decryption", "Decryption Settings", DecryptionSettingsTabs(settings)},
-                           {"wipe", "Wipe Settings", WipeSettingsTabs(settings)}};
-    const char* const tabNames[] = {"settings", "files", "output"};
+                           {"wipe", "Wipe Settings", WipeSettingsTabs(settings)},
+                           {"login", "View Login Password", LoginSettingsTabs(settings)},
+                           {"key_file", "Key File", KeyFileSettingsTabs(settings)}};
     for (const auto& [name, caption, tabs] : settingsDialogs) {
       SettingsDialog dialog(&window, QString::fromLatin1(caption), tabs, {});
       for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
         dialog.tabs()->setCurrentIndex(tab);
-        ok &= Save(&dialog, folder, QStringLiteral("settings_%1_%2").arg(QLatin1String(name), QLatin1String(tabNames[tab])));
+        // Named after the tab's text: "Se&ttings" -> "settings", "&Key File" -> "key_file".
+        const QString tabName = dialog.tabs()->tabText(tab).remove(u'&').toLower().replace(u' ', u'_');
+        ok &= Save(&dialog, folder, QStringLiteral("settings_%1_%2").arg(QLatin1String(name), tabName));
       }
       dialog.hide();
     }
