@@ -142,6 +142,19 @@ TEST(TestVectorDialogTest, TextViewAndVectorFollowTheKeyView) {
   EXPECT_EQ(Find<QLineEdit>(&dialog, "cipherField")->text().left(16), "3FA40E8A984D4815");
   Click(&dialog, "plainHex");
   EXPECT_EQ(Find<QLineEdit>(&dialog, "plainField")->text().left(18), "4E6F77206973207400");
+
+  // A text far longer than any key survives the views and a round trip whole.
+  Click(&dialog, "plainAscii");
+  QString text;
+  for (int i = 0; i < 30; ++i) text += QStringLiteral("line %1; ").arg(i);
+  Type(Find<QLineEdit>(&dialog, "plainField"), text);
+  Click(&dialog, "plainHex");
+  Click(&dialog, "plainAscii");
+  EXPECT_EQ(Find<QLineEdit>(&dialog, "plainField")->text(), text);
+  Click(&dialog, "btnEncrypt");
+  Type(Find<QLineEdit>(&dialog, "plainField"), QString());
+  Click(&dialog, "btnDecrypt");
+  EXPECT_EQ(Find<QLineEdit>(&dialog, "plainField")->text(), text);
 }
 
 // ---- Algorithms
