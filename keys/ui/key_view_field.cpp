@@ -93,8 +93,6 @@ void KeyViewField::ShowKeyHex(std::string_view hex) {
   const SecretBuffer shown = shownHex_ ? CompleteKeyHex(hex, keyLength_) : KeyHexToText(hex, keyLength_);
   ClearSecretField(field_);
   field_->setText(FromSecret(shown));
-  // A key longer than the field shows its start.
-  field_->setCursorPosition(0);
 }
 
 SecretBuffer KeyViewField::KeyHex() const {

@@ -86,7 +86,10 @@ void TestVectorDialog::Run(bool encrypt) {
   const int done = keyId_ >= 8 ? bf1024(&owner, plain, cipher, vector, key.view(), keyId_, direction)
                                : des1024(&owner, plain, cipher, vector, key.view(), keyId_, direction);
   if (!done) return;
-  (encrypt ? cipher_ : plain_)->ShowKeyHex(encrypt ? cipher : plain);
+  KeyViewField* result = encrypt ? cipher_ : plain_;
+  result->ShowKeyHex(encrypt ? cipher : plain);
+  // The result is longer than its field: show its start.
+  result->field()->setCursorPosition(0);
 }
 
 void TestVectorDialog::FillContextMenu(QMenu* menu) {

@@ -348,8 +348,8 @@ bool SaveTestVectorDialogs(QWidget* owner, const QDir& folder) {
     if (auto* plain = dialog.findChild<QLineEdit*>(QStringLiteral("plainField")))
       plain->setText(QStringLiteral("Now is the time for all "));
     if (auto* key = dialog.findChild<QLineEdit*>(QStringLiteral("keyField"))) key->setText(QStringLiteral("samples!"));
-    if (auto* encrypt = dialog.findChild<QPushButton*>(QStringLiteral("btnEncrypt"))) encrypt->click();
     if (auto* hex = dialog.findChild<QAbstractButton*>(QStringLiteral("cipherHex"))) hex->click();
+    if (auto* encrypt = dialog.findChild<QPushButton*>(QStringLiteral("btnEncrypt"))) encrypt->click();
     ok &= Save(&dialog, folder, QString::fromLatin1(name));
   }
   return ok;
