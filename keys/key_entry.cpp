@@ -10,19 +10,10 @@
 #include "resources/messages.h"
 
 namespace tessaro {
-namespace {}  // namespace
-
-void KeyEntryBuffer::Clear() { bytes_->fill(0); }
-
-void KeyEntryBuffer::Load(std::string_view keyHex) {
-  const size_t count = std::min(keyHex.size() / 2, kKeyEntryBufferSize);
-  HexToBytes(keyHex.substr(0, 2 * count), std::span(bytes_->data(), count));
-}
-
-SecretBuffer KeyEntryBuffer::FieldText() const {
+SecretBuffer BytesToFieldText(std::span<const uint8_t> bytes) {
   std::string text;
-  text.reserve(3 * kKeyEntryBufferSize);  // the longest Windows-1252 character in UTF-8
-  for (uint8_t byte : bytes_.get()) {
+  text.reserve(3 * bytes.size());  // the longest Windows-1252 character in UTF-8
+  for (uint8_t byte : bytes) {
     if (byte == 0) break;
     // One byte at a time: a single byte above 0x7F is never UTF-8, so each is read as Windows-1252.
     std::string character = AnsiNameToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1));
@@ -31,6 +22,15 @@ SecretBuffer KeyEntryBuffer::FieldText() const {
   }
   return TakeSecretText(std::move(text));
 }
+
+void KeyEntryBuffer::Clear() { bytes_->fill(0); }
+
+void KeyEntryBuffer::Load(std::string_view keyHex) {
+  const size_t count = std::min(keyHex.size() / 2, kKeyEntryBufferSize);
+  HexToBytes(keyHex.substr(0, 2 * count), std::span(bytes_->data(), count));
+}
+
+SecretBuffer KeyEntryBuffer::FieldText() const { return BytesToFieldText(bytes_.get()); }
 
 SecretBuffer KeyEntryBuffer::ReadKey(std::string_view fieldText, uint32_t keyLength) {
   const uint32_t length = std::min<uint32_t>(keyLength, kKeyEntryBufferSize - 1);

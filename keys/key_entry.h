@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/secure_wipe.h"
@@ -16,6 +17,10 @@ namespace tessaro {
 class UiSink;
 
 inline constexpr size_t kKeyEntryBufferSize = 57;
+
+// What a key field shows of `bytes`: the bytes up to the first zero byte, each one Windows-1252
+// character, as UTF-8.
+SecretBuffer BytesToFieldText(std::span<const uint8_t> bytes);
 
 // One field's buffer; wiped when destroyed.
 class KeyEntryBuffer {

@@ -6,6 +6,7 @@
 #include "crypto/typed_key.h"
 #include "keys/key_entry.h"
 #include "keys/key_protection.h"
+#include "platform/hex.h"
 
 namespace tessaro {
 
@@ -20,9 +21,9 @@ SecretBuffer CompleteKeyHex(std::string_view hex, uint32_t keyLength) {
 }
 
 SecretBuffer KeyHexToText(std::string_view hex, uint32_t keyLength) {
-  KeyEntryBuffer bytes;
-  bytes.Load(CompleteKeyHex(hex, std::min<uint32_t>(keyLength, kKeyEntryBufferSize)).view());
-  return bytes.FieldText();
+  SecretBuffer bytes(keyLength);
+  HexToBytes(CompleteKeyHex(hex, keyLength).view(), std::span(bytes.data(), bytes.size()));
+  return BytesToFieldText(std::span<const uint8_t>(bytes.data(), bytes.size()));
 }
 
 SecretBuffer KeyTextToHex(std::string_view text, uint32_t keyLength) {

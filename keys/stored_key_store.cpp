@@ -29,13 +29,8 @@ int RefuseStoredValue(UiSink* owner, std::string_view valueName) {
 // The one slot of a KeyId that has an editor; null for 3 (two vectors, never edited) and unknown numbers.
 const StoredKeySlot* EditableSlot(int keyId, size_t* index) {
   if (keyId == kKeyIdVector) return nullptr;
-  for (size_t i = 0; i < kStoredKeys.size(); ++i) {
-    if (kStoredKeys[i].keyId == keyId) {
-      *index = i;
-      return &kStoredKeys[i];
-    }
-  }
-  return nullptr;
+  *index = StoredKeyIndex(keyId);
+  return *index < kStoredKeyCount ? &kStoredKeys[*index] : nullptr;
 }
 
 }  // namespace

@@ -33,6 +33,17 @@ inline constexpr std::array<StoredKeySlot, kStoredKeyCount> kStoredKeys = {{
     {"BF   CBC", 9, 56},
 }};
 
+// The index in kStoredKeys of the key of `keyId`; for 3 (the vector) "BF   IV" when `blowfishVector`,
+// else "DES  IV". kStoredKeyCount for a number outside 1 to 9.
+constexpr size_t StoredKeyIndex(int keyId, bool blowfishVector = false) {
+  for (size_t i = 0; i < kStoredKeyCount; ++i) {
+    if (kStoredKeys[i].keyId != keyId) continue;
+    if (keyId == 3 && (kStoredKeys[i].valueName == "BF   IV") != blowfishVector) continue;
+    return i;
+  }
+  return kStoredKeyCount;
+}
+
 inline constexpr std::string_view kPasswordsSection = "Passwords";
 inline constexpr std::string_view kLoginKeyValue = "Login Key";
 // The salt and the cost of a salted "Login Key" (settings/stored_login.h).

@@ -39,6 +39,8 @@ Program::Program() {
   handlers_[kCmdEncryptionSettings] = [](QWidget* owner) { RunEncryptionSettings(owner, AppSettings()); };
   handlers_[kCmdDecryptionSettings] = [](QWidget* owner) { RunDecryptionSettings(owner, AppSettings()); };
   handlers_[kCmdWipeSettings] = [](QWidget* owner) { RunWipeSettings(owner, AppSettings()); };
+  handlers_[kCmdLoginPassword] = [](QWidget* owner) { RunLoginSettings(owner, AppSettings()); };
+  handlers_[kCmdKeyFile] = [](QWidget* owner) { RunKeyFileSettings(owner, AppSettings()); };
   // Without a mail system Alt+M opens nothing.
   handlers_[kCmdMail] = [this](QWidget* owner) {
     RunSendMailDialog(owner, {&wizardLists_.writtenFiles, ProgramLog(), CurrentMailSystem(),

@@ -17,6 +17,8 @@ namespace tessaro::ui {
 std::vector<SettingsTab> EncryptionSettingsTabs(SettingsModel& model);
 std::vector<SettingsTab> DecryptionSettingsTabs(SettingsModel& model);
 std::vector<SettingsTab> WipeSettingsTabs(SettingsModel& model);
+std::vector<SettingsTab> LoginSettingsTabs(SettingsModel& model);
+std::vector<SettingsTab> KeyFileSettingsTabs(SettingsModel& model);
 
 // "Save" while logged in; "Login" asks for the login password and loads the stored settings.
 SettingsDialogHooks SettingsHooks(SettingsModel& model, QWidget* owner);
@@ -25,5 +27,8 @@ SettingsDialogHooks SettingsHooks(SettingsModel& model, QWidget* owner);
 int RunEncryptionSettings(QWidget* owner, SettingsModel& model);
 int RunDecryptionSettings(QWidget* owner, SettingsModel& model);
 int RunWipeSettings(QWidget* owner, SettingsModel& model);
+// "View Login Password" and "Key File" (whose Apply always closes).
+int RunLoginSettings(QWidget* owner, SettingsModel& model);
+int RunKeyFileSettings(QWidget* owner, SettingsModel& model);
 
 }  // namespace tessaro::ui

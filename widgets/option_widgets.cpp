@@ -132,4 +132,23 @@ void PathOption::Load() { edit_->setText(QString::fromStdString(*field_)); }
 void PathOption::Store() { *field_ = edit_->text().toStdString(); }
 void PathOption::ShowDefault() { edit_->setText(QString::fromStdString(builtIn_)); }
 
+CountOption::CountOption(QWidget* parent, int minimum, int maximum, uint32_t* field, uint32_t builtIn, bool immediate)
+    : BoundOption(parent), field_(field), builtIn_(builtIn) {
+  box_ = new QSpinBox(parent);
+  box_->setRange(minimum, maximum);
+  if (auto* text = box_->findChild<QLineEdit*>()) text->setReadOnly(true);
+  Load();
+  connect(box_, &QSpinBox::valueChanged, this, [this, immediate] {
+    if (immediate) Store();
+    emit changed();
+  });
+}
+
+void CountOption::Load() {
+  const QSignalBlocker quiet(box_);
+  box_->setValue(static_cast<int>(*field_));
+}
+void CountOption::Store() { *field_ = static_cast<uint32_t>(box_->value()); }
+void CountOption::ShowDefault() { box_->setValue(static_cast<int>(builtIn_)); }
+
 }  // namespace tessaro::ui

@@ -145,4 +145,20 @@ class PathOption : public BoundOption {
   std::string builtIn_;
 };
 
+// A count over a number field, changed by its up-down arrows only (its text is read-only).
+class CountOption : public BoundOption {
+  Q_OBJECT
+ public:
+  CountOption(QWidget* parent, int minimum, int maximum, uint32_t* field, uint32_t builtIn, bool immediate);
+  QSpinBox* box() const { return box_; }
+  void Load() override;
+  void Store() override;
+  void ShowDefault() override;
+
+ private:
+  QSpinBox* box_;
+  uint32_t* field_;
+  uint32_t builtIn_;
+};
+
 }  // namespace tessaro::ui

@@ -21,6 +21,7 @@
 #include "widgets/dialog_support.h"
 #include "widgets/gui_owner.h"
 #include "widgets/modal_answers.h"
+#include "widgets/wait_cursor.h"
 
 namespace tessaro::ui {
 namespace {
@@ -111,21 +112,28 @@ void KeyFileDialog::UseKeyFile(std::string path) {
   if (hasKeys) number_->setFocus();
 }
 
-void KeyFileDialog::Browse() {
+std::optional<std::string> AskDefaultKeyFile(QWidget* owner, const std::string& current) {
   const std::optional<QString> chosen =
-      AskFileName({.owner = this,
+      AskFileName({.owner = owner,
                    .caption = Text(kMsgDefaultKeyFile),
-                   .start = QFileInfo(ToQString(keyFile_)).absolutePath(),
-                   .nameFilters = FileDialogFilterList(MessageText(kMsgKeyFileFilter))});
-  if (chosen) UseKeyFile(chosen->toStdString());
+                   .start = QFileInfo(ToQString(current)).absolutePath(),
+                   .nameFilters = FileDialogFilterList(MessageText(kMsgKeyFileFilter)),
+                   .defaultSuffix = QStringLiteral("key")});
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
 }
 
-void KeyFileDialog::Compute() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::optional<std::string> fingerprint = KeyFileFingerprint(keyFile_);
-  QApplication::restoreOverrideCursor();
-  hash_->setText(fingerprint ? ToQString(*fingerprint) : QString());
+QString KeyFileFingerprintText(const std::string& keyFile) {
+  const WaitCursor wait;
+  const std::optional<std::string> fingerprint = KeyFileFingerprint(keyFile);
+  return fingerprint ? ToQString(*fingerprint) : QString();
 }
+
+void KeyFileDialog::Browse() {
+  if (std::optional<std::string> chosen = AskDefaultKeyFile(this, keyFile_)) UseKeyFile(std::move(*chosen));
+}
+
+void KeyFileDialog::Compute() { hash_->setText(KeyFileFingerprintText(keyFile_)); }
 
 void KeyFileDialog::NumberEdited(const QString& text) {
   if (text.isEmpty()) return;                    // room to type another number

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/secure_wipe.h"
@@ -63,5 +64,13 @@ class KeyFileDialog : public TessaroDialog {
   QPushButton* cancel_;
   QPushButton* ok_;
 };
+
+// "Specify your default key file": an existing key file, starting in the folder of `current`; nothing
+// when cancelled. Shared by the key-file dialog and the Key File settings page.
+std::optional<std::string> AskDefaultKeyFile(QWidget* owner, const std::string& current);
+
+// The fingerprint of a key file as 40 hexadecimal digits, with the wait cursor while it is computed;
+// empty when the file cannot be read.
+QString KeyFileFingerprintText(const std::string& keyFile);
 
 }  // namespace tessaro::ui

@@ -8,6 +8,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "keys/key_views.h"
 #include "widgets/dialog_support.h"
 #include "widgets/secret_field.h"
@@ -28,14 +30,20 @@ QString FromSecret(const SecretBuffer& text) {
 }  // namespace
 
 KeyViewField::KeyViewField(QWidget* parent, uint32_t keyLength, bool editable)
-    : QWidget(parent), keyLength_(keyLength), shownHex_(LastViewWasHex()) {
+    : KeyViewField(parent, keyLength, editable, LastViewWasHex(), true) {}
+
+KeyViewField::KeyViewField(QWidget* parent, uint32_t keyLength, bool editable, bool startHex)
+    : KeyViewField(parent, keyLength, editable, startHex, false) {}
+
+KeyViewField::KeyViewField(QWidget* parent, uint32_t keyLength, bool editable, bool startHex, bool remember)
+    : QWidget(parent), keyLength_(keyLength), shownHex_(startHex), remember_(remember) {
   field_ = new QLineEdit(this);
   field_->setObjectName(QStringLiteral("keyField"));
   SetControlName(field_, QStringLiteral("Key"));
   field_->setReadOnly(!editable);
   field_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  // Room for every digit of the key, and for no fewer than 32.
-  const int digits = static_cast<int>(std::max<uint32_t>(2 * keyLength, 32)) + 2;
+  // Room for every digit of a key (the longest has 112), and for no fewer than 32; longer contents scroll.
+  const int digits = static_cast<int>(std::clamp<uint32_t>(2 * keyLength, 32, 112)) + 2;
   field_->setMinimumWidth(field_->fontMetrics().horizontalAdvance(QString(digits, u'0')));
   hex_ = new QRadioButton(QStringLiteral("&Hexadecimal"), this);
   hex_->setObjectName(QStringLiteral("hexView"));
@@ -72,7 +80,7 @@ void KeyViewField::ApplyView(bool hex) {
 }
 
 void KeyViewField::SetHexView(bool hex) {
-  LastViewWasHex() = hex;
+  if (remember_) LastViewWasHex() = hex;
   if (hex == shownHex_) return;
   const SecretBuffer keyHex = KeyHex();
   shownHex_ = hex;

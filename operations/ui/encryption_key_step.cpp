@@ -26,6 +26,7 @@
 #include "resources/messages.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
+#include "widgets/algorithm_menu.h"
 #include "widgets/dialog_support.h"
 #include "widgets/gui_owner.h"
 #include "widgets/option_widgets.h"
@@ -255,28 +256,8 @@ void EncryptionKeyStep::FillContextMenu(QMenu* menu) {
   const bool cipher = type_ != 0;
   const bool loggedIn = LoggedIn();
   logging_->AddMenu(menu, QStringLiteral("Logging"), {{"Log Nothing", 170}, {"Summary Only", 171}, {"Full Status", 172}});
-  QMenu* encryption = menu->addMenu(QStringLiteral("Encryption"));
-  auto algorithm = [this](QMenu* sub, const char* text, int command, uint32_t type, uint32_t mode, uint32_t order) {
-    QAction* action = sub->addAction(QString::fromLatin1(text));
-    action->setObjectName(CommandName(command));
-    action->setCheckable(true);
-    action->setChecked(type_ == type && (type == 0 || mode_ == mode) && (type != 2 || order_ == order));
-    connect(action, &QAction::triggered, this, [this, type, mode, order] { SetAlgorithm(type, mode, order); });
-  };
-  algorithm(encryption, "None", 149, 0, mode_, order_);
-  QMenu* des = encryption->addMenu(QStringLiteral("DES I"));
-  algorithm(des, "ECB Mode", 150, 1, 0, order_);
-  algorithm(des, "CBC Mode", 151, 1, 1, order_);
-  QMenu* des3 = encryption->addMenu(QStringLiteral("DES III"));
-  QMenu* des3Ecb = des3->addMenu(QStringLiteral("ECB Mode"));
-  algorithm(des3Ecb, "EEE Order", 152, 2, 0, 1);
-  algorithm(des3Ecb, "EDE Order", 153, 2, 0, 0);
-  QMenu* des3Cbc = des3->addMenu(QStringLiteral("CBC Mode"));
-  algorithm(des3Cbc, "EEE Order", 154, 2, 1, 1);
-  algorithm(des3Cbc, "EDE Order", 155, 2, 1, 0);
-  QMenu* blowfish = encryption->addMenu(QStringLiteral("BlowFish"));
-  algorithm(blowfish, "ECB Mode", 156, 3, 0, order_);
-  algorithm(blowfish, "CBC Mode", 157, 3, 1, order_);
+  AddEncryptionMenu(menu, {type_, mode_, order_},
+                    [this](AlgorithmChoice c) { SetAlgorithm(c.type, c.mode, c.order); });
   compression_->AddMenu(menu, QStringLiteral("Compression"), {{"None", 158}, {"ZIP", 159}});
   threads_->AddMenu(menu, QStringLiteral("Threading"),
                     {{"Lowest Priority", 173}, {"Normal Priority", 174}, {"Highest Priority", 175}});

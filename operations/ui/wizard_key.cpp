@@ -8,19 +8,10 @@
 #include "settings/settings_record.h"
 
 namespace tessaro::ui {
-namespace {
-
-constexpr int kVectorKeyId = 3;
-
-}  // namespace
 
 SecretBuffer StoredDefaultKey(const Settings& settings, int keyId, bool blowfishVector) {
-  for (size_t i = 0; i < kStoredKeyCount; ++i) {
-    if (kStoredKeys[i].keyId != keyId) continue;
-    if (keyId == kVectorKeyId && (kStoredKeys[i].valueName == "BF   IV") != blowfishVector) continue;
-    return settings.defaultKeys[i];
-  }
-  return SecretBuffer();
+  const size_t index = StoredKeyIndex(keyId, blowfishVector);
+  return index < kStoredKeyCount ? settings.defaultKeys[index] : SecretBuffer();
 }
 
 bool EnterHexKey(QWidget* parent, const HexKeyEntry& entry, KeyTextField& field, int keyId, uint32_t length) {

@@ -34,12 +34,14 @@ std::string BoundSettingsPage::BuiltInPath(std::string_view name) const {
 
 // Only the page's own values move: other pages of the dialog commit other values of the same section.
 void BoundSettingsPage::CopyWorking(Settings& from, Settings& to) {
-  for (const SettingDef* def : values_) {
-    if (def->text) {
-      *def->text(to) = *def->text(from);
-    } else {
-      *def->number(to) = *def->number(from);
-    }
+  for (const SettingDef* def : values_) CopyValue(*def, from, to);
+}
+
+void BoundSettingsPage::CopyValue(const SettingDef& def, Settings& from, Settings& to) {
+  if (def.text) {
+    *def.text(to) = *def.text(from);
+  } else {
+    *def.number(to) = *def.number(from);
   }
 }
 
@@ -60,6 +62,7 @@ bool BoundSettingsPage::Save() {
     const int stored = def->text ? model_.StoreSettingText(&owner, section_, def->name, *def->text(working_))
                                  : model_.StoreSettingNumber(&owner, section_, def->name, *def->number(working_));
     if (!stored) return false;
+    if (runningFollowsEachWrite_) CopyValue(*def, working_, model_.running());
   }
   CopyWorking(working_, model_.running());
   return true;

@@ -58,17 +58,22 @@ class BoundSettingsPage : public SettingsPage {
 
   SettingsModel& model() { return model_; }
   std::string_view section() const { return section_; }
+  // Save puts each value into the running settings right after its own write succeeded, instead of
+  // all of them after the last write.
+  void SetRunningFollowsEachWrite() { runningFollowsEachWrite_ = true; }
 
  private:
   const SettingDef& Def(std::string_view name) const;
   void Read();
   void CopyWorking(Settings& from, Settings& to);
+  static void CopyValue(const SettingDef& def, Settings& from, Settings& to);
 
   SettingsModel& model_;
   std::string_view section_;
   std::vector<const SettingDef*> values_;
   std::vector<BoundOption*> options_;
   Settings working_;
+  bool runningFollowsEachWrite_ = false;
 };
 
 }  // namespace tessaro::ui

@@ -2,6 +2,7 @@
 // sample data, as PNG files into a folder (for the documentation and for checking the layouts).
 // Usage: tessaro-capture <folder>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@
 #include "keys/ui/hex_code_dialog.h"
 #include "keys/ui/key_file_creation_dialog.h"
 #include "keys/ui/key_file_dialog.h"
+#include "keys/ui/test_vector_dialog.h"
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
 #include "net/ui/update_dialog.h"
@@ -342,6 +344,21 @@ bool SaveSelectionDialogs(QWidget* owner, const QDir& folder) {
 
 }  // namespace
 
+// The test-vector dialog after a sample run, for the DES and Blowfish keys.
+bool SaveTestVectorDialogs(QWidget* owner, const QDir& folder) {
+  bool ok = true;
+  for (const auto& [name, keyId] : {std::pair{"test_vectors_des", 2}, std::pair{"test_vectors_blowfish", 9}}) {
+    TestVectorDialog dialog(owner, keyId);
+    if (auto* plain = dialog.findChild<QLineEdit*>(QStringLiteral("plainField")))
+      plain->setText(QStringLiteral("Now is the time for all "));
+    if (auto* key = dialog.findChild<QLineEdit*>(QStringLiteral("keyField"))) key->setText(QStringLiteral("samples!"));
+    if (auto* hex = dialog.findChild<QAbstractButton*>(QStringLiteral("cipherHex"))) hex->click();
+    if (auto* encrypt = dialog.findChild<QPushButton*>(QStringLiteral("btnEncrypt"))) encrypt->click();
+    ok &= Save(&dialog, folder, QString::fromLatin1(name));
+  }
+  return ok;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InstallDesktopTypeNames();
@@ -518,13 +535,16 @@ int main(int argc, char** argv) {
       std::vector<SettingsTab> tabs;
     } settingsDialogs[] = {{"encryption", "Encryption Settings", EncryptionSettingsTabs(settings)},
                            {"decryption", "Decryption Settings", DecryptionSettingsTabs(settings)},
-                           {"wipe", "Wipe Settings", WipeSettingsTabs(settings)}};
-    const char* const tabNames[] = {"settings", "files", "output"};
+                           {"wipe", "Wipe Settings", WipeSettingsTabs(settings)},
+                           {"login", "View Login Password", LoginSettingsTabs(settings)},
+                           {"key_file", "Key File", KeyFileSettingsTabs(settings)}};
     for (const auto& [name, caption, tabs] : settingsDialogs) {
       SettingsDialog dialog(&window, QString::fromLatin1(caption), tabs, {});
       for (int tab = 0; tab < dialog.tabs()->count(); ++tab) {
         dialog.tabs()->setCurrentIndex(tab);
-        ok &= Save(&dialog, folder, QStringLiteral("settings_%1_%2").arg(QLatin1String(name), QLatin1String(tabNames[tab])));
+        // Named after the tab's text: "Se&ttings" -> "settings", "&Key File" -> "key_file".
+        const QString tabName = dialog.tabs()->tabText(tab).remove(u'&').toLower().replace(u' ', u'_');
+        ok &= Save(&dialog, folder, QStringLiteral("settings_%1_%2").arg(QLatin1String(name), tabName));
       }
       dialog.hide();
     }
@@ -535,5 +555,6 @@ int main(int argc, char** argv) {
     dialog->hide();
   }
   ok &= SaveSelectionDialogs(&window, folder);
+  ok &= SaveTestVectorDialogs(&window, folder);
   return ok ? 0 : 1;
 }

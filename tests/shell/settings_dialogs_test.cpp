@@ -19,10 +19,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "keys/key_hooks.h"
+#include "keys/key_ids.h"
 #include "keys/login_password.h"
 #include "operations/ui/decryption_wizard.h"
 #include "operations/ui/decryption_wizard_steps.h"
@@ -163,6 +166,14 @@ void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 
 std::string N(uint32_t v) { return std::to_string(v); }
 
+// The key file the Key File page's Browse chooses: two 8-byte keys in `folder`.
+QString ChosenKeyFile(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/my.key";
+  std::ofstream(path, std::ios::binary) << std::string(16, 'k');
+  return QString::fromStdString(path);
+}
+
 const PageCase kPages[] = {
     {"EncryptionSettings", EncryptionSettingsTabs, 0,
      [](QWidget* p, const std::string&) {
@@ -283,6 +294,46 @@ const PageCase kPages[] = {
      },
      [](const Settings& s) { return std::vector{s.wipe.addFolder, s.wipe.listFile}; },
      [](const std::string& folder) { return std::vector<std::string>{folder, folder + "/w.wip"}; },
+     {}},
+    {"Algorithms", EncryptionSettingsTabs, 3,
+     [](QWidget* p, const std::string&) {
+       ChooseFirst(p, 2214);
+       ChooseFirst(p, 2216);
+       ChooseFirst(p, 2213);
+     },
+     [](const Settings& s) {
+       const auto& e = s.encryption;
+       return std::vector{N(e.encryptionType), N(e.encryptionMode), N(e.encryptionOrder), N(e.compressionType)};
+     },
+     [](const std::string&) { return std::vector<std::string>{"0", "0", "1", "0"}; },
+     [](Settings& s) {
+       FileList files;
+       EncryptionWizardContext context;
+       context.files = &files;
+       context.settings = &s;
+       EncryptionKeyStep step(nullptr, context);
+       EXPECT_EQ(Find<QComboBox>(&step, ControlName(2213))->currentIndex(), 0) << "no encryption";
+       EXPECT_EQ(Find<QComboBox>(&step, ControlName(2216))->currentIndex(), 0) << "no compression";
+     }},
+    {"Login", LoginSettingsTabs, 0,
+     [](QWidget* p, const std::string&) {
+       auto* box = Find<QCheckBox>(p, "needsMinLen");
+       QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+       for (int i = 0; i < 2; ++i) QTest::keyClick(Find<QSpinBox>(p, "minSpecialChars"), Qt::Key_Up);
+     },
+     [](const Settings& s) {
+       const auto& w = s.passwords;
+       return std::vector{N(w.needsMinLen), N(w.minKeyLen), N(w.needsSpecialChars), N(w.minSpecialChars)};
+     },
+     [](const std::string&) { return std::vector<std::string>{"0", "6", "1", "2"}; },
+     {}},
+    {"KeyFile", KeyFileSettingsTabs, 0,
+     [](QWidget* p, const std::string& folder) {
+       test::QueueFileDialogAnswer(ChosenKeyFile(folder));
+       test::Click(p, "browseCurrent");
+     },
+     [](const Settings& s) { return std::vector{s.general.keyFile}; },
+     [](const std::string& folder) { return std::vector<std::string>{folder + "/my.key"}; },
      {}},
 };
 
@@ -516,7 +567,7 @@ TEST(SettingsPageButtonsTest, OpenTheDialogsAndGiveTheFocusBack) {
     const char* name;
     const char* caption;
     int tabs;
-  } dialogs[] = {{kCmdEncryptionSettings, "encryptionSettings", "Encryption Settings", 3},
+  } dialogs[] = {{kCmdEncryptionSettings, "encryptionSettings", "Encryption Settings", 5},
                  {kCmdDecryptionSettings, "decryptionSettings", "Decryption Settings", 3},
                  {kCmdWipeSettings, "wipeSettings", "Wipe Settings", 2}};
   for (const auto& d : dialogs) {
@@ -542,6 +593,27 @@ TEST(SettingsPageButtonsTest, OpenTheDialogsAndGiveTheFocusBack) {
     delete menu;
   }
   window.close();
+}
+
+// The Keys page's check keeps the dialog open; keys that agree are applied and the dialog closes.
+TEST_F(SettingsDialogsTest, KeysThatDoNotMatchKeepTheDialogOpen) {
+  auto model = Run(kPassword);
+  auto dialog = Open(*model, EncryptionSettingsTabs(*model), 4);
+  QWidget* page = dialog->currentPage();
+  QTest::keyClicks(Find<QLineEdit>(page, "keyField"), "abcdefgh");
+  QTest::keyClicks(Find<QLineEdit>(page, "confirmField"), "abcdefgX");
+  test::QueueAnswer({.textContains = "Keys do not match", .caption = "CheckKeys()"});
+  test::Click(dialog.get(), ControlName(2999));
+  EXPECT_TRUE(dialog->isVisible());
+  auto* confirm = Find<QLineEdit>(page, "confirmField");
+  confirm->selectAll();
+  QTest::keyClicks(confirm, "abcdefgh");
+  test::Click(dialog.get(), ControlName(2999));
+  EXPECT_FALSE(dialog->isVisible());
+  const size_t slot = StoredKeyIndex(KeyIdOf(model->running().encryption.encryptionType,
+                                             model->running().encryption.encryptionMode,
+                                             model->running().encryption.encryptionOrder));
+  EXPECT_EQ(model->running().defaultKeys[slot].view(), "6162636465666768" + std::string(96, '0'));
 }
 
 // Tab goes through each page's controls as they stand: row by row, left to right.

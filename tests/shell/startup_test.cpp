@@ -7,10 +7,13 @@
 #include "shell/program.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,8 @@
 #include "archive/archive_writer.h"
 #include "keys/key_hooks.h"
 #include "keys/login_password.h"
+#include "operations/ui/encryption_wizard.h"
+#include "operations/ui/encryption_wizard_steps.h"
 #include "operations/ui/file_selection_step.h"
 #include "selection/file_list.h"
 #include "selection/ui/file_list_model.h"
@@ -32,12 +37,15 @@
 #include "settings/registry_store.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
+#include "shell/settings_dialogs.h"
 #include "shell/tab_page.h"
+#include "shell/wizard_context.h"
 #include "tests/support/cheap_login_hash.h"
 #include "tests/support/gui_test_support.h"
 #include "tests/support/modal_answer_queue.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/temp_dir.h"
+#include "widgets/dialog_support.h"
 
 namespace tessaro::ui {
 namespace {
@@ -211,6 +219,52 @@ INSTANTIATE_TEST_SUITE_P(Answers, LoginTest,
                          ::testing::Values(LoginCase{{}, kPassword},
                                            LoginCase{{"Secret-1"}, kPassword},  // letter case matters
                                            LoginCase{{"wrong", "secret-"}, nullptr}, LoginCase{{}, nullptr}));
+
+// A login refused at start-up can be made up later with the "Login" command of a wizard step: the
+// stored settings are then loaded and the settings dialogs can save.
+TEST_F(StartupTest, WizardLoginAfterARefusedStartupLoadsTheSettingsAndEnablesSave) {
+  InstallEarlierRun();
+  ASSERT_EQ(StoreRegNumber(nullptr, kRootSettings, "Encryption", "Thread Level", 0), 1);
+  test::WhenModal("dlg380", [](QWidget* d) { test::Click(d, "ctl2998"); });
+  ASSERT_TRUE(program_.Start(""));
+  ASSERT_FALSE(IsLoggedIn());
+  EXPECT_EQ(RunningSettings().encryption.threadLevel, 2u) << "the built-in value";
+
+  WizardLists lists;
+  EncryptionWizardContext context;
+  FillKeyWizardContext(context, 0, program_.window(), lists);
+  EncryptionKeyStep step(program_.window(), context);
+  step.show();
+  QMenu* menu = step.BuildContextMenu();
+  QAction* login = menu->findChild<QAction*>(CommandName(2965));
+  ASSERT_NE(login, nullptr);
+  ASSERT_TRUE(login->isEnabled()) << "offered while logged out";
+  test::WhenModal("dlg380", [](QWidget* d) {
+    Type(d, {{"ctl2300", kPassword}});
+    test::Click(d, "ctl2999");
+  });
+  login->trigger();
+  delete menu;
+  ASSERT_TRUE(IsLoggedIn());
+  EXPECT_EQ(RunningSettings().encryption.threadLevel, 0u) << "the stored settings are loaded";
+  EXPECT_EQ(step.findChild<QComboBox*>(ControlName(2209))->currentIndex(), 0) << "and shown by the step";
+
+  SettingsDialog settings(program_.window(), QStringLiteral("Encryption Settings"), EncryptionSettingsTabs(AppSettings()),
+                          SettingsHooks(AppSettings(), program_.window()));
+  settings.show();
+  settings.tabs()->setCurrentIndex(3);
+  ASSERT_TRUE(settings.saveButton()->isEnabled());
+  QTest::keyClick(settings.currentPage()->findChild<QComboBox*>(ControlName(2216)), Qt::Key_Home);
+  test::Click(&settings, ControlName(2996));
+  uint32_t compression = 1;
+  RegKey key;
+  ASSERT_TRUE(OpenRegKey(nullptr, &key, kRootSettings, "Encryption", RegAccess::Read));
+  ASSERT_TRUE(QueryRegNumber(nullptr, key, kRootSettings, "Compression Type", &compression));
+  EXPECT_EQ(compression, 0u) << "Save wrote the store";
+  settings.reject();
+  step.reject();
+  program_.window()->close();
+}
 
 // The command line, with the login cancelled (it does not matter here).
 class CommandLineStartTest : public StartupTest {

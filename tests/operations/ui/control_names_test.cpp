@@ -13,6 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "keys/ui/algorithms_page.h"
+#include "keys/ui/key_file_page.h"
+#include "keys/ui/keys_page.h"
+#include "keys/ui/login_page.h"
+#include "keys/ui/test_vector_dialog.h"
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
 #include "net/ui/update_dialog.h"
@@ -248,6 +253,12 @@ const WindowCase kWindows[] = {
     {"wipe files page", SettingsPageCase<ListFilesPage, OperationKind::Wipe>()},
     {"encryption output page", SettingsPageCase<EncryptionOutputPage>()},
     {"decryption output page", SettingsPageCase<DecryptionOutputPage>()},
+    {"algorithms page", SettingsPageCase<AlgorithmsPage>()},
+    {"keys page", SettingsPageCase<KeysPage>()},
+    {"login page", SettingsPageCase<LoginPage>()},
+    {"key file page", SettingsPageCase<KeyFilePage>()},
+    {"test vectors",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> { return std::make_unique<TestVectorDialog>(nullptr, 9); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, ControlNamesTest, ::testing::ValuesIn(kWindows));
