@@ -206,15 +206,10 @@ bool ExpandStream::Finish(const ByteOutput& out) {
   }
 }
 
-int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std::string& output,
-              uint64_t* bytesWritten, StageCounts* expanded, uint64_t limit) {
-  File in;
-  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
-  File out;
-  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
-    return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
+namespace {
 
-  ExpandedOutput sink(out, limit);
+// unzip's loop: the open gzip file `in` (named `input`) expanded into `sink`.
+int ExpandInto(Inflater which, UiSink* owner, File& in, const std::string& input, ExpandedOutput& sink) {
   const ByteOutput toFile = [&](const uint8_t* data, size_t size) { return sink.Write(owner, data, size) != 0; };
   ExpandStream stream(which);
   std::vector<unsigned char> buffer(kInflateTransfer);
@@ -233,8 +228,31 @@ int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std
     case ExpandStream::Failure::Damaged: return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
     case ExpandStream::Failure::Output: return 0;  // the sink's own failure
   }
+  return 1;
+}
+
+}  // namespace
+
+int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std::string& output,
+              uint64_t* bytesWritten, StageCounts* expanded, uint64_t limit) {
+  File in;
+  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
+  File out;
+  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
+    return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
+  ExpandedOutput sink(out, limit);
+  if (!ExpandInto(which, owner, in, input, sink)) return 0;
   if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
   sink.Tell(bytesWritten, expanded);
+  return 1;
+}
+
+int unzip(UiSink* owner, const std::string& input, File& output, uint64_t* bytesWritten) {
+  File in;
+  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
+  ExpandedOutput sink(output, UINT64_MAX);
+  if (!ExpandInto(FastestInflater(), owner, in, input, sink)) return 0;
+  sink.Tell(bytesWritten, nullptr);
   return 1;
 }
 
