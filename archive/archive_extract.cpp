@@ -1,9 +1,5 @@
 #include "archive/archive_extract.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <zlib.h>
 
 #include <cerrno>
@@ -30,6 +26,7 @@
 #include "platform/job_controls.h"
 #include "platform/job_state.h"
 #include "platform/paths.h"
+#include "platform/pending_flush.h"
 #include "platform/report.h"
 #include "platform/threaded_output.h"
 #include "platform/ui_sink.h"
@@ -122,48 +119,6 @@ void SetOutputTimes(const ArchiveJob& job, const ArchiveEntryHeader& header, Fil
     LastErrorCode = saved;
   }
 }
-
-// The file systems that received extracted files, flushed together once the archive is done: one
-// flush instead of one per file, before the job may wipe the archive. Every way out of the archive
-// flushes what was placed.
-class PendingFlush {
- public:
-  PendingFlush() = default;
-  PendingFlush(const PendingFlush&) = delete;
-  PendingFlush& operator=(const PendingFlush&) = delete;
-  ~PendingFlush() {
-    for (auto& [device, folder] : folders_) ::syncfs(folder.fd());
-  }
-
-  void Add(const std::string& outputPath) {
-    const size_t slash = outputPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash == 0 ? 1 : slash);
-    // Entries come folder by folder: a folder just seen has its file system among the flushed ones.
-    if (folder == lastFolder_) return;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return;
-    lastFolder_ = folder;
-    for (const auto& [device, open] : folders_) {
-      if (device == st.st_dev) return;
-    }
-    File f(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (f.IsOpen()) folders_.emplace_back(st.st_dev, std::move(f));
-  }
-  // Non-zero when every file system took the flush; 2001 (logged and shown) otherwise.
-  int FlushAll(UiSink* window) {
-    for (auto& [device, folder] : folders_) {
-      if (::syncfs(folder.fd()) != 0)
-        return ReportFailure(window, kMsgWrite, "decode()", {Arg(0ul), Arg(SystemErrorNumber())});
-    }
-    folders_.clear();
-    lastFolder_.clear();
-    return 1;
-  }
-
- private:
-  std::vector<std::pair<dev_t, File>> folders_;
-  std::string lastFolder_;
-};
 
 // The outcomes of an entry whose problem was just reported (the reporter's 0 is passed through
 // for the sake of one-line returns): the data failed, or the entry's own output path did.
@@ -371,7 +326,7 @@ int decode(ArchiveJob& job, const OutputGroup& group, DecodeReport* report) {
     CountHandledItem(window, header.sourceSize);
   }
   if (!readToEnd) met.incomplete = true;
-  if (!flush.FlushAll(window)) return 0;
+  if (!flush.FlushAll(window, "decode()")) return 0;
   LastErrorCode = 0;
   return 1;
 }

@@ -14,6 +14,7 @@
 #include "archive/entry_list.h"
 #include "archive/job_progress.h"
 #include "archive/output_file.h"
+#include "archive/sfx_output.h"
 #include "platform/confirmations.h"
 #include "platform/errors.h"
 #include "platform/file_attributes.h"
@@ -24,6 +25,7 @@
 #include "platform/job_controls.h"
 #include "platform/paths.h"
 #include "platform/report.h"
+#include "platform/temp_file.h"
 #include "platform/ui_sink.h"
 #include "resources/messages.h"
 
@@ -119,6 +121,18 @@ bool IsJobOutput(const ArchiveJob& job, const std::string& source, const std::st
   const auto id = IdentityOf(source, true);
   if (!id) return false;
   return id == IdentityOf(output, true) || id == IdentityOf(building, true) || job.files.IsOutput(source, true);
+}
+
+// The extractor program in front of a self-extracting archive: its stored form is written to a
+// temporary file of the job's temporary folder and expanded from there into the archive.
+int WriteExtractor(const ArchiveJob& job, File& archive) {
+  TempFilePath stored = GetFileNameTemp(job.window, job.temporaryFolder);
+  if (stored.empty()) return 0;
+  if (!write_sfx(job.window, stored.path())) return 0;
+  uint64_t expanded = 0;
+  if (!unzip(job.window, stored.path(), archive, &expanded)) return 0;
+  stored.Remove();  // done with it before the entries take their temporary space
+  return 1;
 }
 
 }  // namespace
@@ -254,6 +268,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   UiSink* window = job.window;
 
   // 1. The output is this job's alone; an existing one is written anew, or its entries kept.
+  if (job.selfExtracting) group->szPath = WithSfxExtension(group->szPath);
   if (!LockOutput(job, group->szPath)) return 0;
   bool keep = false;
   ArchiveKind oldKind = ArchiveKind::NotAnArchive;
@@ -293,6 +308,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   ReplacementFile out;
   if (!out.Open(output, NewFileMode(), true, LinkAtDestination::ReplaceLink))
     return ReportFailure(window, kMsgCreateFileWrite, kOp, {Arg(output), Arg(SystemErrorNumber())});
+  if (job.selfExtracting && !WriteExtractor(job, out.file())) return 0;
 
   // 4. The sources.
   uint32_t addedCount = 0;

@@ -19,6 +19,7 @@ TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count
   auto left = [&]() -> uint64_t { return count ? *count - r.moved : UINT64_MAX; };
   // In the kernel first; any refusal (another file system, a file system without it) or error falls
   // back to the buffer, which goes on from where the kernel stopped and names a failure precisely.
+#ifdef __linux__
   while (!crc && left() > 0) {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(left(), 1u << 30));
     const ssize_t n = ::copy_file_range(from.fd(), nullptr, to.fd(), nullptr, want, 0);
@@ -28,6 +29,7 @@ TransferResult TransferBytes(File& from, File& to, std::optional<uint64_t> count
     }
     r.moved += static_cast<uint64_t>(n);
   }
+#endif
   std::vector<uint8_t> buffer(chunk);
   while (left() > 0) {
     r.chunk = static_cast<size_t>(std::min<uint64_t>(left(), chunk));

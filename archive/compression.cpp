@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "archive/compression_inflater.h"
-#include "archive/file_deflater.h"
 #include "archive/job_progress.h"
 #include "platform/errors.h"
 #include "platform/file.h"
@@ -52,26 +51,6 @@ class ExpandedOutput {
 };
 
 }  // namespace
-
-int DeflateFile(UiSink* owner, File& input, const ByteOutput& out, StageCounts* counts) {
-  FileDeflater deflater;
-  return deflater.Deflate(owner, input, out, counts);
-}
-
-int zip(UiSink* owner, const std::string& input, const std::string& output, StageCounts* counts) {
-  File in;
-  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgFopen, "zip()", {Arg(input)});
-  File out;
-  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
-    return ShowFailure(owner, kMsgGzopen, "zip()", {Arg(output)});
-  const ByteOutput toFile = [&](const uint8_t* data, size_t size) {
-    return out.Write(data, size) ||
-           ShowFailure(owner, kMsgGzwrite, "zip()", {Arg(static_cast<unsigned long>(size))}) != 0;
-  };
-  if (!DeflateFile(owner, in, toFile, counts)) return 0;
-  if (!out.Close()) return ShowFailure(owner, kMsgGzclose, "zip()");
-  return 1;
-}
 
 bool InflaterAvailable(Inflater which) { return MakeInflater(which) != nullptr; }
 
@@ -206,15 +185,10 @@ bool ExpandStream::Finish(const ByteOutput& out) {
   }
 }
 
-int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std::string& output,
-              uint64_t* bytesWritten, StageCounts* expanded, uint64_t limit) {
-  File in;
-  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
-  File out;
-  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
-    return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
+namespace {
 
-  ExpandedOutput sink(out, limit);
+// unzip's loop: the open gzip file `in` (named `input`) expanded into `sink`.
+int ExpandInto(Inflater which, UiSink* owner, File& in, const std::string& input, ExpandedOutput& sink) {
   const ByteOutput toFile = [&](const uint8_t* data, size_t size) { return sink.Write(owner, data, size) != 0; };
   ExpandStream stream(which);
   std::vector<unsigned char> buffer(kInflateTransfer);
@@ -233,8 +207,31 @@ int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std
     case ExpandStream::Failure::Damaged: return ShowFailure(owner, kMsgGzread, "unzip()", {Arg(kTransfer)});
     case ExpandStream::Failure::Output: return 0;  // the sink's own failure
   }
+  return 1;
+}
+
+}  // namespace
+
+int unzipWith(Inflater which, UiSink* owner, const std::string& input, const std::string& output,
+              uint64_t* bytesWritten, StageCounts* expanded, uint64_t limit) {
+  File in;
+  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
+  File out;
+  if (!out.Open(output, File::Mode::Create, kPrivateFileMode))
+    return ShowFailure(owner, kMsgFopen, "unzip()", {Arg(output)});
+  ExpandedOutput sink(out, limit);
+  if (!ExpandInto(which, owner, in, input, sink)) return 0;
   if (!out.Close()) return ShowFailure(owner, kMsgFclose, "unzip()");
   sink.Tell(bytesWritten, expanded);
+  return 1;
+}
+
+int unzip(UiSink* owner, const std::string& input, File& output, uint64_t* bytesWritten) {
+  File in;
+  if (!in.Open(input, File::Mode::Read)) return ShowFailure(owner, kMsgGzopen, "unzip()", {Arg(input)});
+  ExpandedOutput sink(output, UINT64_MAX);
+  if (!ExpandInto(FastestInflater(), owner, in, input, sink)) return 0;
+  sink.Tell(bytesWritten, nullptr);
   return 1;
 }
 

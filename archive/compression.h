@@ -42,6 +42,9 @@ int zip(UiSink* owner, const std::string& input, const std::string& output, Stag
 int unzip(UiSink* owner, const std::string& input, const std::string& output, uint64_t* bytesWritten,
           StageCounts* expanded = nullptr, uint64_t limit = UINT64_MAX);
 
+// unzip into the open file `output` at its position, which is left open after the expanded bytes.
+int unzip(UiSink* owner, const std::string& input, File& output, uint64_t* bytesWritten);
+
 // The inflaters unzip can use. unzip takes the fastest one this build has.
 enum class Inflater { Zlib, Isal };
 bool InflaterAvailable(Inflater which);

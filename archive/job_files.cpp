@@ -1,7 +1,5 @@
 #include "archive/job_files.h"
 
-#include <sys/stat.h>
-
 #include "archive/output_lock.h"
 
 namespace tessaro {
@@ -13,13 +11,6 @@ bool Holds(const std::set<FileIdentity>& set, const std::string& path, bool foll
 }
 
 }  // namespace
-
-std::optional<FileIdentity> IdentityOf(const std::string& path, bool followLink) {
-  struct stat st {};
-  const int rc = followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-  if (rc != 0) return std::nullopt;
-  return FileIdentity{st.st_dev, st.st_ino};
-}
 
 void JobFiles::AddInput(const std::string& path) {
   if (const auto id = IdentityOf(path, true)) inputs_.insert(*id);

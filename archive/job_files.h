@@ -3,23 +3,17 @@
 // that no spelling of a path, link or second hard link hides them: a job never takes its own output
 // as an input, never writes an output over one of its inputs, and never writes one file twice.
 
-#include <sys/types.h>
-
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "platform/file_identity.h"
+
 namespace tessaro {
 
 class OutputLock;
-
-using FileIdentity = std::pair<dev_t, ino_t>;
-
-// The identity of what `path` names: with `followLink` of the file a final link points to, else of
-// the link itself. Nothing when there is nothing at the path.
-std::optional<FileIdentity> IdentityOf(const std::string& path, bool followLink);
 
 class JobFiles {
  public:

@@ -19,6 +19,7 @@
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "resources/messages.h"
+#include "resources/stored_extractor.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
 
@@ -32,6 +33,8 @@ constexpr std::string_view kHelp =
     "Output:\n"
     "  --archive PATH          one archive for all inputs (default: archive.ksv98 here)\n"
     "  --extension EXT         one output per input, named input.EXT\n"
+    "  --sfx                   write self-extracting Windows programs: each output gets '.exe'\n"
+    "                          appended (unless it ends so) and runs on Windows without this program\n"
     "  --on-existence RULE     when an output exists: ask (default), add, overwrite\n"
     "  --on-update RULE        when an input is already in the archive: ask (default), never,\n"
     "                          always, newer, older\n"
@@ -70,7 +73,8 @@ constexpr const char* kDefaultArchiveName = "archive.ksv98";
 
 constexpr OptionSpec kEncryptOptionSpecs[] = {{"archive", true},      {"extension", true}, {"algorithm", true},
                                               {"mode", true},         {"order", true},     {"compression", true},
-                                              {"on-existence", true}, {"on-update", true}, {"wipe", false}};
+                                              {"on-existence", true}, {"on-update", true}, {"wipe", false},
+                                              {"sfx", false}};
 
 }  // namespace
 
@@ -99,6 +103,8 @@ int RunEncryptCommand(std::span<const std::string> args) {
   const std::optional<std::string> extension = parsed->Value("extension");
   if (extension && extension->empty()) return UsageError("--extension needs a name");
   if (parsed->operands.empty()) return UsageError("missing file operand");
+  const bool sfx = parsed->Has("sfx");
+  if (sfx && !HasStoredExtractor()) return UsageError(FormatMessage(kMsgNoStoredExtractor, {Arg("--sfx")}));
 
   settings.encryptionType = *algorithm;
   settings.encryptionMode = *mode;
@@ -107,6 +113,7 @@ int RunEncryptCommand(std::span<const std::string> args) {
   settings.modeOverwrite = *existence;
   settings.modeReplace = *update;
   settings.outputMode = extension ? 0 : 1;
+  settings.convertToSfx = sfx;
   if (extension) {
     settings.extensionName = *extension;
   } else {

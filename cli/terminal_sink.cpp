@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "archive/sfx_output.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 
@@ -13,13 +14,6 @@ namespace tessaro::cli {
 namespace {
 
 std::string Indented(std::string_view text) { return "  " + std::string(text) + "\n"; }
-
-// The name a self-extracting output gets: ".exe" appended unless the name already ends so (any case).
-std::string WithExeExtension(const std::string& path) {
-  const std::string_view ext = FindExtension(path);
-  if (ext.size() == 4 && FindTextNoCase(ext, ".exe") == 0) return path;
-  return path + ".exe";
-}
 
 // The message with the system's text for its error number after the number: "errno 2" becomes
 // "errno 2 (No such file or directory)". The numbered texts themselves stay as they are spelled.
@@ -114,7 +108,7 @@ int TerminalSink::ConfirmOutputExists(OutputExistsQuestion& question, OutputExis
     terminal_->Write("Please enter an output filename ! ");
     std::optional<std::string> chosen = terminal_->ReadLine();
     if (!chosen || chosen->empty()) continue;
-    std::string newPath = question.convertToSfx ? WithExeExtension(*chosen) : *chosen;
+    std::string newPath = question.convertToSfx ? WithSfxExtension(*chosen) : *chosen;
     OutputFileFacts newFacts = question.examine ? question.examine(newPath) : OutputFileFacts{};
     if (!question.examine) newFacts.exists = access(newPath.c_str(), F_OK) == 0;
     if (newFacts.exists) {

@@ -141,7 +141,7 @@ struct VectorPath {
   size_t batchBlocks;
 };
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(TESSARO_PORTABLE_CIPHERS)
 constexpr VectorPath kByteSlicePath{blowfish_detail::BfByteSliceVbmi, blowfish_detail::kByteSliceBatchBlocks};
 constexpr VectorPath kGatherPath{blowfish_detail::BfGatherAvx2, blowfish_detail::kGatherBatchBlocks};
 

@@ -133,7 +133,7 @@ struct BitslicePath {
 
 constexpr size_t kLargestBatchBytes = 8 * des_detail::kAvx512BatchBlocks;
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(TESSARO_PORTABLE_CIPHERS)
 constexpr BitslicePath kAvx512Path{des_detail::DesBitsliceAvx512, des_detail::kAvx512BatchBlocks};
 constexpr BitslicePath kAvx2Path{des_detail::DesBitsliceAvx2, des_detail::kAvx2BatchBlocks};
 

@@ -17,7 +17,7 @@ EncryptionJobSetup MakeEncryptionJobSetup(const EncryptionSettings& settings, co
   job.compressionType = static_cast<uint8_t>(settings.compressionType);
   job.overwritePolicy = settings.modeOverwrite;
   job.replacePolicy = settings.modeReplace;
-  job.selfExtracting = false;
+  job.selfExtracting = settings.convertToSfx != 0;
 
   const bool singleArchive = settings.outputMode == 1;
   setup.plan = singleArchive ? PlanSingleArchive(inputs, settings.archiveName)

@@ -26,8 +26,7 @@ struct EncryptionJobSetup {
 
 // The job over `inputs` (in their order) with `settings`:
 // - job: "Encryption Type", "Encryption Mode", "Encryption Order", "Compression Type", "Temporary
-//   Folder", "Mode Overwrite" and "Mode Replace"; self-extracting output is not written yet, so
-//   "Convert to SFX" is not read;
+//   Folder", "Mode Overwrite", "Mode Replace" and "Convert to SFX" (encode names such outputs ".exe");
 // - plan: "Output Mode" 1 one archive "Archive Name" (PlanSingleArchive), else one output per input
 //   named input + "." + "Extension Name" (PlanOutputPerFile);
 // - options: "Wipe On Success", "Wipe Passes", "Write Zeros at last Pass", "Attributes Wipe", "Wipe

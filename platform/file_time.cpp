@@ -1,11 +1,5 @@
 #include "platform/file_time.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <chrono>
-
 namespace tessaro {
 namespace {
 
@@ -65,12 +59,6 @@ timespec FileTimeToTimespec(FileTime ft) {
   return ts;
 }
 
-FileTime FileTimeNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return FileTimeFromTimespec(ts);
-}
-
 CalendarTime FileTimeToCalendar(FileTime ft) {
   const uint64_t totalSeconds = ft / kTicksPerSecond;
   // totalSeconds counts from 1601-01-01; shift the day count to the 1970 epoch used by CivilFromDays.
@@ -90,29 +78,6 @@ FileTime CalendarToFileTime(const CalendarTime& ct) {
   const int64_t seconds = days * 86400 + ct.hour * 3600 + ct.minute * 60 + ct.second;
   if (seconds < 0) return 0;
   return static_cast<uint64_t>(seconds) * kTicksPerSecond;
-}
-
-namespace {
-
-bool StatxTimes(int dirfd, const char* path, int flags, FileTimes* out) {
-  struct statx sx {};
-  if (statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
-  auto conv = [](const statx_timestamp& t) { return FileTimeFromUnix(t.tv_sec, t.tv_nsec); };
-  out->lastAccess = conv(sx.stx_atime);
-  out->lastWrite = conv(sx.stx_mtime);
-  out->creation = (sx.stx_mask & STATX_BTIME) ? conv(sx.stx_btime) : conv(sx.stx_ctime);
-  return true;
-}
-
-}  // namespace
-
-bool ReadFileTimes(int fd, FileTimes* out) { return StatxTimes(fd, "", AT_EMPTY_PATH, out); }
-
-bool ReadFileTimes(const std::string& path, FileTimes* out) { return StatxTimes(AT_FDCWD, path.c_str(), 0, out); }
-
-bool WriteFileTimes(int fd, FileTime lastAccess, FileTime lastWrite) {
-  const timespec times[2] = {FileTimeToTimespec(lastAccess), FileTimeToTimespec(lastWrite)};
-  return futimens(fd, times) == 0;
 }
 
 }  // namespace tessaro

@@ -14,7 +14,13 @@
 namespace tessaro {
 
 // Overwrites `size` bytes at `data` with zeros; the stores survive optimisation.
+#ifdef _WIN32
+inline void SecureWipe(void* data, std::size_t size) {
+  for (auto* p = static_cast<volatile unsigned char*>(data); size > 0; --size) *p++ = 0;
+}
+#else
 inline void SecureWipe(void* data, std::size_t size) { explicit_bzero(data, size); }
+#endif
 
 inline void SecureWipe(std::string& text) {
   SecureWipe(text.data(), text.size());

@@ -27,6 +27,16 @@ constexpr bool SortedById() {
 }
 static_assert(SortedById(), "message_texts.inc must be sorted by number without duplicates");
 
+#ifdef TESSARO_EXTRACTOR_MESSAGES
+// The extractor program's table: its own texts (title, combo-box lists) in place of the main program's,
+// the shared ones for the rest.
+#define TESSARO_MESSAGE(name, id, text) MessageEntry{id, std::string_view(text, sizeof(text) - 1)},
+constexpr MessageEntry kOwnMessages[] = {
+#include "resources/extractor_message_texts.inc"
+};
+#undef TESSARO_MESSAGE
+#endif
+
 // Appends one integer conversion, keeping the flags and width written in the text.
 void AppendNumber(std::string& out, std::string_view flags, bool isLong, char conv, const MessageArg* arg) {
   long long s = 0;
@@ -72,6 +82,11 @@ void AppendNumber(std::string& out, std::string_view flags, bool isLong, char co
 }  // namespace
 
 std::string_view MessageText(int id) {
+#ifdef TESSARO_EXTRACTOR_MESSAGES
+  for (const MessageEntry& own : kOwnMessages) {
+    if (own.id == id) return own.text;
+  }
+#endif
   auto it = std::lower_bound(std::begin(kMessages), std::end(kMessages), id,
                              [](const MessageEntry& e, int v) { return e.id < v; });
   if (it == std::end(kMessages) || it->id != id) return {};

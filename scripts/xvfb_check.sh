@@ -203,9 +203,12 @@ gone '^Please choose your Login Password$' "$limit" || fail "the login password 
 window '^Encryption Wizard \(Step 1 of 4\)'
 press_until_shown '^Encryption Wizard \(Step 1 of 4\)' '^Encryption Wizard \(Step 2 of 4\)' alt+n
 
-# Step 2: one archive, named in the field after "Single Output File".
+# Step 2: one archive, named in the field after "Single Output File", written as a plain archive: the
+# self-extracting switch (on by default where the program has the extractor) is cleared with its Alt
+# letter; a program without the extractor shows it off and disabled.
 window '^Encryption Wizard \(Step 2 of 4\)'
 focus "$win"
+keys alt+x
 keys alt+s Tab ctrl+a
 type_text "$archive"
 keys Return

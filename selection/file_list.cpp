@@ -127,7 +127,11 @@ std::unique_ptr<FileListNode> AllocateFileListNode(const std::string& path) {
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   node->dwSize = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
   node->szSize = SizeText(size);
+#ifdef _WIN32
+  const FileTime modified = FileTimeFromUnix(st.st_mtime);
+#else
   const FileTime modified = FileTimeFromTimespec(st.st_mtim);
+#endif
   node->szModified = DateTimeText(modified);
   node->tModified = ComparableTimeValue(modified);
   return node;

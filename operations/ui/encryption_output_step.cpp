@@ -22,6 +22,7 @@
 #include "platform/job_state.h"
 #include "platform/paths.h"
 #include "resources/messages.h"
+#include "resources/stored_extractor.h"
 #include "selection/file_list.h"
 #include "settings/settings_record.h"
 #include "widgets/dialog_support.h"
@@ -62,10 +63,13 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   sfx_ = Numbered(
       new QCheckBox(QStringLiteral(" Create self-decrypting Windows file (adds an 'e&xe' extension, + ~170 KB)"), this),
       kSfxBox);
-  // Self-extracting output is not built yet: the switch is shown, off and disabled.
-  sfx_->setEnabled(false);
-  sfx_->setToolTip(QStringLiteral("Self-extracting output comes in a later version."));
-  settings_.convertToSfx = 0;
+  // A build without the extractor program shows the switch off and disabled.
+  if (!HasStoredExtractor()) {
+    sfx_->setEnabled(false);
+    sfx_->setToolTip(QStringLiteral("This program was built without the extractor of self-extracting files."));
+    settings_.convertToSfx = 0;
+  }
+  sfx_->setChecked(settings_.convertToSfx != 0);
 
   auto* grid = new QGridLayout;
   grid->addWidget(single_, 0, 0, 1, 2);
@@ -85,6 +89,7 @@ EncryptionOutputStep::EncryptionOutputStep(QWidget* owner, EncryptionWizardConte
   connect(single_, &QRadioButton::clicked, this, [this] { SetMode(1); });
   connect(multiple_, &QRadioButton::clicked, this, [this] { SetMode(0); });
   connect(browse_, &QPushButton::clicked, this, &EncryptionOutputStep::Browse);
+  connect(sfx_, &QCheckBox::toggled, this, [this](bool on) { settings_.convertToSfx = on ? 1 : 0; });
   SetMode(settings_.outputMode == 1 ? 1 : 0);
   nextButton()->setFocus();
 }
@@ -103,7 +108,7 @@ void EncryptionOutputStep::FillListMenu(QMenu* menu) { review_->FillListMenu(men
 
 void EncryptionOutputStep::SetMode(uint32_t mode) {
   settings_.outputMode = mode;
-  if (mode == 0) settings_.convertToSfx = 0;
+  if (mode == 0) sfx_->setChecked(false);
   single_->setChecked(mode == 1);
   multiple_->setChecked(mode == 0);
   archive_->setEnabled(mode == 1);
@@ -172,9 +177,7 @@ void EncryptionOutputStep::FillContextMenu(QMenu* menu) {
     action->setCheckable(true);
     action->setChecked(settings_.outputMode == m.mode);
   }
-  QAction* sfx = menu->addAction(QStringLiteral("Create E&xecutable"));
-  sfx->setObjectName(CommandName(kSfxBox));
-  sfx->setEnabled(false);  // as its check box, until self-extracting output exists
+  AddCheckEntry(menu, QStringLiteral("Create E&xecutable"), sfx_)->setObjectName(CommandName(kSfxBox));
   menu->addSeparator();
   AddStepEntries(menu);
 }

@@ -5,8 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include <strings.h>
-
+#include "archive/sfx_output.h"
 #include "platform/file_utils.h"
 #include "platform/paths.h"
 #include "resources/message_ids.h"
@@ -15,15 +14,6 @@
 #include "widgets/modal_answers.h"
 
 namespace tessaro::ui {
-namespace {
-
-// "&New" with "Convert to SFX": the name gets ".exe" unless its extension already is one, in any case.
-std::string WithSfxExtension(const std::string& path) {
-  const std::string_view ext = FindExtension(path);
-  return strcasecmp(std::string(ext).c_str(), ".exe") == 0 ? path : path + ".exe";
-}
-
-}  // namespace
 
 OutputExistsDialog::OutputExistsDialog(QWidget* owner, OutputExistsQuestion& question, OutputExistsAnswer& answer)
     : ConfirmDialog(owner, 284, QStringLiteral("Output file already exists")), question_(question), answer_(answer) {

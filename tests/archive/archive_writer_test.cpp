@@ -27,14 +27,6 @@ using test::ReadFile;
 using test::TextBytes;
 namespace fs = std::filesystem;
 
-std::vector<std::string> EntryNames(const std::string& archive) {
-  ArchiveEntryList list;
-  GetArcFiles(nullptr, list, archive);
-  std::vector<std::string> names;
-  for (const auto& r : list) names.push_back(r.szName);
-  return names;
-}
-
 // Each entry of `archive` in order: its header and the data that follows it.
 std::vector<std::pair<ArchiveEntryHeader, std::string>> ReadEntries(const std::string& path) {
   std::vector<std::pair<ArchiveEntryHeader, std::string>> entries;

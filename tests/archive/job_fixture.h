@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/archive_job.h"
+#include "archive/archive_reader.h"
 #include "archive/extract_path.h"
 #include "archive/output_group.h"
 #include "crypto/typed_key.h"
@@ -109,6 +110,15 @@ class JobFixture : public ::testing::Test {
     std::vector<OutputGroup> groups{Group(archive, names)};
     ComputeSkipCounts(mode, groups);
     return groups[0];
+  }
+
+  // The names of the entries of `archive`, as its listing gives them.
+  static std::vector<std::string> EntryNames(const std::string& archive) {
+    ArchiveEntryList list;
+    GetArcFiles(nullptr, list, archive);
+    std::vector<std::string> names;
+    for (const auto& r : list) names.push_back(r.szName);
+    return names;
   }
 
   // Files left in a folder (the temporary folder must end empty).

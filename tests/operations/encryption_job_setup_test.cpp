@@ -77,8 +77,7 @@ TEST(EncryptionJobSetup, MapsEachSettingToItsJobField) {
     EXPECT_EQ(job.key, "4142");
     EXPECT_EQ(job.iv, "0102030405060708");
     EXPECT_EQ(job.temporaryFolder, "/var/tmp/tessaro");
-    // Self-extracting output is not written yet, whatever "Convert to SFX" says.
-    EXPECT_FALSE(job.selfExtracting);
+    EXPECT_TRUE(job.selfExtracting);
     // The run's own parts stay for the caller.
     EXPECT_EQ(job.window, nullptr);
     EXPECT_EQ(job.log, nullptr);

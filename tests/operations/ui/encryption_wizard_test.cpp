@@ -3,7 +3,9 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -40,6 +42,7 @@
 #include "platform/errors.h"
 #include "platform/hex.h"
 #include "platform/job_state.h"
+#include "resources/stored_extractor.h"
 #include "selection/ui/file_list_model.h"
 #include "selection/ui/file_list_panel.h"
 #include "selection/ui/item_view_stack.h"
@@ -90,10 +93,12 @@ void WhenHexCode(const char* hex) {
 // Runs the wizard over `inputs` into the archive `name` with the typed key kKey (no confirmation), and
 // calls `onPage` with the job page once it is shown; `onPage` ends by closing it. `existsAnswer` is the
 // button that answers "Output file already exists"; `enterKey` enters the key in step 3 instead;
-// `launch` opens the wizard instead of LaunchEncryptionWizard over `lists`.
+// `onOutputStep` works step 2 once the name is typed; `launch` opens the wizard instead of
+// LaunchEncryptionWizard over `lists`.
 void RunWizard(WizardLists& lists, const std::vector<std::string>& inputs, const std::string& name,
                const std::function<void(QWidget* page)>& onPage, const char* existsAnswer = nullptr,
-               const std::function<void(QWidget* step3)>& enterKey = {}, const std::function<void()>& launch = {}) {
+               const std::function<void(QWidget* step3)>& enterKey = {},
+               const std::function<void(QWidget* step2)>& onOutputStep = {}, const std::function<void()>& launch = {}) {
   lists.selection.Clear();
   WhenModal(QStringLiteral("dlg206"), [&](QWidget* step1) {
     QList<QUrl> urls;
@@ -104,6 +109,7 @@ void RunWizard(WizardLists& lists, const std::vector<std::string>& inputs, const
       auto* field = Find<QLineEdit>(step2, ControlName(2515));
       field->clear();
       QTest::keyClicks(field, QString::fromStdString(name));
+      if (onOutputStep) onOutputStep(step2);
       WhenModal(QStringLiteral("dlg208"), [&](QWidget* step3) {
         if (enterKey)
           enterKey(step3);
@@ -168,6 +174,7 @@ class EncryptionWizardTest : public ::testing::TestWithParam<Family> {
     settings.encryption.confirmCancel = 1;
     settings.encryption.loggingLevel = 2;
     settings.encryption.wipeOnSuccess = 0;
+    settings.encryption.convertToSfx = 0;
     settings.decryption.temporaryFolder = dir_.File("tmp");
     settings.decryption.listFile = dir_.File("KSV98.DEC");
     lists_.startFolder = dir_.path();
@@ -408,7 +415,7 @@ TEST_F(MailAfterEncryptionTest, AltMOnTheWizardsPageMailsWhatTheRunWrote) {
   window.show();
   QApplication::setActiveWindow(&window);
   test::Settle();
-  RunWizard(lists_, {a}, archive, CloseWhenDone, nullptr, {},
+  RunWizard(lists_, {a}, archive, CloseWhenDone, nullptr, {}, {},
             [&] { Click(&window, ControlName(kCmdEncryptionWizard)); });
   ASSERT_TRUE(fs::exists(archive));
   bool mailed = false;
@@ -455,6 +462,48 @@ TEST_F(EncryptionWizardRunTest, AddToTheExistingArchiveKeepsItsEntries) {
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files.at("a.txt"), test::ReadFile(a));
   EXPECT_EQ(files.at("b.bin"), test::ReadFile(b));
+  EXPECT_TRUE(fs::is_empty(dir_.File("tmp")));
+}
+
+// The output step's switch "Create self-decrypting Windows file", by its box and by its menu entry: the
+// job writes the archive under its ".exe" name as a self-extracting archive that decrypts to the same
+// bytes. A build without the extractor shows the switch disabled and says why.
+TEST_F(EncryptionWizardRunTest, TheSfxSwitchWritesASelfExtractingExe) {
+  const std::string a = dir_.Write("src/a.txt", test::TextBytes(4000));
+  RunWizard(lists_, {a}, "sfx.ksv98", CloseWhenDone, nullptr, {}, [](QWidget* step2) {
+    auto* box = Find<QCheckBox>(step2, ControlName(2174));
+    EXPECT_FALSE(box->isChecked());
+    if (!HasStoredExtractor()) {
+      EXPECT_FALSE(box->isEnabled());
+      EXPECT_FALSE(box->toolTip().isEmpty());
+      return;
+    }
+    Click(step2, ControlName(2174));
+    EXPECT_TRUE(box->isChecked());
+    // The right-click menu's entry is marked with the box and toggles it.
+    for (const bool checkedAfter : {false, true}) {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), step2->mapToGlobal(QPoint(5, 5)));
+      QApplication::sendEvent(step2, &event);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      auto* entry = menu->findChild<QAction*>(CommandName(2174));
+      ASSERT_NE(entry, nullptr);
+      EXPECT_TRUE(entry->isEnabled());
+      EXPECT_EQ(entry->isChecked(), !checkedAfter);
+      entry->trigger();
+      menu->close();
+      EXPECT_EQ(box->isChecked(), checkedAfter);
+    }
+  });
+  if (!HasStoredExtractor()) {
+    EXPECT_EQ(GetArchiveKind(dir_.File("sfx.ksv98")), ArchiveKind::PlainArchive);
+    return;
+  }
+  const std::string exe = dir_.File("sfx.ksv98.exe");
+  EXPECT_EQ(GetArchiveKind(exe), ArchiveKind::SelfExtractingArchive);
+  EXPECT_FALSE(fs::exists(dir_.File("sfx.ksv98")));
+  EXPECT_EQ(Decrypted(exe, KeyHex(), {a}).at("a.txt"), test::ReadFile(a));
+  EXPECT_NE(lists_.writtenFiles.Find(exe), nullptr);
   EXPECT_TRUE(fs::is_empty(dir_.File("tmp")));
 }
 
