@@ -18,6 +18,7 @@
 #include "settings/settings_log_path.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
+#include "settings/ui/registry_view_dialog.h"
 #include "shell/command_line.h"
 #include "shell/decryption_wizard_launch.h"
 #include "shell/login_prompts.h"
@@ -33,6 +34,7 @@ Program::Program() {
   handlers_[kCmdEncryptionWizard] = [this](QWidget* owner) { LaunchEncryptionWizard(owner, wizardLists_); };
   handlers_[kCmdDecryptionWizard] = [this](QWidget* owner) { LaunchDecryptionWizard(owner, wizardLists_); };
   handlers_[kCmdWipeWizard] = [this](QWidget* owner) { LaunchWipeWizard(owner, wizardLists_); };
+  handlers_[kCmdViewRegistry] = [](QWidget* owner) { RunRegistryViewDialog(owner); };
   // Without a mail system Alt+M opens nothing.
   handlers_[kCmdMail] = [this](QWidget* owner) {
     RunSendMailDialog(owner, {&wizardLists_.writtenFiles, ProgramLog(), CurrentMailSystem(),
@@ -90,7 +92,7 @@ bool Program::Start(const std::string& line) {
 
   // 14-15: the program log and its first lines.
   const Settings& running = settings.running();
-  if (!OpenProgramLog(owner_.get(), running.general.logFile, running.encryption.temporaryFolder)) return false;
+  if (!OpenProgramLog(owner_.get(), RunLogPath(), running.encryption.temporaryFolder)) return false;
   logOpen_ = true;
   const std::time_t now = std::time(nullptr);
   AddToProgramLog(ProgramStartedLine(now));
@@ -123,9 +125,10 @@ void Program::Shutdown() {
     logOpen_ = false;
     AddToProgramLog(ProgramStoppedLine(std::time(nullptr)));
     const GeneralSettings general = RunningSettings().general;
+    const std::string logPath = RunLogPath();
     SettingsLogPath store(owner_.get());
-    CloseProgramLog(owner_.get(), general.logFile, owner_.get(), WhileLoggedIn(&store));
-    if (general.limitLogFileSize) LimitLogFileSize(owner_.get(), general.logFile, general.maximalLogFileSize);
+    CloseProgramLog(owner_.get(), logPath, owner_.get(), WhileLoggedIn(&store));
+    if (general.limitLogFileSize) LimitLogFileSize(owner_.get(), logPath, general.maximalLogFileSize);
   }
   if (qApp) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

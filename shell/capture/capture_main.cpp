@@ -55,6 +55,7 @@
 #include "selection/ui/folder_browser_dialog.h"
 #include "selection/ui/item_view_stack.h"
 #include "settings/settings_record.h"
+#include "shell/capture/capture_views.h"
 #include "shell/main_window.h"
 #include "shell/tab_page.h"
 #include "widgets/about_box.h"
@@ -348,7 +349,8 @@ int main(int argc, char** argv) {
 
   // The main window with every page; a few commands have handlers so that their buttons show enabled.
   CommandHandlers handlers;
-  for (int command : {kCmdEncryptionWizard, kCmdDecryptionWizard, kCmdWipeWizard, kCmdHelpContents}) {
+  for (int command : {kCmdEncryptionWizard, kCmdDecryptionWizard, kCmdWipeWizard, kCmdHelpContents, kCmdViewLogfile,
+                      kCmdViewRegistry}) {
     handlers[command] = [](QWidget*) {};
   }
   MainWindow window(handlers);
@@ -488,5 +490,6 @@ int main(int argc, char** argv) {
     dialog->hide();
   }
   ok &= SaveSelectionDialogs(&window, folder);
+  ok &= SaveViewDialogs(&window, folder, Save);
   return ok ? 0 : 1;
 }

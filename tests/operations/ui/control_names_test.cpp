@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "log/ui/log_view_page.h"
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
@@ -31,9 +33,12 @@
 #include "operations/ui/wipe_wizard.h"
 #include "operations/ui/wipe_wizard_steps.h"
 #include "selection/file_list.h"
+#include "settings/settings_model.h"
 #include "settings/settings_record.h"
+#include "settings/ui/registry_view_dialog.h"
 #include "tests/support/control_names.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "widgets/dialog_support.h"
 #include "widgets/question_dialog.h"
 
@@ -135,6 +140,24 @@ TEST_F(ControlNamesTest, DecryptionKeyStepFieldsAreNamedByTheirLabels) {
   EXPECT_EQ(QApplication::focusWidget(), step.findChild<QLineEdit*>(ControlName(2300)));
 }
 
+// The registry view on one of its tabs, over an empty store of its own (its tree then shows only keys).
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> RegistryViewCase(int tab) {
+  return [tab](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+    static test::TempDir emptyStore;
+    const char* old = std::getenv("TESSARO_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("TESSARO_HOME", emptyStore.path().c_str(), 1);
+    auto dialog = std::make_unique<RegistryViewDialog>(nullptr, QString());
+    dialog->tabs()->setCurrentIndex(tab);
+    dialog->show();
+    if (saved)
+      setenv("TESSARO_HOME", saved->c_str(), 1);
+    else
+      unsetenv("TESSARO_HOME");
+    return dialog;
+  };
+}
+
 template <class Dialog, class Question>
 std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> ConfirmCase() {
   return [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
@@ -214,6 +237,14 @@ const WindowCase kWindows[] = {
        spec.mailButton = true;
        return std::make_unique<JobPage>(nullptr, std::move(spec));
      }},
+    {"view logfile",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       LogViewHooks hooks;  // no lp: Print is disabled and still named
+       return std::make_unique<LogViewPage>(nullptr, AppSettings(), hooks);
+     }},
+    {"registry view", RegistryViewCase(RegistryViewDialog::kViewTab)},
+    {"registry export", RegistryViewCase(RegistryViewDialog::kExportTab)},
+    {"registry import", RegistryViewCase(RegistryViewDialog::kImportTab)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, ControlNamesTest, ::testing::ValuesIn(kWindows));
