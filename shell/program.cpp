@@ -22,6 +22,8 @@
 #include "shell/command_line.h"
 #include "shell/decryption_wizard_launch.h"
 #include "shell/login_prompts.h"
+#include "shell/settings_dialogs.h"
+#include "shell/view_dialogs.h"
 #include "shell/wipe_wizard_launch.h"
 #include "widgets/about_box.h"
 #include "widgets/help_window.h"
@@ -34,7 +36,11 @@ Program::Program() {
   handlers_[kCmdEncryptionWizard] = [this](QWidget* owner) { LaunchEncryptionWizard(owner, wizardLists_); };
   handlers_[kCmdDecryptionWizard] = [this](QWidget* owner) { LaunchDecryptionWizard(owner, wizardLists_); };
   handlers_[kCmdWipeWizard] = [this](QWidget* owner) { LaunchWipeWizard(owner, wizardLists_); };
+  handlers_[kCmdViewLogfile] = [](QWidget* owner) { RunLogViewDialog(owner, AppSettings()); };
   handlers_[kCmdViewRegistry] = [](QWidget* owner) { RunRegistryViewDialog(owner); };
+  handlers_[kCmdEncryptionSettings] = [](QWidget* owner) { RunEncryptionSettings(owner, AppSettings()); };
+  handlers_[kCmdDecryptionSettings] = [](QWidget* owner) { RunDecryptionSettings(owner, AppSettings()); };
+  handlers_[kCmdWipeSettings] = [](QWidget* owner) { RunWipeSettings(owner, AppSettings()); };
   // Without a mail system Alt+M opens nothing.
   handlers_[kCmdMail] = [this](QWidget* owner) {
     RunSendMailDialog(owner, {&wizardLists_.writtenFiles, ProgramLog(), CurrentMailSystem(),

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMinPasses = 1;
 constexpr int kMaxPasses = 10;
+// A stored path is read back into 260 bytes with its terminating zero.
+constexpr int kMaxPathChars = 259;
 
 }  // namespace
 
@@ -108,21 +110,22 @@ PathOption::PathOption(QWidget* parent, int fieldId, int browseId, const QString
                        std::string builtIn, Browser browse, bool immediate)
     : BoundOption(parent), field_(field), builtIn_(std::move(builtIn)) {
   edit_ = Numbered(new QLineEdit(parent), fieldId);
+  edit_->setMaxLength(kMaxPathChars);
   label_ = NewLabelFor(label, edit_);
-  browse_ = NewButton(QStringLiteral("Bro&wse"), parent, browseId);
   connect(edit_, &QLineEdit::textEdited, this, [this, immediate] {
     if (immediate) Store();
     emit changed();
   });
+  Load();
+  if (!browse) return;
+  browse_ = NewButton(QStringLiteral("Bro&wse"), parent, browseId);
   connect(browse_, &QPushButton::clicked, this, [this, parent, browse = std::move(browse), immediate] {
-    if (!browse) return;
     const QString chosen = browse(parent, edit_->text());
     if (chosen.isEmpty()) return;
     edit_->setText(chosen);
     if (immediate) Store();
     emit changed();
   });
-  Load();
 }
 
 void PathOption::Load() { edit_->setText(QString::fromStdString(*field_)); }

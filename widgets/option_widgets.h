@@ -123,7 +123,7 @@ class WipePassesOption : public BoundOption {
 };
 
 // A path field with "Bro&wse" over a text field. `browse` asks for a path starting from the field's
-// text; an empty answer keeps the field.
+// text; an empty answer keeps the field. Without `browse` the field stands alone (browse() is null).
 class PathOption : public BoundOption {
   Q_OBJECT
  public:
@@ -139,7 +139,7 @@ class PathOption : public BoundOption {
 
  private:
   QLineEdit* edit_;
-  QPushButton* browse_;
+  QPushButton* browse_ = nullptr;
   QLabel* label_;
   std::string* field_;
   std::string builtIn_;

@@ -24,7 +24,7 @@ class TessaroDialog : public QDialog {
  protected:
   // A "Help" button (2997) that shows the dialog's help topic, as F1 does.
   QPushButton* HelpButton();
-  // Tabbed dialogs whose help follows the tab shown (0: none).
+  // Dialogs whose help follows what they show (the settings dialogs' current tab).
   void SetHelpTopic(int topic) { helpTopic_ = topic; }
   // Wizard steps and job pages: minimizing the dialog minimizes the main window instead.
   void SetMinimizesMainWindow(bool on) { minimizesMainWindow_ = on; }

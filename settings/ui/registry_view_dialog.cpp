@@ -179,6 +179,10 @@ class TreePage : public RegistryPage {
     auto* group = new QGroupBox(QStringLiteral("View"), this);
     tree_ = Numbered(new QTreeWidget(group), kTree);
     tree_->setHeaderHidden(true);
+    // Long values scroll sideways rather than being cut short.
+    tree_->setTextElideMode(Qt::ElideNone);
+    tree_->header()->setStretchLastSection(false);
+    tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     SetControlName(tree_, QStringLiteral("Registry entries"));
     auto* inner = new QVBoxLayout(group);
     inner->addWidget(tree_);
@@ -427,7 +431,7 @@ RegistryViewDialog::RegistryViewDialog(QWidget* owner, QString editorProgram)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_, 1);
   layout->addLayout(ButtonRow({}, {ok, cancel, help}));
-  resize(DialogUnits(this, 300, 230));
+  resize(DialogUnits(this, 340, 230));
   ShowTab(kViewTab);
 }
 

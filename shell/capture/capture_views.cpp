@@ -5,13 +5,14 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <optional>
 
 #include "keys/key_hooks.h"
 #include "keys/login_password.h"
-#include "log/ui/log_view_page.h"
+#include "log/ui/log_view_dialog.h"
 #include "platform/file_time.h"
 #include "selection/filter.h"
 #include "settings/settings_model.h"
@@ -38,13 +39,10 @@ bool SaveViewDialogs(QWidget* owner, const QDir& folder, const SaveWindow& save)
   bool ok = sample.InstallDefaults(nullptr) == 1;
 
   {
-    QWidget host(owner, Qt::Dialog);
-    host.setWindowTitle(QStringLiteral("View Logfile"));
-    LogViewHooks viewHooks = DefaultLogViewHooks();
-    auto* page = new LogViewPage(&host, sample, viewHooks);
-    page->findChild<QCheckBox*>(ControlName(2240))->setChecked(true);
-    host.resize(page->sizeHint());
-    ok &= save(&host, folder, QStringLiteral("view_logfile"));
+    auto logView = MakeLogViewDialog(owner, sample, DefaultLogViewHooks(), {[] { return true; }, nullptr});
+    logView->currentPage()->findChild<QCheckBox*>(ControlName(2240))->setChecked(true);
+    ok &= save(logView.get(), folder, QStringLiteral("view_logfile"));
+    logView->hide();
   }
   {
     RegistryViewDialog registry(owner);
@@ -54,6 +52,12 @@ bool SaveViewDialogs(QWidget* owner, const QDir& folder, const SaveWindow& save)
       if (tab == RegistryViewDialog::kExportTab) {
         registry.currentPage()->findChild<QLineEdit*>(ControlName(2532))
             ->setText(QStringLiteral("/home/alice/Documents/tessaro settings.reg"));
+      }
+      if (tab == RegistryViewDialog::kViewTab) {
+        // The tree with the first section open.
+        auto* tree = registry.currentPage()->findChild<QTreeWidget*>();
+        const auto general = tree->findItems(QStringLiteral("General"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!general.isEmpty()) general.front()->setExpanded(true);
       }
       ok &= save(&registry, folder, QString::fromLatin1(names[tab]));
     }

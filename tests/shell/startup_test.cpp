@@ -353,6 +353,13 @@ TEST_F(CommandLineStartTest, TheViewPagesButtonsOpenTheRegistryAndLogViews) {
   });
   test::Click(page, "ctl2041");
   EXPECT_TRUE(shown) << "Registry opens the registry view on its tree";
+  std::string logShown;
+  test::WhenModal("dlg300", [&](QWidget* d) {
+    logShown = d->findChild<QLineEdit*>("ctl2532")->text().toStdString();
+    test::Click(d, "ctl2998");
+  });
+  test::Click(page, "ctl2040");
+  EXPECT_EQ(logShown, root_.File("state") + "/tessaro/KSV98.LOG") << "Logfile opens the log view on the run's log";
   program_.window()->close();
 }
 

@@ -14,6 +14,7 @@
 
 #include <fstream>
 
+#include "log/ui/log_view_dialog.h"
 #include "log/ui/log_view_page.h"
 #include "settings/registry_store.h"
 #include "tests/log/ui/first_run_store.h"
@@ -243,6 +244,80 @@ TEST_F(LogViewPageTest, WithoutLpPrintIsDisabledAndSaysWhy) {
   QStringList entries;
   for (QAction* a : menu.actions()) entries << a->text() + (a->isEnabled() ? "" : " (grayed)");
   EXPECT_EQ(entries, QStringList({"Browse", "Limit Size", "Print (grayed)", "View"}));
+}
+
+// The whole dialog in a later run whose login was cancelled at start-up.
+class LogViewDialogTest : public LogViewPageTest {
+ protected:
+  void SetUp() override {
+    LogViewPageTest::SetUp();
+    ASSERT_EQ(StoreRegText(nullptr, kRootSettings, "General", "LogFile", "/var/log/stored.log"), 1);
+    later_.SetLoginHooks(laterLogin_.Hooks());
+    later_.PrepareDefaults(&store_.sink, store_.Context());
+    laterLogin_.typed = std::nullopt;
+    ASSERT_EQ(later_.CheckFirstRun(&store_.sink), 1);
+    ASSERT_EQ(later_.LoginAndLoadSettings(&store_.sink), 1);
+    ASSERT_FALSE(later_.IsLoggedIn());
+  }
+
+  std::unique_ptr<SettingsDialog> Open() {
+    SettingsDialogHooks hooks{[this] { return later_.IsLoggedIn(); },
+                              [this] { return later_.Login(&store_.sink) == 1; }};
+    auto dialog = MakeLogViewDialog(nullptr, later_, hooks_, hooks);
+    dialog->show();
+    return dialog;
+  }
+
+  static void Trigger(SettingsDialog& dialog, const QString& name) {
+    std::unique_ptr<QMenu> menu(dialog.BuildContextMenu());
+    QAction* entry = menu->findChild<QAction*>(name);
+    ASSERT_NE(entry, nullptr) << name.toStdString();
+    ASSERT_TRUE(entry->isEnabled()) << name.toStdString();
+    entry->trigger();
+  }
+
+  test::FakeLogin laterLogin_;
+  FilterSet laterFilter_;
+  SettingsModel later_{&laterFilter_};
+};
+
+TEST_F(LogViewDialogTest, ALoginOpensSaveAndReloadsThePageFromTheStore) {
+  auto dialog = Open();
+  EXPECT_EQ(dialog->objectName(), QStringLiteral("dlg300"));
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("View Logfile"));
+  EXPECT_EQ(dialog->helpTopic(), 120);
+  EXPECT_FALSE(dialog->saveButton()->isEnabled()) << "no Save before a login";
+  EXPECT_EQ(Path(dialog->currentPage())->text().toStdString(), dir_.File("state") + "/KSV98.LOG")
+      << "the built-in defaults of a run without a login";
+
+  laterLogin_.typed = std::string("first choice");
+  Trigger(*dialog, QStringLiteral("cmd2965"));
+  EXPECT_TRUE(dialog->saveButton()->isEnabled());
+  QWidget* page = dialog->currentPage();
+  EXPECT_EQ(Path(page)->text(), QStringLiteral("/var/log/stored.log")) << "the page shows what the store holds";
+
+  Limit(page)->click();
+  Click(dialog.get(), ControlName(2996));
+  EXPECT_TRUE(dialog->isVisible()) << "Save keeps the dialog open";
+  EXPECT_EQ(ReadStoredLog(), (StoredLog{"/var/log/stored.log", 1, 32767}));
+  TypePath(page, QStringLiteral("/var/log/applied.log"));
+  Click(dialog.get(), ControlName(2999));
+  EXPECT_EQ(dialog->result(), QDialog::Accepted) << "Apply closes the dialog";
+  EXPECT_EQ(later_.running().general.logFile, "/var/log/applied.log");
+  EXPECT_EQ(ReadStoredLog().path, "/var/log/stored.log");
+}
+
+TEST_F(LogViewDialogTest, DefaultsThenCancelLeavesEverySettingAsItWas) {
+  later_.running().general.logFile = "/var/log/running.log";
+  later_.running().general.limitLogFileSize = 1;
+  const StoredLog running = RunningLog(later_), stored = ReadStoredLog();
+  auto dialog = Open();
+  Click(dialog.get(), ControlName(2979));
+  EXPECT_FALSE(Limit(dialog->currentPage())->isChecked()) << "the page shows the defaults";
+  Click(dialog.get(), ControlName(2998));
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(RunningLog(later_), running);
+  EXPECT_EQ(ReadStoredLog(), stored);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "log/ui/log_view_page.h"
+#include "log/ui/log_view_dialog.h"
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
 #include "operations/ui/confirm_cancel_dialog.h"
@@ -240,7 +240,7 @@ const WindowCase kWindows[] = {
     {"view logfile",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
        LogViewHooks hooks;  // no lp: Print is disabled and still named
-       return std::make_unique<LogViewPage>(nullptr, AppSettings(), hooks);
+       return MakeLogViewDialog(nullptr, AppSettings(), hooks, {});
      }},
     {"registry view", RegistryViewCase(RegistryViewDialog::kViewTab)},
     {"registry export", RegistryViewCase(RegistryViewDialog::kExportTab)},
