@@ -71,13 +71,13 @@ LogViewHooks DefaultLogViewHooks() {
 }
 
 LogViewPage::LogViewPage(QWidget* parent, SettingsModel& model, LogViewHooks hooks)
-    : SettingsPage(parent), model_(model), hooks_(std::move(hooks)), working_(model.running().general) {
+    : BoundSettingsPage(parent, model, kGeneralSection, {"LogFile", "Limit LogFile Size", "Maximal LogFile Size"}),
+      hooks_(std::move(hooks)) {
   setObjectName(DialogName(kDialogId));
-  const GeneralSettings& builtIn = model_.builtIn().general;
-  path_ = new PathOption(this, kPathField, kBrowseButton, QStringLiteral("Log&file:"), &working_.logFile,
-                         builtIn.logFile, AskLogFile, false);
-  limit_ = new CheckOption(this, kLimitBox, QStringLiteral("&Limit Size of Logfile to:"), &working_.limitLogFileSize,
-                           builtIn.limitLogFileSize, false);
+  path_ = Bind(new PathOption(this, kPathField, kBrowseButton, QStringLiteral("Log&file:"), Path("LogFile"),
+                              BuiltInPath("LogFile"), AskLogFile, false));
+  limit_ = Bind(new CheckOption(this, kLimitBox, QStringLiteral("&Limit Size of Logfile to:"),
+                                Number("Limit LogFile Size"), BuiltInNumber("Limit LogFile Size"), false));
   size_ = Numbered(new QSpinBox(this), kSizeField);
   size_->setRange(kMinSize, kMaxSize);
   size_->setWrapping(true);
@@ -115,68 +115,29 @@ LogViewPage::LogViewPage(QWidget* parent, SettingsModel& model, LogViewHooks hoo
   setTabOrder(size_, print_);
   setTabOrder(print_, view_);
 
-  connect(limit_->box(), &QCheckBox::toggled, this, &LogViewPage::UpdateSizeField);
+  connect(limit_->box(), &QCheckBox::toggled, this, &LogViewPage::Refresh);
   connect(print_, &QPushButton::clicked, this, &LogViewPage::PrintLog);
   connect(view_, &QPushButton::clicked, this, &LogViewPage::ViewLog);
-  Load();
+  LoadSize();
+  Refresh();
 }
 
-void LogViewPage::Load() {
-  path_->Load();
-  limit_->Load();
-  size_->setValue(static_cast<int>(std::min<uint32_t>(working_.maximalLogFileSize, kMaxSize)));
-  UpdateSizeField();
+void LogViewPage::LoadSize() {
+  size_->setValue(static_cast<int>(std::min<uint32_t>(working().general.maximalLogFileSize, kMaxSize)));
 }
 
-void LogViewPage::TakeFields() {
-  path_->Store();
-  limit_->Store();
-  working_.maximalLogFileSize = static_cast<uint32_t>(size_->value());
-}
+void LogViewPage::Refresh() { size_->setEnabled(limit_->box()->isChecked()); }
 
-void LogViewPage::CopyToRunning() {
-  GeneralSettings& running = model_.running().general;
-  running.logFile = working_.logFile;
-  running.limitLogFileSize = working_.limitLogFileSize;
-  running.maximalLogFileSize = working_.maximalLogFileSize;
-}
-
-void LogViewPage::UpdateSizeField() { size_->setEnabled(limit_->box()->isChecked()); }
+void LogViewPage::ReadExtra() { *Number("Maximal LogFile Size") = static_cast<uint32_t>(size_->value()); }
 
 void LogViewPage::Defaults() {
-  path_->ShowDefault();
-  limit_->ShowDefault();
-  size_->setValue(static_cast<int>(model_.builtIn().general.maximalLogFileSize));
-}
-
-bool LogViewPage::Save() {
-  TakeFields();
-  GuiOwner owner(window());
-  // In this order, stopping at the first write that fails; the running settings change only when all
-  // three were written.
-  const std::string_view section = kGeneralSection;
-  if (!model_.StoreSettingText(&owner, section, "LogFile", working_.logFile) ||
-      !model_.StoreSettingNumber(&owner, section, "Limit LogFile Size", working_.limitLogFileSize) ||
-      !model_.StoreSettingNumber(&owner, section, "Maximal LogFile Size", working_.maximalLogFileSize)) {
-    return false;
-  }
-  CopyToRunning();
-  return true;
-}
-
-bool LogViewPage::Apply() {
-  Commit();
-  return true;
-}
-
-void LogViewPage::Commit() {
-  TakeFields();
-  CopyToRunning();
+  size_->setValue(static_cast<int>(BuiltInNumber("Maximal LogFile Size")));
+  BoundSettingsPage::Defaults();
 }
 
 void LogViewPage::Reload() {
-  working_ = model_.running().general;
-  Load();
+  BoundSettingsPage::Reload();
+  if (model().IsLoggedIn()) LoadSize();
 }
 
 void LogViewPage::FillContextMenu(QMenu* menu) {
@@ -187,7 +148,7 @@ void LogViewPage::FillContextMenu(QMenu* menu) {
 }
 
 void LogViewPage::ViewLog() {
-  const std::string path = ProgramFilePath(model_.startup().stateFolder, path_->edit()->text().toStdString());
+  const std::string path = ProgramFilePath(model().startup().stateFolder, path_->edit()->text().toStdString());
   const QString shown = QString::fromStdString(path);
   if (!hooks_.openUrl || !hooks_.openUrl(QUrl::fromLocalFile(shown)))
     ShowPageError(window(), QStringLiteral("View"), QStringLiteral("No program of the desktop opens %1.").arg(shown));

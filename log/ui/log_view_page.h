@@ -10,8 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "settings/settings_record.h"
-#include "settings/ui/settings_page.h"
+#include "settings/ui/bound_settings_page.h"
 
 class QCheckBox;
 class QPushButton;
@@ -38,7 +37,7 @@ struct LogViewHooks {
 };
 LogViewHooks DefaultLogViewHooks();
 
-class LogViewPage : public SettingsPage {
+class LogViewPage : public BoundSettingsPage {
   Q_OBJECT
  public:
   static constexpr int kDialogId = 301;
@@ -48,27 +47,23 @@ class LogViewPage : public SettingsPage {
   LogViewPage(QWidget* parent, SettingsModel& model, LogViewHooks hooks);
 
   void Defaults() override;
-  bool Save() override;
-  bool Apply() override;
-  void Commit() override;
   void Reload() override;
   void FillContextMenu(QMenu* menu) override;
 
   QPushButton* printButton() const { return print_; }
   QSpinBox* sizeField() const { return size_; }
 
+ protected:
+  void Refresh() override;
+  void ReadExtra() override;
+
  private:
-  void Load();
-  // The page's copy takes the controls' values.
-  void TakeFields();
-  void CopyToRunning();
-  void UpdateSizeField();
+  // The up-down shows the working copy's size.
+  void LoadSize();
   void ViewLog();
   void PrintLog();
 
-  SettingsModel& model_;
   LogViewHooks hooks_;
-  GeneralSettings working_;
   PathOption* path_;
   CheckOption* limit_;
   QSpinBox* size_;
