@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -420,13 +421,14 @@ RegistryViewDialog::RegistryViewDialog(QWidget* owner, QString editorProgram)
     const int index = tabs_->addTab(holder, QString::fromLatin1(tab.text));
     tabs_->setTabToolTip(index, QString::fromLatin1(tab.tip));
   }
-  auto* ok = NewButton(QStringLiteral("OK"), this, kOkButton);
+  auto* ok = ok_ = NewButton(QStringLiteral("OK"), this, kOkButton);
   auto* cancel = NewButton(QStringLiteral("Cancel"), this, kCancelButton);
   auto* help = HelpButton();
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(tabs_, &QTabWidget::currentChanged, this, &RegistryViewDialog::ShowTab);
+  tabs_->tabBar()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_, 1);
@@ -485,6 +487,20 @@ void RegistryViewDialog::done(int result) {
   TessaroDialog::done(result);
 }
 
+bool RegistryViewDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The tab strip: Left and Right go round the tabs, Down moves into the page (as Tab does), Up to "OK".
+  if (watched == tabs_->tabBar() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (StepTabRound(tabs_, key)) return true;
+    if (key == Qt::Key_Down) return focusNextChild();
+    if (key == Qt::Key_Up) {
+      ok_->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return TessaroDialog::eventFilter(watched, event);
+}
+
 void RegistryViewDialog::FillContextMenu(QMenu* menu) {
   const struct {
     const char* text;
@@ -501,7 +517,7 @@ void RegistryViewDialog::FillContextMenu(QMenu* menu) {
     page->FillContextMenu(menu);
   }
   menu->addSeparator();
-  AddButtonEntry(menu, QStringLiteral("OK"), findChild<QPushButton*>(ControlName(kOkButton)));
+  AddButtonEntry(menu, QStringLiteral("OK"), ok_);
 }
 
 void RunRegistryViewDialog(QWidget* owner) {

@@ -12,6 +12,7 @@
 #include "widgets/tessaro_dialog.h"
 
 class QProcess;
+class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
@@ -43,6 +44,7 @@ class RegistryViewDialog : public TessaroDialog {
 
  protected:
   void FillContextMenu(QMenu* menu) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowTab(int index);
@@ -50,6 +52,7 @@ class RegistryViewDialog : public TessaroDialog {
   QString editorProgram_;
   QTabWidget* tabs_;
   QWidget* page_ = nullptr;
+  QPushButton* ok_;
   std::unique_ptr<QProcess> editor_;
 };
 

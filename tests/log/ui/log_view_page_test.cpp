@@ -159,9 +159,12 @@ TEST_F(LogViewPageTest, WithoutALoginSaveWritesNothingAndChangesNothing) {
 }
 
 TEST_F(LogViewPageTest, DefaultsChangeOnlyThePageAndApplyOnlyTheRunningSettings) {
-  model_.running().general = {.logFile = "/var/log/mine.log", .maximalLogFileSize = 400, .limitLogFileSize = 1};
+  GeneralSettings& running = model_.running().general;
+  running.logFile = "/var/log/mine.log";
+  running.maximalLogFileSize = 400;
+  running.limitLogFileSize = 1;
   const StoredLog stored = ReadStoredLog();
-  const StoredLog running = RunningLog(model_);
+  const StoredLog before = RunningLog(model_);
   {
     auto page = MakePage();
     page->Defaults();
@@ -170,7 +173,7 @@ TEST_F(LogViewPageTest, DefaultsChangeOnlyThePageAndApplyOnlyTheRunningSettings)
     EXPECT_EQ(Size(page.get())->value(), 32767);
     // Cancel: the page goes away with nothing stored, saved or applied.
   }
-  EXPECT_EQ(RunningLog(model_), running);
+  EXPECT_EQ(RunningLog(model_), before);
   EXPECT_EQ(ReadStoredLog(), stored);
 
   auto page = MakePage();

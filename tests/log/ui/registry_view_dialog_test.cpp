@@ -2,12 +2,15 @@
 // their values in the view's formats, and export and import through tessaro-regedit as a user starts
 // them from the Export and Import pages.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,19 @@ TEST_F(RegistryViewDialogTest, MenusAndHelpFollowTheTabShown) {
   EXPECT_EQ(entries(), QStringList({"&View", "&Export", "&Import*", "Browse", "Import", "OK", "About", "Help"}));
   EXPECT_EQ(dialog->helpTopic(), 132);
   EXPECT_EQ(dialog->findChildren<QTreeWidget*>().size(), 0) << "only the shown tab's page exists";
+}
+
+TEST_F(RegistryViewDialogTest, TheTabStripGoesRoundAndUpReachesOk) {
+  auto dialog = Open();
+  QApplication::setActiveWindow(dialog.get());
+  QWidget* strip = dialog->tabs()->tabBar();
+  strip->setFocus();
+  QTest::keyClick(strip, Qt::Key_Left);
+  EXPECT_EQ(dialog->tabs()->currentIndex(), RegistryViewDialog::kImportTab) << "Left on the first tab goes to the last";
+  QTest::keyClick(strip, Qt::Key_Right);
+  EXPECT_EQ(dialog->tabs()->currentIndex(), RegistryViewDialog::kViewTab);
+  QTest::keyClick(strip, Qt::Key_Up);
+  EXPECT_TRUE(Find<QWidget>(dialog.get(), ControlName(2999))->hasFocus());
 }
 
 TEST_F(RegistryViewDialogTest, ExportAndImportWithoutAFileNameAskForOne) {
