@@ -41,6 +41,11 @@ std::string DataHome() {
   return HomeFolder() + "/.local/share";
 }
 
+std::string StateHome() {
+  if (auto dir = AbsoluteFromEnv("XDG_STATE_HOME")) return *dir;
+  return HomeFolder() + "/.local/state";
+}
+
 std::optional<std::string> RuntimeFolder() { return AbsoluteFromEnv("XDG_RUNTIME_DIR"); }
 
 bool CreateFolderPath(const std::string& path, mode_t mode) {

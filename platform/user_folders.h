@@ -14,6 +14,8 @@ std::string HomeFolder();
 std::string ConfigHome();
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 std::string DataHome();
+// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
+std::string StateHome();
 // $XDG_RUNTIME_DIR when it is an absolute path, else nothing.
 std::optional<std::string> RuntimeFolder();
 

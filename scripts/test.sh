@@ -9,6 +9,7 @@ trap 'rm -rf "$home"' EXIT
 export TESSARO_HOME="$home"
 export XDG_CONFIG_HOME="$home/config"
 export XDG_DATA_HOME="$home/data"
+export XDG_STATE_HOME="$home/state"
 export XDG_RUNTIME_DIR="$home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen

@@ -127,7 +127,7 @@ start_app() {
   (
     cd "$work/start" || exit 1
     exec env TESSARO_HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
-      XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+      XDG_STATE_HOME="$work/home/state" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
       "$app" "$@"
   ) >>"$work/app.log" 2>&1 &
   app_pid=$!

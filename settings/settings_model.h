@@ -114,6 +114,11 @@ SettingsModel& AppSettings();
 // Shorthand for AppSettings().running(): the settings every part reads.
 inline Settings& RunningSettings() { return AppSettings().running(); }
 inline bool IsLoggedIn() { return AppSettings().IsLoggedIn(); }
+// The log file of the run as every page shows it and the log is merged to: the running "LogFile", a
+// relative name taken in the state folder.
+inline std::string RunLogPath() {
+  return ProgramFilePath(AppSettings().startup().stateFolder, RunningSettings().general.logFile);
+}
 
 inline int CheckFirstRun(UiSink* owner) { return AppSettings().CheckFirstRun(owner); }
 inline int InstallDefaults(UiSink* owner) { return AppSettings().InstallDefaults(owner); }

@@ -15,7 +15,7 @@ namespace tessaro {
 
 struct GeneralSettings {
   std::string keyFile;                  // "KSV98.KEY" in the start-up folder
-  std::string logFile;                  // "KSV98.LOG" in the start-up folder
+  std::string logFile;                  // "KSV98.LOG" in the state folder
   uint32_t maximalLogFileSize = 32767;  // KiB
   uint32_t limitLogFileSize = 0;
   std::string sendmailProgram;  // a sendmail-compatible program; empty: found on PATH or in /usr/sbin
@@ -27,7 +27,7 @@ struct EncryptionSettings {
   std::string archiveName;      // "archive.ksv98" in the start-up folder
   std::string addFolder;        // the start-up folder
   std::string temporaryFolder;  // the system temporary folder
-  std::string listFile;         // "KSV98.ENC" in the start-up folder
+  std::string listFile;         // "KSV98.ENC" in the state folder
   uint32_t outputMode = 1;
   uint32_t loggingLevel = 1;
   uint32_t encryptionType = 3;
@@ -58,7 +58,7 @@ struct DecryptionSettings {
   std::string outputFolder;     // the start-up folder
   std::string addFolder;        // the start-up folder
   std::string temporaryFolder;  // the system temporary folder
-  std::string listFile;         // "KSV98.DEC" in the start-up folder
+  std::string listFile;         // "KSV98.DEC" in the state folder
   uint32_t createFolder = 0;
   uint32_t restoreFileTime = 0;
   uint32_t modeOverWrite = 0;
@@ -83,7 +83,7 @@ struct DecryptionSettings {
 };
 
 struct WipeSettings {
-  std::string listFile;   // "KSV98.WIP" in the start-up folder
+  std::string listFile;   // "KSV98.WIP" in the state folder
   std::string addFolder;  // the start-up folder
   uint32_t loggingLevel = 1;
   uint32_t threadLevel = 2;

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "platform/temp_file.h"
+#include "platform/user_folders.h"
 
 namespace tessaro {
 namespace {
@@ -173,6 +174,8 @@ std::optional<StartupContext> ReadStartupContext() {
   if (!temp) return std::nullopt;
   context.tempFolder = *temp;
   context.now = FileTimeNow();
+  context.stateFolder = ProgramStateFolder();
+  CreateFolderPath(context.stateFolder, 0700);
   return context;
 }
 
@@ -183,13 +186,21 @@ std::string PathInFolder(const std::string& folder, std::string_view name) {
   return path;
 }
 
+std::string ProgramStateFolder() { return PathInFolder(StateHome(), "tessaro"); }
+
+std::string ProgramFilePath(const std::string& stateFolder, std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  return PathInFolder(stateFolder, name);
+}
+
 void ApplyStartupDefaults(const StartupContext& context, Settings* s) {
   const std::string& here = context.startFolder;
+  const std::string& state = context.stateFolder;
   s->general.keyFile = PathInFolder(here, "KSV98.KEY");
-  s->general.logFile = PathInFolder(here, "KSV98.LOG");
-  s->encryption.listFile = PathInFolder(here, "KSV98.ENC");
-  s->decryption.listFile = PathInFolder(here, "KSV98.DEC");
-  s->wipe.listFile = PathInFolder(here, "KSV98.WIP");
+  s->general.logFile = ProgramFilePath(state, "KSV98.LOG");
+  s->encryption.listFile = ProgramFilePath(state, "KSV98.ENC");
+  s->decryption.listFile = ProgramFilePath(state, "KSV98.DEC");
+  s->wipe.listFile = ProgramFilePath(state, "KSV98.WIP");
   s->encryption.archiveName = PathInFolder(here, "archive.ksv98");
   s->decryption.outputFolder = here;
   s->encryption.addFolder = here;

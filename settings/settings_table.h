@@ -43,17 +43,27 @@ struct StartupContext {
   std::string startFolder;  // the current folder at start-up
   std::string tempFolder;   // the system temporary folder
   FileTime now = 0;         // UTC, for the date filter's defaults
+  std::string stateFolder;  // where the program keeps its own files (ProgramStateFolder)
 };
 
+// The folder of the program's own files (its log and list files): "tessaro" in the user's state
+// folder, so that a program started from a desktop menu does not litter the folder it started in.
+std::string ProgramStateFolder();
+
+// A file the program keeps for itself: an absolute `name` as it is, a relative one in `stateFolder`.
+std::string ProgramFilePath(const std::string& stateFolder, std::string_view name);
+
 // Reads the running program's path, the current folder, the system temporary folder and the time;
-// nothing (errno set) when one of them cannot be read.
+// nothing (errno set) when one of them cannot be read. Creates the state folder (0700) when it is
+// missing; one that cannot be made is not fatal here: the log's merge at exit reports it.
 std::optional<StartupContext> ReadStartupContext();
 
 // `name` in `folder`: the relative default file names made absolute.
 std::string PathInFolder(const std::string& folder, std::string_view name);
 
-// Fills the computed defaults of `settings`: the default file names in the start-up folder, the
-// "Output Folder" and "Add Folder" values, and the temporary folders.
+// Fills the computed defaults of `settings`: the program's own files (log and list files) in the state
+// folder, the key file and the archive name in the start-up folder, the "Output Folder" and
+// "Add Folder" values, and the temporary folders.
 void ApplyStartupDefaults(const StartupContext& context, Settings* settings);
 
 }  // namespace tessaro

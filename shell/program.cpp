@@ -20,10 +20,12 @@
 #include "settings/settings_log_path.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
+#include "settings/ui/registry_view_dialog.h"
 #include "shell/command_line.h"
 #include "shell/decryption_wizard_launch.h"
 #include "shell/login_prompts.h"
 #include "shell/settings_dialogs.h"
+#include "shell/view_dialogs.h"
 #include "shell/wipe_wizard_launch.h"
 #include "widgets/about_box.h"
 #include "widgets/help_window.h"
@@ -36,6 +38,8 @@ Program::Program() {
   handlers_[kCmdEncryptionWizard] = [this](QWidget* owner) { LaunchEncryptionWizard(owner, wizardLists_); };
   handlers_[kCmdDecryptionWizard] = [this](QWidget* owner) { LaunchDecryptionWizard(owner, wizardLists_); };
   handlers_[kCmdWipeWizard] = [this](QWidget* owner) { LaunchWipeWizard(owner, wizardLists_); };
+  handlers_[kCmdViewLogfile] = [](QWidget* owner) { RunLogViewDialog(owner, AppSettings()); };
+  handlers_[kCmdViewRegistry] = [](QWidget* owner) { RunRegistryViewDialog(owner); };
   handlers_[kCmdEncryptionSettings] = [](QWidget* owner) { RunEncryptionSettings(owner, AppSettings()); };
   handlers_[kCmdDecryptionSettings] = [](QWidget* owner) { RunDecryptionSettings(owner, AppSettings()); };
   handlers_[kCmdWipeSettings] = [](QWidget* owner) { RunWipeSettings(owner, AppSettings()); };
@@ -105,7 +109,7 @@ bool Program::Start(const std::string& line) {
 
   // 14-15: the program log and its first lines.
   const Settings& running = settings.running();
-  if (!OpenProgramLog(owner_.get(), running.general.logFile, running.encryption.temporaryFolder)) return false;
+  if (!OpenProgramLog(owner_.get(), RunLogPath(), running.encryption.temporaryFolder)) return false;
   logOpen_ = true;
   const std::time_t now = std::time(nullptr);
   AddToProgramLog(ProgramStartedLine(now));
@@ -138,9 +142,10 @@ void Program::Shutdown() {
     logOpen_ = false;
     AddToProgramLog(ProgramStoppedLine(std::time(nullptr)));
     const GeneralSettings general = RunningSettings().general;
+    const std::string logPath = RunLogPath();
     SettingsLogPath store(owner_.get());
-    CloseProgramLog(owner_.get(), general.logFile, owner_.get(), WhileLoggedIn(&store));
-    if (general.limitLogFileSize) LimitLogFileSize(owner_.get(), general.logFile, general.maximalLogFileSize);
+    CloseProgramLog(owner_.get(), logPath, owner_.get(), WhileLoggedIn(&store));
+    if (general.limitLogFileSize) LimitLogFileSize(owner_.get(), logPath, general.maximalLogFileSize);
   }
   if (qApp) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -19,7 +19,7 @@ void FillWizardContext(WizardContext& context, int wizard, QWidget* owner, Wizar
   context.files = &lists.selection;
   context.settings = &settings;
   context.log = ProgramLog();
-  context.logPath = settings.general.logFile;
+  context.logPath = RunLogPath();
   context.addItemsSettings = [&settings, owner, wizard] { return WizardAddItemsSettings(wizard, settings, owner); };
   context.keepAddItemsSettings = [&settings, wizard](const AddItemsSettings& add) {
     KeepWizardAddItemsSettings(wizard, settings, add);

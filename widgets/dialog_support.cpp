@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QTabWidget>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -179,6 +180,14 @@ void CenterOnOwner(QWidget* window) {
   if (placed.left() < area.left()) placed.moveLeft(area.left());
   if (placed.top() < area.top()) placed.moveTop(area.top());
   window->move(placed.topLeft());
+}
+
+bool StepTabRound(QTabWidget* tabs, int key) {
+  const int count = tabs->count();
+  if ((key != Qt::Key_Left && key != Qt::Key_Right) || count == 0) return false;
+  const int step = key == Qt::Key_Right ? 1 : count - 1;
+  tabs->setCurrentIndex((tabs->currentIndex() + step) % count);
+  return true;
 }
 
 }  // namespace tessaro::ui

@@ -19,6 +19,7 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTabWidget;
 class QWidget;
 
 namespace tessaro::ui {
@@ -99,6 +100,10 @@ void AddChoiceEntries(QMenu* menu, QComboBox* box, std::initializer_list<MenuCho
 void AddChoiceEntries(QMenu* menu, QComboBox* box, const QStringList& texts);
 // The same as a submenu titled `title`.
 QMenu* AddChoiceMenu(QMenu* menu, const QString& title, QComboBox* box, std::initializer_list<MenuChoice> choices);
+
+// Left and Right on a tab strip: the previous or next tab, going round past either end. True when
+// `key` was one of them and the tab changed.
+bool StepTabRound(QTabWidget* tabs, int key);
 
 // Centres `window` over its owner (the screen when it has none) and keeps it inside that screen.
 void CenterOnOwner(QWidget* window);

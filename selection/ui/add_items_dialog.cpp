@@ -448,11 +448,7 @@ bool AddItemsDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tabs_->tabBar() && event->type() == QEvent::KeyPress) {
     // The tab strip: Right and Left wrap round, Down moves into the page.
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Right || key == Qt::Key_Left) {
-      const int step = key == Qt::Key_Right ? 1 : kFilterPageCount - 1;
-      tabs_->setCurrentIndex((tabs_->currentIndex() + step) % kFilterPageCount);
-      return true;
-    }
+    if (StepTabRound(tabs_, key)) return true;
     if (key == Qt::Key_Down) {
       page_->StoreControls();
       page_->Refresh();  // the radio button that is on takes the focus

@@ -63,6 +63,7 @@
 #include "settings/settings_record.h"
 #include "settings/settings_model.h"
 #include "settings/settings_table.h"
+#include "shell/capture/capture_views.h"
 #include "shell/main_window.h"
 #include "shell/settings_dialogs.h"
 #include "shell/tab_page.h"
@@ -372,7 +373,8 @@ int main(int argc, char** argv) {
 
   // The main window with every page; a few commands have handlers so that their buttons show enabled.
   CommandHandlers handlers;
-  for (int command : {kCmdEncryptionWizard, kCmdDecryptionWizard, kCmdWipeWizard, kCmdHelpContents}) {
+  for (int command : {kCmdEncryptionWizard, kCmdDecryptionWizard, kCmdWipeWizard, kCmdHelpContents, kCmdViewLogfile,
+                      kCmdViewRegistry}) {
     handlers[command] = [](QWidget*) {};
   }
   MainWindow window(handlers);
@@ -556,5 +558,6 @@ int main(int argc, char** argv) {
   }
   ok &= SaveSelectionDialogs(&window, folder);
   ok &= SaveTestVectorDialogs(&window, folder);
+  ok &= SaveViewDialogs(&window, folder, Save);
   return ok ? 0 : 1;
 }

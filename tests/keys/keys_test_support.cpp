@@ -19,7 +19,10 @@ namespace tessaro::test {
 
 RegistryHome::RegistryHome() {
   const std::pair<const char*, std::string> variables[] = {
-      {"TESSARO_HOME", dir_.path()}, {"XDG_DATA_HOME", dir_.File("data")}, {"XDG_RUNTIME_DIR", dir_.File("run")}};
+      {"TESSARO_HOME", dir_.path()},
+      {"XDG_DATA_HOME", dir_.File("data")},
+      {"XDG_STATE_HOME", dir_.File("state")},
+      {"XDG_RUNTIME_DIR", dir_.File("run")}};
   for (const auto& [name, value] : variables) {
     const char* previous = std::getenv(name);
     saved_[name] = previous ? std::optional<std::string>(previous) : std::nullopt;

@@ -9,7 +9,7 @@
 namespace tessaro::test {
 namespace {
 
-constexpr const char* kVariables[] = {"TESSARO_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"};
+constexpr const char* kVariables[] = {"TESSARO_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
 
 // Runs one statement with the two texts bound as ?1 and ?2; true when it changed a row.
 bool ChangeStore(const char* sql, const std::string& first, const std::string& second) {
@@ -49,6 +49,7 @@ IsolatedHome::IsolatedHome() {
   ::setenv("TESSARO_HOME", home().c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+  ::setenv("XDG_STATE_HOME", dir_.File("state").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", dir_.File("run").c_str(), 1);
 }
 

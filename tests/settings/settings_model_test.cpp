@@ -1,12 +1,14 @@
 #include "settings/settings_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,7 +28,8 @@ const std::string kPrefix = "Software\\Halvorn GmbH\\Tessaro for Windows 98\\Cur
 const std::string kHkcu = "HKEY_CURRENT_USER\\" + kPrefix;
 const FileTime kNow = FileTimeFromUnix(1700000000, 250000000);  // 2023-11-14 22:13:20.250 UTC
 
-StartupContext Context() { return {"/opt/tessaro/bin/tessaro", "/work/start", "/var/scratch", kNow}; }
+const std::string kState = "/home/u/.local/state/tessaro";
+StartupContext Context() { return {"/opt/tessaro/bin/tessaro", "/work/start", "/var/scratch", kNow, kState}; }
 
 std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 std::vector<uint8_t> TextData(std::string_view text) {
@@ -145,23 +148,23 @@ TEST_F(SettingsModelTest, FirstRunWritesEverySectionInOrderWithItsDefaults) {
     std::vector<uint8_t> data;
   } expected[] = {
       {"General", "KeyFile", RegType::Text, TextData("/work/start/KSV98.KEY")},
-      {"General", "LogFile", RegType::Text, TextData("/work/start/KSV98.LOG")},
+      {"General", "LogFile", RegType::Text, TextData(kState + "/KSV98.LOG")},
       {"General", "Maximal LogFile Size", RegType::Number, NumberData(32767)},
       {"Encryption", "Extension Name", RegType::Text, TextData("ksv98")},
       {"Encryption", "Archive Name", RegType::Text, TextData("/work/start/archive.ksv98")},
       {"Encryption", "Add Folder", RegType::Text, TextData("/work/start")},
       {"Encryption", "Temporary Folder", RegType::Text, TextData("/var/scratch")},
-      {"Encryption", "ListFile", RegType::Text, TextData("/work/start/KSV98.ENC")},
+      {"Encryption", "ListFile", RegType::Text, TextData(kState + "/KSV98.ENC")},
       {"Encryption", "Encryption Type", RegType::Number, NumberData(3)},
       {"Encryption", "Thread Level", RegType::Number, NumberData(2)},
       {"Encryption", "Convert to SFX", RegType::Number, NumberData(1)},
       {"Decryption", "Output Folder", RegType::Text, TextData("/work/start")},
       {"Decryption", "Temporary Folder", RegType::Text, TextData("/var/scratch")},
-      {"Decryption", "ListFile", RegType::Text, TextData("/work/start/KSV98.DEC")},
+      {"Decryption", "ListFile", RegType::Text, TextData(kState + "/KSV98.DEC")},
       {"Decryption", "Confirm Password", RegType::Number, NumberData(0)},
       {"Decryption", "Restore Attributes", RegType::Number, NumberData(7)},
       {"Decryption", "Load List", RegType::Number, NumberData(1)},
-      {"Wipe", "ListFile", RegType::Text, TextData("/work/start/KSV98.WIP")},
+      {"Wipe", "ListFile", RegType::Text, TextData(kState + "/KSV98.WIP")},
       {"Wipe", "Wipe Passes", RegType::Number, NumberData(5)},
       {"Passwords", "Min Key Len", RegType::Number, NumberData(6)},
       {"Passwords", "Login Key", RegType::Text, TextData(test::FakeVerifier("first choice"))},
@@ -286,7 +289,7 @@ TEST_F(SettingsModelTest, AWrongOrCancelledPasswordRunsOnBuiltInDefaultsAndWrite
     ASSERT_EQ(run.Start(), 1);
     EXPECT_FALSE(run.model.IsLoggedIn());
     EXPECT_EQ(run.model.running().encryption.loggingLevel, 1u);
-    EXPECT_EQ(run.model.running().general.logFile, "/work/start/KSV98.LOG");
+    EXPECT_EQ(run.model.running().general.logFile, kState + "/KSV98.LOG");
     EXPECT_EQ(run.model.running().defaultKeys, test::FakeBuiltInKeys());
     EXPECT_EQ(run.filter.size.dwMax, 10000u);
     // Saving is refused while not logged in.
@@ -357,7 +360,7 @@ TEST_P(BadValueTest, IsReportedAndTakesItsDefault) {
   // Defaults where the value was bad, stored values elsewhere.
   const Settings& s = run.model.running();
   EXPECT_EQ(s.encryption.loggingLevel, 1u);
-  EXPECT_EQ(s.general.logFile, "/work/start/KSV98.LOG");
+  EXPECT_EQ(s.general.logFile, kState + "/KSV98.LOG");
   EXPECT_EQ(s.wipe.sortListView, 1u);
   FilterSet expected;
   AllocateFilterMember(nullptr, expected, kNow);
@@ -553,20 +556,71 @@ TEST_F(SettingsModelTest, UseDefaultSettingsRestoresTheBuiltInValuesButNotTheFil
   EXPECT_EQ(LastErrorCode, 0u);
 }
 
-TEST(StartupDefaults, RelativeNamesAreMadeAbsoluteAgainstTheStartFolder) {
+TEST(StartupDefaults, UserFilesResolveAgainstTheStartFolderAndProgramFilesAgainstTheStateFolder) {
   const struct {
-    std::string folder, expected;
-  } cases[] = {{"/work/start", "/work/start/KSV98.KEY"}, {"/", "/KSV98.KEY"}, {"/trailing/", "/trailing/KSV98.KEY"}};
+    std::string folder, state, keyFile, logFile;
+  } cases[] = {{"/work/start", kState, "/work/start/KSV98.KEY", kState + "/KSV98.LOG"},
+               {"/", "/s", "/KSV98.KEY", "/s/KSV98.LOG"},
+               {"/trailing/", "/s/", "/trailing/KSV98.KEY", "/s/KSV98.LOG"}};
   for (const auto& c : cases) {
     Settings s;
-    ApplyStartupDefaults({"/bin/tessaro", c.folder, "/tmp", kNow}, &s);
-    EXPECT_EQ(s.general.keyFile, c.expected);
+    ApplyStartupDefaults({"/bin/tessaro", c.folder, "/tmp", kNow, c.state}, &s);
+    EXPECT_EQ(s.general.keyFile, c.keyFile);
+    EXPECT_EQ(s.encryption.archiveName, c.folder + (c.folder.back() == '/' ? "" : "/") + "archive.ksv98");
+    EXPECT_EQ(s.general.logFile, c.logFile);
+    EXPECT_EQ(s.decryption.listFile, PathInFolder(c.state, "KSV98.DEC"));
     EXPECT_EQ(s.wipe.addFolder, c.folder);
   }
-  auto context = ReadStartupContext();
-  ASSERT_TRUE(context);
-  EXPECT_EQ(context->programPath.front(), '/');
-  EXPECT_EQ(context->startFolder.front(), '/');
+  // An absolute name stays as it is; a relative one lands in the state folder.
+  EXPECT_EQ(ProgramFilePath(kState, "/var/log/own.log"), "/var/log/own.log");
+  EXPECT_EQ(ProgramFilePath(kState, "logs/own.log"), kState + "/logs/own.log");
+}
+
+// Sets one environment variable for a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(StartupDefaults, TheStartupContextMakesThePrivateStateFolder) {
+  test::IsolatedHome home;
+  const std::string root = home.dir().File("");
+  {
+    ScopedEnv state("XDG_STATE_HOME", (root + "xdg-state").c_str());
+    const auto context = ReadStartupContext();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->programPath.front(), '/');
+    EXPECT_EQ(context->startFolder.front(), '/');
+    EXPECT_EQ(context->stateFolder, root + "xdg-state/tessaro");
+    struct stat st {};
+    ASSERT_EQ(::stat(context->stateFolder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  // Without the variable (or with a relative one) the folder is ~/.local/state/tessaro.
+  for (const char* value : {static_cast<const char*>(nullptr), "relative/state"}) {
+    ScopedEnv state("XDG_STATE_HOME", value);
+    ScopedEnv userHome("HOME", (root + "user").c_str());
+    const auto context = ReadStartupContext();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->stateFolder, root + "user/.local/state/tessaro");
+  }
 }
 
 }  // namespace

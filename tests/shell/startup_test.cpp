@@ -61,11 +61,12 @@ class StartupTest : public ::testing::Test {
     if (++startups > 1) GTEST_SKIP() << "one start-up per process: run this test alone (as CTest does)";
     test::EnsureApplication();
     // Everything the program touches lives in this test's folders.
-    for (const char* name : {"home", "config", "data", "run", "tmp", "start"}) fs::create_directory(root_.File(name));
+    for (const char* name : {"home", "config", "data", "state", "run", "tmp", "start"}) fs::create_directory(root_.File(name));
     fs::permissions(root_.File("run"), fs::perms::owner_all, fs::perm_options::replace);
     const std::pair<const char*, const char*> folders[] = {{"TESSARO_HOME", "home"},
                                                            {"XDG_CONFIG_HOME", "config"},
                                                            {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_STATE_HOME", "state"},
                                                            {"XDG_RUNTIME_DIR", "run"},
                                                            {"TMPDIR", "tmp"}};
     for (const auto& [variable, folder] : folders) {
@@ -111,7 +112,8 @@ class StartupTest : public ::testing::Test {
   size_t TemporaryFiles() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(root_.File("tmp")), fs::directory_iterator()));
   }
-  std::string Log() const { return test::ReadFile(root_.File("start") + "/KSV98.LOG"); }
+  // The program's own files live in the state folder, not in the folder the program started in.
+  std::string Log() const { return test::ReadFile(root_.File("state") + "/tessaro/KSV98.LOG"); }
 
   // Types into the named password fields of a dialog and presses OK.
   static void Type(QWidget* dialog, std::initializer_list<std::pair<const char*, const char*>> fields) {
@@ -144,9 +146,13 @@ TEST_F(StartupTest, FirstRunAsksForThePasswordOnceAndLogsTheRun) {
     Type(d, {{"ctl2300", kPassword}, {"ctl2299", kPassword}});
     test::Click(d, "ctl2999");
   });
+  // A log an earlier version kept in the start folder.
+  const std::string oldLog = root_.Write("start/KSV98.LOG", "an earlier run\r\n");
   ASSERT_TRUE(program_.Start(""));
   EXPECT_TRUE(Installed());
   EXPECT_TRUE(IsLoggedIn()) << "the first-run choice logs the user in; no login dialog follows";
+  EXPECT_EQ(RunningSettings().general.logFile, root_.File("state") + "/tessaro/KSV98.LOG");
+  EXPECT_EQ(RunningSettings().decryption.listFile, root_.File("state") + "/tessaro/KSV98.DEC");
   EXPECT_EQ(program_.window()->tabControl()->count(), 4);
   EXPECT_EQ(program_.window()->currentPage()->objectName(), "page201");
 
@@ -157,6 +163,7 @@ TEST_F(StartupTest, FirstRunAsksForThePasswordOnceAndLogsTheRun) {
   EXPECT_NE(log.find("*** Program stopped at "), std::string::npos);
   EXPECT_EQ(log.find(kPassword), std::string::npos) << "the password never reaches the log";
   EXPECT_EQ(TemporaryFiles(), 0u) << "the log's working copy is merged and gone";
+  EXPECT_EQ(test::ReadFile(oldLog), "an earlier run\r\n") << "the log in the old place is left alone";
 }
 
 TEST_F(StartupTest, RefusingTheFirstRunPasswordEndsWithoutWriting) {
@@ -382,6 +389,31 @@ TEST_F(CommandLineStartTest, SpeedOutsideTheRangeGivesFive) {
   ASSERT_TRUE(StartWith("-p 11"));
   EXPECT_EQ(program_.window()->currentPage()->trackbar()->value(), 5);
   EXPECT_TRUE(program_.commandLineListFile().empty());
+  program_.window()->close();
+}
+
+TEST_F(CommandLineStartTest, TheViewPagesButtonsOpenTheRegistryAndLogViews) {
+  ASSERT_TRUE(StartWith(""));
+  program_.window()->SelectTab(2);
+  TabPage* page = program_.window()->currentPage();
+  for (const char* button : {"ctl2040", "ctl2041"}) {
+    ASSERT_NE(test::Find<QPushButton>(page, button), nullptr) << button;
+    EXPECT_TRUE(test::Find<QPushButton>(page, button)->isEnabled()) << button;
+  }
+  bool shown = false;
+  test::WhenModal("dlg310", [&](QWidget* d) {
+    shown = d->findChild<QWidget*>("ctl2060") != nullptr;
+    test::Click(d, "ctl2999");
+  });
+  test::Click(page, "ctl2041");
+  EXPECT_TRUE(shown) << "Registry opens the registry view on its tree";
+  std::string logShown;
+  test::WhenModal("dlg300", [&](QWidget* d) {
+    logShown = d->findChild<QLineEdit*>("ctl2532")->text().toStdString();
+    test::Click(d, "ctl2998");
+  });
+  test::Click(page, "ctl2040");
+  EXPECT_EQ(logShown, root_.File("state") + "/tessaro/KSV98.LOG") << "Logfile opens the log view on the run's log";
   program_.window()->close();
 }
 

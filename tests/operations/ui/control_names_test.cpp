@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,7 @@
 #include "keys/ui/keys_page.h"
 #include "keys/ui/login_page.h"
 #include "keys/ui/test_vector_dialog.h"
+#include "log/ui/log_view_dialog.h"
 #include "net/ui/recipients_dialog.h"
 #include "net/ui/send_mail_dialog.h"
 #include "net/ui/update_dialog.h"
@@ -44,8 +46,10 @@
 #include "settings/ui/list_files_page.h"
 #include "settings/ui/operation_settings_page.h"
 #include "settings/ui/settings_dialog.h"
+#include "settings/ui/registry_view_dialog.h"
 #include "tests/support/control_names.h"
 #include "tests/support/gui_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "widgets/dialog_support.h"
 #include "widgets/question_dialog.h"
 
@@ -145,6 +149,24 @@ TEST_F(ControlNamesTest, DecryptionKeyStepFieldsAreNamedByTheirLabels) {
   QApplication::setActiveWindow(&step);
   QTest::keyClick(&step, Qt::Key_K, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), step.findChild<QLineEdit*>(ControlName(2300)));
+}
+
+// The registry view on one of its tabs, over an empty store of its own (its tree then shows only keys).
+std::function<std::unique_ptr<QWidget>(EncryptionWizardContext&)> RegistryViewCase(int tab) {
+  return [tab](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+    static test::TempDir emptyStore;
+    const char* old = std::getenv("TESSARO_HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("TESSARO_HOME", emptyStore.path().c_str(), 1);
+    auto dialog = std::make_unique<RegistryViewDialog>(nullptr, QString());
+    dialog->tabs()->setCurrentIndex(tab);
+    dialog->show();
+    if (saved)
+      setenv("TESSARO_HOME", saved->c_str(), 1);
+    else
+      unsetenv("TESSARO_HOME");
+    return dialog;
+  };
 }
 
 template <class Dialog, class Question>
@@ -259,6 +281,14 @@ const WindowCase kWindows[] = {
     {"key file page", SettingsPageCase<KeyFilePage>()},
     {"test vectors",
      [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> { return std::make_unique<TestVectorDialog>(nullptr, 9); }},
+    {"view logfile",
+     [](EncryptionWizardContext&) -> std::unique_ptr<QWidget> {
+       LogViewHooks hooks;  // no lp: Print is disabled and still named
+       return MakeLogViewDialog(nullptr, AppSettings(), hooks, {});
+     }},
+    {"registry view", RegistryViewCase(RegistryViewDialog::kViewTab)},
+    {"registry export", RegistryViewCase(RegistryViewDialog::kExportTab)},
+    {"registry import", RegistryViewCase(RegistryViewDialog::kImportTab)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, ControlNamesTest, ::testing::ValuesIn(kWindows));
