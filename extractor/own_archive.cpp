@@ -15,7 +15,7 @@ namespace tessaro {
 
 int ListOwnArchive(UiSink* window, const std::string& path, uint32_t createFolder, OwnArchive* own,
                    const std::function<void(const ArchiveEntryRecord&)>& onEntry) {
-  *own = {};
+  *own = OwnArchive();
   if (GetArchiveKind(path) != ArchiveKind::SelfExtractingArchive) {
     return ReportFailure(window, kMsgOpenRead, "ListArcFiles()", {Arg(path), Arg(static_cast<long>(ENOEXEC))});
   }

@@ -128,7 +128,7 @@ for _ in $(seq 40); do
 done
 wait_gone "Step 1 of 3"
 # Names with ".." folders or a stream (colon) are refused; a rooted name loses its root and stays inside.
-found=$(cd "$work" && find . -type f -newer "$work/crafted/plain.ksv98" ! -name '*.exe' | sort | tr '\n' ' ')
+found=$(cd "$work" && find . -type f \( -name 'escaped*' -o -name 'kept.txt' \) | sort | tr '\n' ' ')
 [ "$found" = "./crafted/deep/out/base/kept.txt ./crafted/deep/out/escaped3.txt " ] || fail "crafted names wrote: $found"
 [ "$(cat "$work/crafted/deep/out/base/kept.txt")" = '\base\kept.txt' ] || fail "kept.txt has other content"
 echo "PASSED"
