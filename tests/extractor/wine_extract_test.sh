@@ -4,11 +4,12 @@
 # into a new folder (a wrong key first: its failure, no file; then the right key: the files byte for
 # byte), and an archive of crafted entry names restores nothing outside the chosen folder.
 # Usage: wine_extract_test.sh STUB TESSARO_CLI PREFIX_CACHE
-# Exit 77 (skipped) without wine, Xvfb or xdotool.
+# Exit 77 (skipped) without the program (STUB empty), wine, Xvfb or xdotool.
 set -euo pipefail
 
 stub=$1 cli=$2 prefix_cache=$3
 here=$(cd "$(dirname "$0")" && pwd)
+[ -n "$stub" ] && [ -f "$stub" ] || { echo "SKIPPED: the extractor program was not built (no MinGW-w64)"; exit 77; }
 for tool in wine Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is missing"; exit 77; }
 done
