@@ -1,5 +1,7 @@
 #include "archive/archive_labels.h"
 
+#include <string>
+
 namespace tessaro {
 namespace {
 
@@ -33,5 +35,19 @@ std::string_view EncryptionLabel(uint32_t code, uint32_t mode) {
 }
 
 std::string_view CompressionLabel(uint32_t code) { return code < kCompressionCount ? kCompression[code] : ""; }
+
+std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order) {
+  const char* modeText = mode ? "CBC" : "ECB";
+  switch (type) {
+    case 1: return std::string(" Decryption: DES I ") + modeText;
+    case 2: return std::string(" Decryption: DES III ") + modeText + (order ? " EEE" : " EDE");
+    case 3: return std::string(" Decryption: BlowFish ") + modeText;
+    case 4: return " Decryption: KSV32 DES I ECB";
+    case 5: return " Decryption: KSV32 DES II ECB";
+    case 6: return " Decryption: KSV32 DES III ECB";
+    case 7: return " Decryption: KSV32 XOR";
+    default: return " Decryption: No Decryption";
+  }
+}
 
 }  // namespace tessaro

@@ -2,6 +2,7 @@
 // Names and display labels of the type codes stored in entry headers.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tessaro {
@@ -17,5 +18,9 @@ std::string_view EncryptionLabel(uint32_t code, uint32_t mode);
 
 // "---", "ZIP", "LHA", "LZW", "ZOO" for codes 0 to 4; empty for any other code.
 std::string_view CompressionLabel(uint32_t code);
+
+// The job page's description of the decryption of an entry's type, mode and order: " Decryption: DES I
+// ECB", " Decryption: DES III CBC EEE", " Decryption: No Decryption" ...
+std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order);
 
 }  // namespace tessaro

@@ -7,8 +7,6 @@ bool& ConfirmCancelOutsideWizards() {
   return on;
 }
 
-ConfirmationOwner* ConfirmationsOf(UiSink* owner) { return dynamic_cast<ConfirmationOwner*>(owner); }
-
 int AskOutputExists(UiSink* owner, OutputExistsQuestion& question, OutputExistsAnswer* answer) {
   ConfirmationOwner* c = ConfirmationsOf(owner);
   return c && answer ? c->ConfirmOutputExists(question, answer) : 0;

@@ -19,7 +19,10 @@ inline void SecureWipe(void* data, std::size_t size) {
   for (auto* p = static_cast<volatile unsigned char*>(data); size > 0; --size) *p++ = 0;
 }
 #else
-inline void SecureWipe(void* data, std::size_t size) { explicit_bzero(data, size); }
+// An empty buffer may have no address at all.
+inline void SecureWipe(void* data, std::size_t size) {
+  if (size != 0) explicit_bzero(data, size);
+}
 #endif
 
 inline void SecureWipe(std::string& text) {

@@ -14,10 +14,37 @@ struct MessageEntry {
 };
 
 #define TESSARO_MESSAGE(name, id, text) MessageEntry{id, std::string_view(text, sizeof(text) - 1)},
-constexpr MessageEntry kMessages[] = {
+constexpr MessageEntry kAllMessages[] = {
 #include "resources/message_texts.inc"
 };
 #undef TESSARO_MESSAGE
+
+#ifdef TESSARO_EXTRACTOR_MESSAGES
+// The extractor program keeps the texts its windows and the engine parts it is made of can show: the
+// list view's columns, the date-and-size line and the failure messages, less those of the settings
+// store, mail, the Internet, keys and logins, and wiping.
+constexpr bool ExtractorShows(int id) {
+  if (id >= 1600 && id <= 1609) return true;
+  if (id == 1776) return true;
+  if (id < 2000 || (id >= 2034 && id <= 2039) || (id >= 2044 && id <= 2047)) return false;
+  return !(id == 2558 || (id >= 2562 && id <= 2579) || id >= 2598);
+}
+constexpr size_t kShownCount = [] {
+  size_t n = 0;
+  for (const MessageEntry& e : kAllMessages) n += ExtractorShows(e.id) ? 1 : 0;
+  return n;
+}();
+constexpr auto kMessages = [] {
+  std::array<MessageEntry, kShownCount> shown{};
+  size_t i = 0;
+  for (const MessageEntry& e : kAllMessages) {
+    if (ExtractorShows(e.id)) shown[i++] = e;
+  }
+  return shown;
+}();
+#else
+constexpr const auto& kMessages = kAllMessages;
+#endif
 
 constexpr bool SortedById() {
   for (size_t i = 1; i < std::size(kMessages); ++i) {

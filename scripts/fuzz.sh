@@ -17,7 +17,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 runs=${1:-1000000}
-all_targets=(read_header_fuzz decode_fuzz registry_file_fuzz filter_file_fuzz list_file_fuzz key_file_fuzz update_info_fuzz update_news_fuzz)
+all_targets=(read_header_fuzz decode_fuzz extractor_fuzz registry_file_fuzz filter_file_fuzz list_file_fuzz key_file_fuzz update_info_fuzz update_news_fuzz)
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -78,4 +78,9 @@ int pthread_key_delete(unsigned key) { return TlsFree(key) ? 0 : EINVAL; }
 void* pthread_getspecific(unsigned key) { return TlsGetValue(key); }
 int pthread_setspecific(unsigned key, const void* value) { return TlsSetValue(key, const_cast<void*>(value)) ? 0 : EINVAL; }
 
+// Destructors of thread-local objects are not registered: the extractor's few (comparison buffers)
+// end with their thread or the program, and the runtime's registry of them would bring its exception
+// handling along.
+int __cxa_thread_atexit(void (*)(void*), void*, void*) { return 0; }
+
 }  // extern "C"

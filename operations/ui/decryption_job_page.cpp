@@ -1,6 +1,7 @@
 #include "operations/ui/decryption_job_page.h"
 
 #include "archive/archive_job.h"
+#include "archive/archive_labels.h"
 #include "operations/decryption_job.h"
 #include "operations/decryption_job_setup.h"
 #include "operations/ui/decryption_wizard.h"
@@ -32,20 +33,6 @@ int DecryptSelection(const JobRun& run, DecryptionJobInput& input) {
 }  // namespace
 
 DecryptionJobInput::~DecryptionJobInput() { SecureWipe(keyHex.data(), keyHex.size()); }
-
-std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order) {
-  const char* modeText = mode ? "CBC" : "ECB";
-  switch (type) {
-    case 1: return std::string(" Decryption: DES I ") + modeText;
-    case 2: return std::string(" Decryption: DES III ") + modeText + (order ? " EEE" : " EDE");
-    case 3: return std::string(" Decryption: BlowFish ") + modeText;
-    case 4: return " Decryption: KSV32 DES I ECB";
-    case 5: return " Decryption: KSV32 DES II ECB";
-    case 6: return " Decryption: KSV32 DES III ECB";
-    case 7: return " Decryption: KSV32 XOR";
-    default: return " Decryption: No Decryption";
-  }
-}
 
 JobPageSpec DecryptionJobPageSpec(DecryptionJobInput& input) {
   DecryptionSettings& settings = *input.settings;

@@ -35,7 +35,5 @@ JobPageSpec DecryptionJobPageSpec(DecryptionJobInput& input);
 // Runs the page modally; 1 when the job succeeded.
 int RunDecryptionJobPage(QWidget* owner, DecryptionJobInput& input);
 
-// " Decryption: ..." of control 2202 for the entries' type, mode and order.
-std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order);
 
 }  // namespace tessaro::ui
