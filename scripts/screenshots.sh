@@ -8,4 +8,5 @@ mkdir -p "$out"
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-shots-XXXXXX")
 trap 'rm -rf "$runtime"' EXIT
 chmod 700 "$runtime"
-XDG_RUNTIME_DIR="$runtime" xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tessaro-capture" "$out"
+# The capture makes sample stores and program files: keep them out of the user's own folders.
+XDG_RUNTIME_DIR="$runtime" XDG_STATE_HOME="$runtime/state" TESSARO_HOME="$runtime/home" xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tessaro-capture" "$out"
