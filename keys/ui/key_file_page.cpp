@@ -91,7 +91,6 @@ KeyFilePage::KeyFilePage(QWidget* parent, SettingsModel& model)
 
   auto* fresh = new QGroupBox(QStringLiteral(" New "), this);
   newFile_ = NamedField(fresh, QStringLiteral("newKeyFile"));
-  SetControlName(newFile_, QStringLiteral("New key file"));
   browseNew_ = NewButton(QStringLiteral("&Browse"), fresh);
   browseNew_->setObjectName(QStringLiteral("browseNew"));
   dataFile_ = NamedField(fresh, QStringLiteral("dataFile"));
@@ -106,7 +105,8 @@ KeyFilePage::KeyFilePage(QWidget* parent, SettingsModel& model)
   count_->setMaxLength(kMaxCountDigits);
   create_ = NewButton(QStringLiteral("C&reate"), fresh);
   auto* newGrid = new QGridLayout(fresh);
-  newGrid->addWidget(newFile_, 0, 0, 1, 2);
+  newGrid->addWidget(NewLabelFor(QStringLiteral("New Key Fi&le:"), newFile_), 0, 0);
+  newGrid->addWidget(newFile_, 0, 1);
   newGrid->addWidget(browseNew_, 0, 2);
   newGrid->addWidget(NewLabelFor(QStringLiteral("Data &File:"), dataFile_), 1, 0);
   newGrid->addWidget(dataFile_, 1, 1);
