@@ -29,8 +29,6 @@ const char* kAboutText =
 
 }  // namespace
 
-QString ProgramVersionString() { return QString::fromLatin1(kVersion); }
-
 QString VersionLine(uint32_t build) {
   return QString::fromStdString(
       FormatText("Version: %s.%04ld", {Arg(kVersion), Arg(static_cast<unsigned long>(build))}));

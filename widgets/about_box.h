@@ -13,8 +13,6 @@ namespace tessaro::ui {
 // The build number that the About box and the program log report with version 1.0.
 inline constexpr uint32_t kBuildNumber = 7;
 
-// The program's version string, "1.0".
-QString ProgramVersionString();
 // "Version: 1.0.0007" for build 7.
 QString VersionLine(uint32_t build);
 // "Build Date: Sat Jun 20 15:31:23 1998": the classic 24-character form of `when`.

@@ -26,6 +26,7 @@
 #include "selection/ui/item_view_stack.h"
 #include "widgets/dialog_support.h"
 #include "widgets/modal_answers.h"
+#include "widgets/wait_cursor.h"
 #include "widgets/worker_run.h"
 
 namespace tessaro::ui {
@@ -189,31 +190,32 @@ void SendMailDialog::reject() {
 }
 
 bool SendMailDialog::ResolveTypedNames() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   bool failed = false;
-  for (auto [field, recipientClass] : {std::pair{to_, int{kMailTo}}, std::pair{cc_, int{kMailCc}}}) {
-    std::vector<std::string> unresolved;
-    for (const std::string& name : SplitMailNames(field->text().toStdString())) {
-      const bool listed = std::any_of(recipients_.begin(), recipients_.end(),
-                                      [&](const MailRecipient& r) { return r.name == name; });
-      if (listed) continue;
-      if (auto r = Resolve(name, recipientClass)) {
-        Remember(*r);
-        recipients_.push_back(std::move(*r));
-      } else {
-        unresolved.push_back(name);
+  {
+    WaitCursor wait;
+    for (auto [field, recipientClass] : {std::pair{to_, int{kMailTo}}, std::pair{cc_, int{kMailCc}}}) {
+      std::vector<std::string> unresolved;
+      for (const std::string& name : SplitMailNames(field->text().toStdString())) {
+        const bool listed = std::any_of(recipients_.begin(), recipients_.end(),
+                                        [&](const MailRecipient& r) { return r.name == name; });
+        if (listed) continue;
+        if (auto r = Resolve(name, recipientClass)) {
+          Remember(*r);
+          recipients_.push_back(std::move(*r));
+        } else {
+          unresolved.push_back(name);
+        }
       }
+      QStringList names;
+      for (const MailRecipient& r : recipients_) {
+        if (r.recipientClass == recipientClass) names << ToQString(r.name);
+      }
+      for (const std::string& name : unresolved) names << ToQString(name);
+      field->setText(names.join(QStringLiteral("; ")));
+      field->setProperty("unresolved", !unresolved.empty());
+      failed = failed || !unresolved.empty();
     }
-    QStringList names;
-    for (const MailRecipient& r : recipients_) {
-      if (r.recipientClass == recipientClass) names << ToQString(r.name);
-    }
-    for (const std::string& name : unresolved) names << ToQString(name);
-    field->setText(names.join(QStringLiteral("; ")));
-    field->setProperty("unresolved", !unresolved.empty());
-    failed = failed || !unresolved.empty();
   }
-  QApplication::restoreOverrideCursor();
   if (failed) ShowMessageBox({.owner = this, .icon = QMessageBox::Warning, .caption = QStringLiteral("Something failed")});
   return !failed;
 }

@@ -25,6 +25,7 @@
 #include "selection/ui/selection_owner.h"
 #include "widgets/about_box.h"
 #include "widgets/dialog_support.h"
+#include "widgets/wait_cursor.h"
 #include "widgets/modal_answers.h"
 
 namespace tessaro::ui {
@@ -75,12 +76,6 @@ class BarOfDialog : public DownloadProgressBar {
  private:
   static int Clip(uint64_t value) { return static_cast<int>(std::min<uint64_t>(value, std::numeric_limits<int>::max())); }
   QProgressBar* bar_;
-};
-
-// The wait cursor for as long as it lives.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
