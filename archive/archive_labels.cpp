@@ -36,6 +36,10 @@ std::string_view EncryptionLabel(uint32_t code, uint32_t mode) {
 
 std::string_view CompressionLabel(uint32_t code) { return code < kCompressionCount ? kCompression[code] : ""; }
 
+std::string CompressionText(uint32_t compressionType) {
+  return compressionType ? " Compression: ZIP" : " Compression: No Compression";
+}
+
 std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order) {
   const char* modeText = mode ? "CBC" : "ECB";
   switch (type) {

@@ -19,6 +19,9 @@ std::string_view EncryptionLabel(uint32_t code, uint32_t mode);
 // "---", "ZIP", "LHA", "LZW", "ZOO" for codes 0 to 4; empty for any other code.
 std::string_view CompressionLabel(uint32_t code);
 
+// " Compression: No Compression" or " Compression: ZIP" (2203) for a compression type.
+std::string CompressionText(uint32_t compressionType);
+
 // The job page's description of the decryption of an entry's type, mode and order: " Decryption: DES I
 // ECB", " Decryption: DES III CBC EEE", " Decryption: No Decryption" ...
 std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order);

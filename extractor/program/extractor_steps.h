@@ -20,6 +20,7 @@ struct ExtractorState {
   std::string ownPath;        // the running program: its only input
   OwnArchive own;             // what the listing found
   std::vector<std::string> kept;  // the entries still in step 1's list, as stored
+  uint64_t keptBytes = 0;         // their original sizes added up
   std::string outputFolder;
   uint32_t restoreMode = 0;   // "Create Folder" 0 to 2
   uint32_t overwrite = 0;     // "Mode OverWrite" 0 to 4

@@ -73,16 +73,9 @@ void ShowProgress(HWND dialog, JobStep& step) {
 void Start(HWND dialog, JobStep& step) {
   const auto& own = step.state.own;
   SetControlTextUtf8(dialog, IDC_DECRYPTION, DecryptionText(own.encryptionType, own.cipherMode, own.cipherOrder));
-  SetControlTextUtf8(dialog, IDC_COMPRESSION, own.compressed ? " Compression: ZIP" : " Compression: No Compression");
+  SetControlTextUtf8(dialog, IDC_COMPRESSION, CompressionText(own.compressed ? 1 : 0));
   SendDlgItemMessageW(dialog, IDC_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-  for (const auto& record : own.listing.entries) {
-    for (const auto& name : step.state.kept) {
-      if (name == record.szName) {
-        step.totalBytes += record.sourceSize;
-        break;
-      }
-    }
-  }
+  step.totalBytes = step.state.keptBytes;
   AbortRequested = false;
   LastErrorCode = 0;
   ProcessedByteCount = 0;

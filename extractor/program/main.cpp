@@ -74,11 +74,8 @@ void FillCombo(HWND dialog, int control, int id, uint32_t selected) {
   SendDlgItemMessageW(dialog, control, CB_SETCURSEL, selected, 0);
 }
 
-const ArchiveEntryRecord* RecordOf(LPARAM index) {
-  auto it = g_step->state.own.listing.entries.begin();
-  std::advance(it, index);
-  return &*it;
-}
+// Each row carries its record: the listing's nodes never move while step 1 shows them.
+const ArchiveEntryRecord* RecordOf(LPARAM row) { return reinterpret_cast<const ArchiveEntryRecord*>(row); }
 
 std::string CellText(const ArchiveEntryRecord& r, int column) {
   switch (column) {
@@ -96,7 +93,7 @@ void AddRow(HWND list, const ArchiveEntryRecord& record, int index) {
   LVITEMW item{};
   item.mask = LVIF_TEXT | LVIF_PARAM;
   item.iItem = index;
-  item.lParam = index;
+  item.lParam = reinterpret_cast<LPARAM>(&record);
   std::wstring name = Widen(CellText(record, 0));
   item.pszText = name.data();
   const int row = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
@@ -171,6 +168,7 @@ void Next(HWND dialog) {
     if (!CreateSubDirs(step.sink, state.outputFolder + "\\")) return;
   }
   state.kept.clear();
+  state.keptBytes = 0;
   const HWND list = GetDlgItem(dialog, IDC_ENTRY_LIST);
   const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row) {
@@ -178,7 +176,9 @@ void Next(HWND dialog) {
     item.mask = LVIF_PARAM;
     item.iItem = row;
     SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    state.kept.push_back(RecordOf(item.lParam)->szName);
+    const ArchiveEntryRecord* record = RecordOf(item.lParam);
+    state.kept.push_back(record->szName);
+    state.keptBytes += record->sourceSize;
   }
   if (state.kept.empty()) return;
   const INT_PTR result = state.own.needsKey ? RunKeyStep(dialog, state) : (RunJobStep(dialog, state), 0);

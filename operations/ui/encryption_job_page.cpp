@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/archive_job.h"
+#include "archive/archive_labels.h"
 #include "log/log_file.h"
 #include "log/program_log.h"
 #include "net/mail_system.h"

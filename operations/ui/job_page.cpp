@@ -73,10 +73,6 @@ void AddLogFileLines(std::vector<JobSummaryLine>& summary, const std::string& lo
   summary.push_back({FormatText(" Logfile: %s ", {Arg(logPath)}), 2201, false, false});
 }
 
-std::string CompressionText(uint32_t compressionType) {
-  return compressionType ? " Compression: ZIP" : " Compression: No Compression";
-}
-
 uint32_t ProgressDivisorOf(uint64_t totalBytes) {
   return totalBytes <= kBarRange ? 1
                                  : static_cast<uint32_t>(std::min<uint64_t>(totalBytes / kBarRange + 1, UINT32_MAX));

@@ -79,8 +79,6 @@ std::string WipeOnSuccessLine(uint32_t wipeOnSuccess, uint32_t passes, uint32_t 
 // The summary's "Logfile: %s, Loglevel: %d" line and the page's " Logfile: %s " (2201).
 void AddLogFileLines(std::vector<JobSummaryLine>& summary, const std::string& logPath, uint32_t loggingLevel);
 
-// " Compression: No Compression" or " Compression: ZIP" (2203) for a compression type.
-std::string CompressionText(uint32_t compressionType);
 
 // The progress bar's divisor for a selection of `totalBytes`: 1 up to 65,535 bytes, else T / 65535 + 1.
 uint32_t ProgressDivisorOf(uint64_t totalBytes);
