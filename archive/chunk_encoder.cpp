@@ -2,11 +2,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #ifdef TESSARO_HAVE_ISAL
 #include <isa-l/igzip_lib.h>
+#endif
+#ifdef TESSARO_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+
+#include "archive/deflate_continuation.h"
 #endif
 
 namespace tessaro {
@@ -110,17 +116,89 @@ bool EncodeWithIsal(const std::vector<unsigned char>& input, const std::vector<u
 }
 #endif
 
+#ifdef TESSARO_HAVE_LIBDEFLATE
+// The level libdeflate deflates at; the archive README gives its trade against zlib's default level.
+constexpr int kLibdeflateLevel = 4;
+
+struct LibdeflateFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// libdeflate writes whole streams from whole buffers: no dictionary, and the final bit set, which a
+// chunk other than the member's last then has cleared (ContinueDeflateStream).
+bool EncodeWithLibdeflate(const std::vector<unsigned char>& input, bool last, std::vector<unsigned char>* output) {
+  thread_local std::unique_ptr<libdeflate_compressor, LibdeflateFree> compressor(
+      libdeflate_alloc_compressor(kLibdeflateLevel));
+  if (!compressor) return false;
+  const size_t start = output->size();
+  output->resize(start + libdeflate_deflate_compress_bound(compressor.get(), input.size()));
+  const size_t written = libdeflate_deflate_compress(compressor.get(), input.data(), input.size(),
+                                                     output->data() + start, output->size() - start);
+  output->resize(start + written);
+  return written > 0 && (last || ContinueDeflateStream(output, start));
+}
+#endif
+
 }  // namespace
 
 bool EncoderAvailable(Encoder which) {
+  switch (which) {
+    case Encoder::Zlib: return true;
 #ifdef TESSARO_HAVE_ISAL
-  return which == Encoder::Zlib || which == Encoder::Isal;
-#else
-  return which == Encoder::Zlib;
+    case Encoder::Isal: return true;
 #endif
+#ifdef TESSARO_HAVE_LIBDEFLATE
+    case Encoder::Libdeflate: return true;
+#endif
+    default: return false;
+  }
 }
 
-Encoder FastestEncoder() { return EncoderAvailable(Encoder::Isal) ? Encoder::Isal : Encoder::Zlib; }
+namespace {
+
+// The fast encoders of this build, ISA-L first.
+std::vector<Encoder> FastEncoders() {
+  std::vector<Encoder> fast;
+  for (Encoder e : {Encoder::Isal, Encoder::Libdeflate}) {
+    if (EncoderAvailable(e)) fast.push_back(e);
+  }
+  return fast;
+}
+
+// Each encoder's whole-stream output of `input`, in FastEncoders' order; empty where one failed.
+std::vector<std::vector<unsigned char>> EncodeEachFast(const std::vector<unsigned char>& input) {
+  std::vector<std::vector<unsigned char>> outputs;
+  for (Encoder e : FastEncoders()) {
+    outputs.emplace_back();
+    if (!EncodeChunk(e, input, {}, true, &outputs.back())) outputs.back().clear();
+  }
+  return outputs;
+}
+
+// Whether libdeflate's output (second) is worth its time against ISA-L's (first).
+bool LibdeflateGains(const std::vector<std::vector<unsigned char>>& outputs) {
+  return !outputs[1].empty() &&
+         (outputs[0].empty() ||
+          static_cast<double>(outputs[1].size()) < (1 - kChoiceGain) * static_cast<double>(outputs[0].size()));
+}
+
+}  // namespace
+
+Encoder EncoderFor(const std::vector<unsigned char>& sample) {
+  const std::vector<Encoder> fast = FastEncoders();
+  if (fast.size() < 2) return fast.empty() ? Encoder::Zlib : fast.front();
+  const size_t n = std::min(sample.size(), kChoiceSample);
+  return LibdeflateGains(EncodeEachFast({sample.begin(), sample.begin() + static_cast<ptrdiff_t>(n)}))
+             ? Encoder::Libdeflate
+             : Encoder::Isal;
+}
+
+bool EncodeWholeMember(const std::vector<unsigned char>& input, std::vector<unsigned char>* output) {
+  // A member no larger than the sample is too short for libdeflate's wider search to gain.
+  const std::vector<Encoder> fast = FastEncoders();
+  const Encoder which = input.size() > kChoiceSample ? EncoderFor(input) : fast.empty() ? Encoder::Zlib : fast.front();
+  return EncodeChunk(which, input, {}, true, output);
+}
 
 bool EncodeChunk(Encoder which, const std::vector<unsigned char>& input, const std::vector<unsigned char>& dictionary,
                  bool last, std::vector<unsigned char>* output) {
@@ -129,6 +207,12 @@ bool EncodeChunk(Encoder which, const std::vector<unsigned char>& input, const s
     case Encoder::Isal:
 #ifdef TESSARO_HAVE_ISAL
       return EncodeWithIsal(input, dictionary, last, output);
+#else
+      return false;
+#endif
+    case Encoder::Libdeflate:
+#ifdef TESSARO_HAVE_LIBDEFLATE
+      return EncodeWithLibdeflate(input, last, output);
 #else
       return false;
 #endif

@@ -24,9 +24,9 @@ constexpr unsigned kTransfer = kCompressionTransferSize;
 // Chunks compressed on their own: a file of more than one is compressed on several threads at once.
 constexpr size_t kChunkSize = 256 * 1024;
 constexpr size_t kDictionarySize = 32 * 1024;
+// A member's encoder is chosen again every this many chunks (4 MiB), from the chunk at hand.
+constexpr size_t kChunksPerChoice = 16;
 constexpr size_t kMaxCompressionWorkers = 4;
-// Below this size a file's deflate is not begun ahead of its turn (see StartAhead).
-constexpr uint64_t kSmallestHandedAhead = 64 * 1024;
 constexpr uint8_t kGzipOperatingSystem = 0x0B;
 
 // The plain input of zip, read in chunks of kTransfer-byte transfers, with the CRC-32 and the count of
@@ -39,7 +39,8 @@ class InputChunks {
     // Grown one transfer at a time: a small file's chunk is never filled (zeroed) to the full size.
     chunk->clear();
     size_t have = 0;
-    while (have < kChunkSize) {
+    // Once a read has met the end, the input is not asked again (a small file costs two reads).
+    while (have < kChunkSize && !atEnd_) {
       if (StopIfAborted()) {
         aborted_ = true;
         return false;
@@ -48,7 +49,10 @@ class InputChunks {
       chunk->resize(have + want);
       const ptrdiff_t n = in_.Read(chunk->data() + have, want);
       if (n < 0) return false;
-      if (n == 0) break;
+      if (n == 0) {
+        atEnd_ = true;
+        break;
+      }
       crc_ = ::crc32(crc_, chunk->data() + have, static_cast<uInt>(n));
       have += static_cast<size_t>(n);
     }
@@ -65,6 +69,7 @@ class InputChunks {
   uLong crc_ = ::crc32(0L, Z_NULL, 0);
   uint64_t total_ = 0;
   bool aborted_ = false;
+  bool atEnd_ = false;
 };
 
 int ChunkFailure(UiSink* owner, const InputChunks& chunks) {
@@ -117,22 +122,25 @@ bool WorthDeflating(const std::vector<unsigned char>& data) {
   return false;
 }
 
-// One chunk of the input as raw deflate blocks. A chunk deflate can shrink is compressed by the fastest
-// encoder, primed with the 32 KiB before it so that it still finds matches reaching back into the
-// previous chunk; all but the last end with an empty stored block (a sync flush), which leaves them
-// byte-aligned. A chunk deflate cannot shrink is written as stored blocks, byte-aligned by their
-// nature. So the chunks joined are one deflate stream, whichever way each was written.
+// One chunk of the input as raw deflate blocks. A chunk deflate can shrink is compressed by the encoder
+// chosen for it (primed, where the encoder can be, with the 32 KiB before it, so that it still finds
+// matches reaching back into the previous chunk); all but the last end with an empty stored block (a
+// sync flush), which leaves them byte-aligned. A chunk deflate cannot shrink is written as stored
+// blocks, byte-aligned by their nature. So the chunks joined are one deflate stream, whichever way each
+// was written. A member of one chunk chooses its encoder itself.
 struct DeflateChunk {
   std::vector<unsigned char> input;
   std::vector<unsigned char> dictionary;
   bool last = false;
+  bool wholeMember = false;
+  Encoder encoder = Encoder::Zlib;
   std::vector<unsigned char> output;
   bool ok = false;
 
   void Compress() {
     if (!WorthDeflating(input)) return Store();
     output.clear();
-    ok = EncodeChunk(FastestEncoder(), input, dictionary, last, &output);
+    ok = wholeMember ? EncodeWholeMember(input, &output) : EncodeChunk(encoder, input, dictionary, last, &output);
   }
 
   // Stored blocks of at most 65,535 bytes, each a header byte (the final bit on the last block of the
@@ -232,6 +240,11 @@ class MemberDeflate {
     chunk.last = read_ = next_.empty();
     // Only the first chunk has no dictionary.
     const bool alone = chunk.last && chunk.dictionary.empty();
+    // The choice is made here, in order, so that a member's bytes do not depend on the workers.
+    chunk.wholeMember = alone;
+    if (!alone && handed_ % kChunksPerChoice == 0) encoder_ = EncoderFor(chunk.input);
+    chunk.encoder = encoder_;
+    ++handed_;
     auto compress = [c = std::move(chunk)]() mutable {
       c.Compress();
       return std::move(c);
@@ -256,6 +269,8 @@ class MemberDeflate {
   InputChunks chunks_;
   bool started_ = false;  // the first chunk is read (into next_)
   bool read_ = false;     // the last chunk is handed on
+  size_t handed_ = 0;     // chunks handed on
+  Encoder encoder_ = Encoder::Zlib;
   std::vector<unsigned char> next_, dictionary_;
   std::deque<std::future<DeflateChunk>> running_;
 };
@@ -269,12 +284,10 @@ void FileDeflater::StartAhead(const std::string& path) {
   // Its times are read in its turn: reading it now must not change them.
   File file;
   if (!file.Open(path, File::Mode::ReadKeepingAccessTime)) return;
-  // A small file costs less to compress in its turn on the calling thread than to hand over; it is
-  // only opened now. Of a larger one, as many chunks as there are workers keep them busy while the file
-  // before ends.
-  const bool small = file.Size().value_or(0) < kSmallestHandedAhead;
+  // As many chunks as there are workers keep them busy while the file before ends; a small file's one
+  // chunk is then deflated on a worker while the calling thread enciphers and writes the entry before.
   auto member = std::make_unique<MemberDeflate>(std::move(file));
-  if (!small && !member->ReadAhead(workers_, workers_.count())) return;
+  if (!member->ReadAhead(workers_, workers_.count())) return;
   ahead_ = std::move(member);
   aheadPath_ = path;
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  zlib1g-dev libisal-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev libsodium-dev
+  zlib1g-dev libisal-dev libdeflate-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev libsodium-dev
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -342,10 +342,20 @@ TEST_F(CompressionTest, ChunksThatDoNotShrinkAreStored) {
   }
 }
 
-// Chunks of one member deflated apart by each encoder of this build (zlib's is the fallback where
-// ISA-L is missing): the first without a dictionary, the others primed with the 32 KiB before them,
-// the last final. Joined between the header and trailer they are one member that every inflater and
-// the gzip tool expand, and each chunk finds matches that reach back into its dictionary.
+const char* EncoderName(Encoder e) {
+  switch (e) {
+    case Encoder::Zlib: return "zlib";
+    case Encoder::Isal: return "ISA-L";
+    case Encoder::Libdeflate: return "libdeflate";
+  }
+  return "?";
+}
+
+// Chunks of one member deflated apart by the encoders of this build, each alone and mixed within one
+// member (zlib's is the fallback where the others are missing): the first without a dictionary, the
+// others primed with the 32 KiB before them, the last final. Joined between the header and trailer
+// they are one member that every inflater and the gzip tool expand, and each chunk whose encoder takes
+// a dictionary finds matches that reach back into it.
 TEST_F(CompressionTest, EveryEncoderJoinsChunksIntoOneMember) {
   std::string repeats;
   for (int i = 0; i < 12; ++i) repeats += RandomBytes(8000, 13);
@@ -356,9 +366,14 @@ TEST_F(CompressionTest, EveryEncoderJoinsChunksIntoOneMember) {
   std::string data;
   for (const std::string& c : chunks) data += c;
   const bool haveGzip = system("command -v gzip >/dev/null 2>&1") == 0;
-  for (Encoder encoder : {Encoder::Zlib, Encoder::Isal}) {
-    if (!EncoderAvailable(encoder)) continue;
-    const char* name = encoder == Encoder::Zlib ? "zlib" : "ISA-L";
+  using E = Encoder;
+  const std::vector<std::vector<Encoder>> sequences = {
+      {E::Zlib, E::Zlib, E::Zlib},         {E::Isal, E::Isal, E::Isal},         {E::Libdeflate, E::Libdeflate, E::Libdeflate},
+      {E::Libdeflate, E::Isal, E::Libdeflate}, {E::Isal, E::Libdeflate, E::Zlib}, {E::Zlib, E::Libdeflate, E::Isal}};
+  for (const std::vector<Encoder>& sequence : sequences) {
+    if (!std::all_of(sequence.begin(), sequence.end(), EncoderAvailable)) continue;
+    std::string name;
+    for (Encoder e : sequence) name += std::string(EncoderName(e)) + " ";
     std::string gz("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x0B", 10);
     std::string previous;
     for (size_t i = 0; i < chunks.size(); ++i) {
@@ -366,9 +381,10 @@ TEST_F(CompressionTest, EveryEncoderJoinsChunksIntoOneMember) {
       const size_t keep = std::min<size_t>(previous.size(), 32768);
       const std::vector<unsigned char> dictionary(previous.end() - static_cast<ptrdiff_t>(keep), previous.end());
       std::vector<unsigned char> out;
-      ASSERT_TRUE(EncodeChunk(encoder, input, dictionary, i + 1 == chunks.size(), &out)) << name << " chunk " << i;
+      ASSERT_TRUE(EncodeChunk(sequence[i], input, dictionary, i + 1 == chunks.size(), &out)) << name << "chunk " << i;
       if (i == 1) {
-        EXPECT_LT(out.size(), 20000u) << name << ": matches into the dictionary and far repeats";
+        // libdeflate cannot be primed, but still finds the far repeats.
+        EXPECT_LT(out.size(), sequence[i] == E::Libdeflate ? 40000u : 20000u) << name << ": matches into the dictionary";
       }
       gz.append(out.begin(), out.end());
       previous = chunks[i];
@@ -386,6 +402,50 @@ TEST_F(CompressionTest, EveryEncoderJoinsChunksIntoOneMember) {
   std::vector<unsigned char> raw;
   ASSERT_TRUE(EncodeChunk(Encoder::Zlib, text, {}, true, &raw));
   EXPECT_TRUE(std::string(raw.begin(), raw.end()) == ZlibDeflate(std::string(text.begin(), text.end()), -15));
+}
+
+// Text from a vocabulary of 3,000 words of one to four two-letter syllables: its many short repeats
+// are where ISA-L's fast search misses most against zlib's level 6.
+std::string SyllableText(size_t n) {
+  const std::string syllables = "kalominerusativozedafeguhijope";
+  std::mt19937 gen(3);
+  auto syllable = [&] { return syllables.substr(2 * (gen() % 15), 2); };
+  std::vector<std::string> vocabulary(3000);
+  for (std::string& word : vocabulary) {
+    do word += syllable(); while (gen() % 4 != 0 && word.size() < 8);
+  }
+  std::string text;
+  while (text.size() < n) text += vocabulary[gen() % vocabulary.size()] + (gen() % 10 == 0 ? ".\n" : " ");
+  text.resize(n);
+  return text;
+}
+
+// zip keeps ISA-L's speed where it deflates about as well as libdeflate, and takes libdeflate where
+// ISA-L loses much: a member of syllable text, of many chunks or of one, stays within a few
+// per cent of zlib's level 6, where ISA-L alone is 14 % larger.
+TEST_F(CompressionTest, TheEncoderIsChosenWhereItGains) {
+  if (!EncoderAvailable(Encoder::Isal) || !EncoderAvailable(Encoder::Libdeflate)) {
+    GTEST_SKIP() << "the choice needs both fast encoders";
+  }
+  const std::string syllables = SyllableText(3 << 20);
+  auto sample = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.begin() + 65536); };
+  EXPECT_EQ(EncoderFor(sample(syllables)), Encoder::Libdeflate);
+  const std::string words = [] {
+    std::mt19937 gen(1);
+    std::string s;
+    while (s.size() < 65536) {
+      for (int k = 2 + static_cast<int>(gen() % 8); k > 0; --k) s += static_cast<char>('a' + gen() % 26);
+      s += ' ';
+    }
+    return s;
+  }();
+  EXPECT_EQ(EncoderFor(sample(words)), Encoder::Isal) << "text of varied words";
+  for (const std::string& data : {syllables, syllables.substr(0, 200000)}) {
+    ASSERT_EQ(zip(&sink, dir.Write("syllables", data), dir.File("syllables.gz"), nullptr), 1);
+    const double ours = static_cast<double>(std::filesystem::file_size(dir.File("syllables.gz")));
+    EXPECT_LT(ours, 1.05 * static_cast<double>(ZlibDeflate(data, 31).size())) << data.size() << " bytes";
+    EXPECT_TRUE(Capture("gzip -dc '" + dir.File("syllables.gz") + "'") == data);
+  }
 }
 
 TEST_F(CompressionTest, OpenFailuresNameTheFile) {
