@@ -45,7 +45,8 @@ bool File::Open(const std::string& path, Mode mode, mode_t permissions) {
       errno = EINVAL;
       return FailAndClose();
     }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    // Of the flags it was opened with, only O_NOATIME is one F_SETFL keeps.
+    ::fcntl(fd_, F_SETFL, flags & O_NOATIME);
   }
   error_ = 0;
   return true;
