@@ -24,6 +24,7 @@ namespace {
 
 using test::RandomBytes;
 using test::ReadFile;
+using test::SyllableText;
 using test::TextBytes;
 namespace fs = std::filesystem;
 
@@ -148,12 +149,14 @@ TEST_P(WriterMembers, EachDecipheredEntryIsAGzipMemberOfItsSource) {
   std::string repeats;
   for (int i = 0; i < 40; ++i) repeats += RandomBytes(8000, 5);
   // Empty, a small file deflated on the calling thread, and members of several chunks: text, stored
-  // random chunks between deflated ones, and repeats of random bytes only a far match finds.
+  // random chunks between deflated ones, repeats of random bytes only a far match finds, and text
+  // whose chunks libdeflate deflates (each chunk but the last continued with a sync flush).
   const std::vector<std::pair<std::string, std::string>> files = {
       {"empty", ""},
       {"small.txt", TextBytes(5000)},
       {"chunks.bin", TextBytes(300000) + RandomBytes(600000, 6) + TextBytes(100001)},
-      {"repeats.bin", repeats}};
+      {"repeats.bin", repeats},
+      {"syllables.txt", SyllableText(700000)}};
   std::vector<std::string> sources;
   for (const auto& [name, data] : files) sources.push_back(dir.Write("src/" + name, data));
   ArchiveJob job = EncryptJob(c.type, c.mode, c.order, c.compression);

@@ -23,6 +23,7 @@ namespace {
 
 using test::RandomBytes;
 using test::ReadFile;
+using test::SyllableText;
 using test::RecordingSink;
 using test::TempDir;
 using test::TextBytes;
@@ -402,22 +403,6 @@ TEST_F(CompressionTest, EveryEncoderJoinsChunksIntoOneMember) {
   std::vector<unsigned char> raw;
   ASSERT_TRUE(EncodeChunk(Encoder::Zlib, text, {}, true, &raw));
   EXPECT_TRUE(std::string(raw.begin(), raw.end()) == ZlibDeflate(std::string(text.begin(), text.end()), -15));
-}
-
-// Text from a vocabulary of 3,000 words of one to four two-letter syllables: its many short repeats
-// are where ISA-L's fast search misses most against zlib's level 6.
-std::string SyllableText(size_t n) {
-  const std::string syllables = "kalominerusativozedafeguhijope";
-  std::mt19937 gen(3);
-  auto syllable = [&] { return syllables.substr(2 * (gen() % 15), 2); };
-  std::vector<std::string> vocabulary(3000);
-  for (std::string& word : vocabulary) {
-    do word += syllable(); while (gen() % 4 != 0 && word.size() < 8);
-  }
-  std::string text;
-  while (text.size() < n) text += vocabulary[gen() % vocabulary.size()] + (gen() % 10 == 0 ? ".\n" : " ");
-  text.resize(n);
-  return text;
 }
 
 // zip keeps ISA-L's speed where it deflates about as well as libdeflate, and takes libdeflate where
