@@ -46,12 +46,6 @@ install(FILES "${packaging}/completion/tessaro-cli.bash" RENAME tessaro-cli
         DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
 install(FILES "${packaging}/completion/_tessaro-cli" DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 
-# make uninstall: removes what the last install wrote.
-add_custom_target(uninstall
-  COMMAND "${CMAKE_COMMAND}" -P "${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake" "${PROJECT_BINARY_DIR}/install_manifest.txt"
-  COMMENT "Removing the installed files"
-  VERBATIM)
-
 # The Debian package: the same install rules under /usr. dpkg-shlibdeps finds the shared libraries the
 # programs link (Qt 6, zlib, SQLite, libcurl, ISA-L, libsodium, the C and C++ runtimes).
 set(CPACK_GENERATOR DEB)
@@ -60,9 +54,10 @@ set(CPACK_PACKAGE_VENDOR "Halvorn GmbH")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop file encryption: encrypt, decrypt and wipe files")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tessaro encrypts files and folders, optionally compressed, with DES, Triple DES or Blowfish into one archive, \
-one output per file or a self-extracting program, decrypts such archives and files of the older KSV32 format, \
-and wipes files with several overwrite passes. tessaro-cli runs the same jobs from scripts.")
+    "Tessaro encrypts files and folders, optionally compressed, with DES, Triple DES or\n\
+Blowfish into one archive, one output per file or a self-extracting program, decrypts\n\
+such archives and files of the older KSV32 format, and wipes files with several\n\
+overwrite passes. tessaro-cli runs the same jobs from scripts.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://tessaro.example.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

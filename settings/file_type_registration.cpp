@@ -49,6 +49,21 @@ void RunDesktopTool(const char* tool, const std::string& folder) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
+// The actions both kinds of entry offer, at the end of the entry.
+constexpr std::string_view kDesktopActions =
+    "Actions=encrypt;wipe;\n"
+    "\n"
+    "[Desktop Action encrypt]\n"
+    "Name=Encrypt with Tessaro\n"
+    "Exec=tessaro -e %F\n"
+    "\n"
+    "[Desktop Action wipe]\n"
+    "Name=Wipe with Tessaro\n"
+    "Exec=tessaro -w %F\n";
+
+// The installed icon, by the theme's name.
+std::string IconLine() { return "Icon=" + std::string(kDesktopId) + "\n"; }
+
 }  // namespace
 
 std::vector<ClassRootEntry> FileTypeClassEntries(const std::string& programPath) {
@@ -79,33 +94,30 @@ std::string MimePackageXml() {
 }
 
 std::string DesktopEntryText(DesktopFiles files) {
-  const bool installed = files == DesktopFiles::Installed;
-  // The installed entry is the program's menu entry; the user's own only tells the desktop who opens
+  const std::string mimeType = "MimeType=" + std::string(kArchiveMimeType) + ";\n";
+  // The installed entry is the program's menu item; the user's own only tells the desktop who opens
   // archives, since a program run from its build folder is no menu item.
-  std::string text =
-      "[Desktop Entry]\n"
-      "Type=Application\n"
-      "Name=Tessaro for Windows 98\n";
-  text += installed ? "GenericName=File Encryption\n"
-                      "Comment=Encrypt, decrypt and wipe files\n"
-                      "Icon=" + std::string(kDesktopId) + "\n"
-                    : "Comment=Decrypt Tessaro for Windows 98 archives\n";
-  text += "Exec=tessaro -d %f\n"
-          "MimeType=" + std::string(kArchiveMimeType) + ";\n"
-          "Terminal=false\n";
-  text += installed ? "Categories=Qt;Utility;\n"
-                      "Keywords=encrypt;decrypt;wipe;archive;\n"
-                    : "NoDisplay=true\n";
-  text += "Actions=encrypt;wipe;\n"
-          "\n"
-          "[Desktop Action encrypt]\n"
-          "Name=Encrypt with Tessaro\n"
-          "Exec=tessaro -e %F\n"
-          "\n"
-          "[Desktop Action wipe]\n"
-          "Name=Wipe with Tessaro\n"
-          "Exec=tessaro -w %F\n";
-  return text;
+  if (files == DesktopFiles::Installed) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Tessaro for Windows 98\n"
+           "GenericName=File Encryption\n"
+           "Comment=Encrypt, decrypt and wipe files\n" +
+           IconLine() + "Exec=tessaro -d %f\n" + mimeType +
+           "Terminal=false\n"
+           "Categories=Qt;Utility;\n"
+           "Keywords=encrypt;decrypt;wipe;archive;\n" +
+           std::string(kDesktopActions);
+  }
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Tessaro for Windows 98\n"
+         "Comment=Decrypt Tessaro for Windows 98 archives\n"
+         "Exec=tessaro -d %f\n" +
+         mimeType +
+         "Terminal=false\n"
+         "NoDisplay=true\n" +
+         std::string(kDesktopActions);
 }
 
 std::string EncryptEntryText(DesktopFiles files) {
@@ -114,7 +126,7 @@ std::string EncryptEntryText(DesktopFiles files) {
       "Type=Application\n"
       "Name=Encrypt with Tessaro\n"
       "Comment=Encrypt files and folders with Tessaro for Windows 98\n";
-  if (files == DesktopFiles::Installed) text += "Icon=" + std::string(kDesktopId) + "\n";
+  if (files == DesktopFiles::Installed) text += IconLine();
   text +=
       "Exec=tessaro -e %F\n"
       "MimeType=application/octet-stream;inode/directory;\n"
@@ -131,7 +143,8 @@ bool InstalledFilesDeclareType(const std::string& programPath) {
   std::vector<std::string> shareFolders;
   // PREFIX/bin/tessaro: the files installed with it are in PREFIX/share.
   const std::string folder = programPath.substr(0, programPath.rfind('/') + 1);
-  if (folder.size() > 5 && folder.ends_with("/bin/")) shareFolders.push_back(folder.substr(0, folder.size() - 4) + "share");
+  if (folder.size() > 5 && folder.ends_with("/bin/"))
+    shareFolders.push_back(folder.substr(0, folder.size() - 4) + "share");
   for (std::string& dir : DataDirs()) shareFolders.push_back(std::move(dir));
   for (const std::string& share : shareFolders) {
     if (FileExists(share + "/" + InstalledDesktopEntryName()) && FileExists(share + "/" + InstalledMimePackageName()))

@@ -42,9 +42,9 @@ std::string DesktopEntryText(DesktopFiles files = DesktopFiles::User);
 std::string EncryptEntryText(DesktopFiles files = DesktopFiles::User);
 
 // The installed files' names below a share/ folder.
-std::string InstalledDesktopEntryName();   // applications/de.halvorn.Tessaro.desktop
-std::string InstalledEncryptEntryName();   // applications/de.halvorn.Tessaro.Encrypt.desktop
-std::string InstalledMimePackageName();    // mime/packages/de.halvorn.Tessaro.xml
+std::string InstalledDesktopEntryName();  // applications/de.halvorn.Tessaro.desktop
+std::string InstalledEncryptEntryName();  // applications/de.halvorn.Tessaro.Encrypt.desktop
+std::string InstalledMimePackageName();   // mime/packages/de.halvorn.Tessaro.xml
 
 // True when installed files already declare the archive type: the installed desktop entry and MIME
 // package exist in the share/ folder beside the program's bin/ folder, or in one of the system's data

@@ -26,8 +26,7 @@ TEST(FileTypeRegistrationTest, InstalledFilesDeclareTheTypeOnlyWhenEntryAndMimeP
       {"MIME package only", "prefix/bin/tessaro", {"prefix/share/" + mime}, false},
       {"program not in a bin/ folder", "build/tessaro", {"share/" + entry, "share/" + mime}, false},
       {"both in a system data folder", "build/tessaro", {"system-data/" + entry, "system-data/" + mime}, true},
-      {"split between the two places", "prefix/bin/tessaro", {"prefix/share/" + entry, "system-data/" + mime},
-       false},
+      {"split between the two places", "prefix/bin/tessaro", {"prefix/share/" + entry, "system-data/" + mime}, false},
   };
   for (const InstalledCase& c : cases) {
     test::IsolatedHome home;

@@ -9,8 +9,8 @@
 namespace tessaro::test {
 namespace {
 
-constexpr const char* kVariables[] = {"TESSARO_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR",
-                                  "XDG_DATA_DIRS"};
+constexpr const char* kVariables[] = {"TESSARO_HOME",   "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                      "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_DIRS"};
 
 // Runs one statement with the two texts bound as ?1 and ?2; true when it changed a row.
 bool ChangeStore(const char* sql, const std::string& first, const std::string& second) {

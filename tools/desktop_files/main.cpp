@@ -26,8 +26,7 @@ bool MakeParent(const QString& path) { return QDir().mkpath(QFileInfo(path).abso
 bool WriteText(const QString& path, const std::string& text) {
   QSaveFile file(path);
   return MakeParent(path) && file.open(QIODevice::WriteOnly) &&
-         file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-         file.commit();
+         file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && file.commit();
 }
 
 bool WriteIcon(const QString& path, int size) {
