@@ -20,7 +20,9 @@ if(TESSARO_BUILD_GUI)
   add_custom_command(
     OUTPUT "${generated}/desktop_files.stamp"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${desktop_files}"
-    COMMAND tessaro-desktop-files "${desktop_files}"
+    # Under the sanitizer build, the leaks Qt keeps until exit must not fail the build.
+    COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tessaro-desktop-files>
+            "${desktop_files}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${generated}/desktop_files.stamp"
     DEPENDS tessaro-desktop-files
     COMMENT "Writing the desktop files"

@@ -33,20 +33,27 @@ check_listed() {
   local text=$1 page=$2 word
   shift 2
   for word in "$@"; do
-    grep -qE -- "(^|[^a-zA-Z0-9-])${word//\//\\/}([^a-zA-Z0-9-]|$)" <<<"$text" || fail "$page does not name $word"
+    grep -qE -- "(^|[^a-zA-Z0-9-])$word([^a-zA-Z0-9-]|$)" <<<"$text" || fail "$page does not name $word"
   done
 }
 
+# The pages of the programs this build makes (tessaro only with the GUI).
+pages=()
 for page in tessaro tessaro-cli tessaro-regedit; do
+  [ -f "$man_dir/$page.1" ] && pages+=("$page")
+done
+[ -f "$man_dir/tessaro-cli.1" ] && [ -f "$man_dir/tessaro-regedit.1" ] || fail "no man pages in $man_dir"
+
+for page in "${pages[@]}"; do
   file=$man_dir/$page.1
-  [ -f "$file" ] || { fail "no man page $file"; continue; }
   warnings=$(groff -man -ww -z "$file" 2>&1)
   [ -z "$warnings" ] || fail "$page.1 renders with warnings: $warnings"
   warnings=$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
 done
 
-for page in tessaro tessaro-regedit; do
+for page in "${pages[@]}"; do
+  [ "$page" = tessaro-cli ] && continue
   text=$(render "$man_dir/$page.1")
   mapfile -t words < <("$(program "$page")" --help | options_of)
   [ ${#words[@]} -gt 2 ] || fail "no options read from $page --help"
