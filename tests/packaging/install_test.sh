@@ -40,4 +40,11 @@ cmake -P "$source_dir/cmake/uninstall.cmake" "$build/install_manifest_Unspecifie
 left=$(find "$prefix" -type f)
 [ -z "$left" ] || fail "left after the uninstall: $left"
 [ ! -e "$prefix/share/doc/tessaro" ] || fail "share/doc/tessaro left after the uninstall"
+# Staged with DESTDIR, the manifest names the final paths and the uninstall looks below DESTDIR.
+DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr --component Unspecified >/dev/null
+[ -x "$tmp/stage/usr/bin/tessaro-cli" ] || fail "DESTDIR staging did not install below DESTDIR"
+grep -qx /usr/bin/tessaro-cli "$build/install_manifest_Unspecified.txt" || fail "the manifest does not name /usr/bin"
+DESTDIR=$tmp/stage cmake -P "$source_dir/cmake/uninstall.cmake" "$build/install_manifest_Unspecified.txt" >/dev/null
+left=$(find "$tmp/stage" -type f)
+[ -z "$left" ] || fail "left in the staging folder after the uninstall: $left"
 echo "install, run and uninstall: ok"
