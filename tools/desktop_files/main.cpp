@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kProgramIconId = 401;
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 bool MakeParent(const QString& path) { return QDir().mkpath(QFileInfo(path).absolutePath()); }
@@ -30,7 +29,7 @@ bool WriteText(const QString& path, const std::string& text) {
 }
 
 bool WriteIcon(const QString& path, int size) {
-  const QPixmap icon = tessaro::ui::ButtonBitmap(kProgramIconId, size);
+  const QPixmap icon = tessaro::ui::ProgramPicture(size);
   return !icon.isNull() && MakeParent(path) && icon.save(path, "PNG");
 }
 
