@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test test-asan bench fuzz screenshots clean
+.PHONY: setup configure build run test test-asan bench fuzz screenshots install uninstall package clean
 
 setup:
 	./scripts/setup.sh
@@ -38,6 +38,21 @@ fuzz: setup
 # Pictures of the main window and the dialogs in screenshots/, drawn on a virtual display.
 screenshots: build
 	./scripts/screenshots.sh $(BUILD)
+
+# Installs the programs and their desktop files under PREFIX (no root needed where PREFIX is
+# writable; DESTDIR=... stages the tree elsewhere); uninstall removes what the last install wrote.
+# The list is kept apart from CMake's manifest, which every packaging run rewrites.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
+
+uninstall:
+	cmake -P cmake/uninstall.cmake $(BUILD)/installed_files.txt
+
+# The Debian package of the same files, under /usr: $(BUILD)/tessaro_VERSION_ARCH.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

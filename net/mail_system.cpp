@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/user_folders.h"
+
 extern char** environ;
 
 namespace tessaro {
@@ -101,18 +103,9 @@ std::vector<std::string> MailClientArguments(const std::string& program, const M
 }  // namespace
 
 std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string folder = folders.substr(start, end - start);
-    if (!folder.empty() && folder.front() == '/') {
-      const std::string candidate = folder + "/" + name;
-      if (IsExecutable(candidate)) return candidate;
-    }
-    start = end + 1;
+  for (const std::string& folder : AbsoluteFolderList(std::getenv("PATH"))) {
+    const std::string candidate = folder + "/" + name;
+    if (IsExecutable(candidate)) return candidate;
   }
   return {};
 }

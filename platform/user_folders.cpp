@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace tessaro {
@@ -44,6 +45,24 @@ std::string DataHome() {
 std::string StateHome() {
   if (auto dir = AbsoluteFromEnv("XDG_STATE_HOME")) return *dir;
   return HomeFolder() + "/.local/state";
+}
+
+std::vector<std::string> AbsoluteFolderList(const char* list) {
+  std::vector<std::string> folders;
+  std::string_view rest = list ? list : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    if (!folder.empty() && folder[0] == '/') folders.emplace_back(folder);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return folders;
+}
+
+std::vector<std::string> DataDirs() {
+  std::vector<std::string> dirs = AbsoluteFolderList(std::getenv("XDG_DATA_DIRS"));
+  if (dirs.empty()) dirs = {"/usr/local/share", "/usr/share"};
+  return dirs;
 }
 
 std::optional<std::string> RuntimeFolder() { return AbsoluteFromEnv("XDG_RUNTIME_DIR"); }

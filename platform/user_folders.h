@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessaro {
 
@@ -16,6 +17,11 @@ std::string ConfigHome();
 std::string DataHome();
 // $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
 std::string StateHome();
+// The absolute entries of a colon-separated folder list such as $PATH, in order (null: none).
+std::vector<std::string> AbsoluteFolderList(const char* list);
+// The system's data folders, most important first: the absolute entries of $XDG_DATA_DIRS, else
+// /usr/local/share and /usr/share.
+std::vector<std::string> DataDirs();
 // $XDG_RUNTIME_DIR when it is an absolute path, else nothing.
 std::optional<std::string> RuntimeFolder();
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need; only what is missing.
+# Installs the Debian packages the build, the tests, the packaging and the benchmarks need; only what
+# is missing.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   xvfb xauth xdotool fonts-dejavu-core
   g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
   openssl time gzip pigz 7zip bc python3
+  dpkg-dev file desktop-file-utils appstream shared-mime-info groff-base man-db zsh
 )
 
 missing=()

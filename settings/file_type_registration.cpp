@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_copy.h"
+#include "platform/file_utils.h"
 #include "platform/report.h"
 #include "platform/user_folders.h"
 #include "resources/message_ids.h"
@@ -48,6 +49,21 @@ void RunDesktopTool(const char* tool, const std::string& folder) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
+// The actions both kinds of entry offer, at the end of the entry.
+constexpr std::string_view kDesktopActions =
+    "Actions=encrypt;wipe;\n"
+    "\n"
+    "[Desktop Action encrypt]\n"
+    "Name=Encrypt with Tessaro\n"
+    "Exec=tessaro -e %F\n"
+    "\n"
+    "[Desktop Action wipe]\n"
+    "Name=Wipe with Tessaro\n"
+    "Exec=tessaro -w %F\n";
+
+// The installed icon, by the theme's name.
+std::string IconLine() { return "Icon=" + std::string(kDesktopId) + "\n"; }
+
 }  // namespace
 
 std::vector<ClassRootEntry> FileTypeClassEntries(const std::string& programPath) {
@@ -77,37 +93,64 @@ std::string MimePackageXml() {
          "</mime-info>\n";
 }
 
-std::string DesktopEntryText() {
+std::string DesktopEntryText(DesktopFiles files) {
+  const std::string mimeType = "MimeType=" + std::string(kArchiveMimeType) + ";\n";
+  // The installed entry is the program's menu item; the user's own only tells the desktop who opens
+  // archives, since a program run from its build folder is no menu item.
+  if (files == DesktopFiles::Installed) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Tessaro for Windows 98\n"
+           "GenericName=File Encryption\n"
+           "Comment=Encrypt, decrypt and wipe files\n" +
+           IconLine() + "Exec=tessaro -d %f\n" + mimeType +
+           "Terminal=false\n"
+           "Categories=Qt;Utility;\n"
+           "Keywords=encrypt;decrypt;wipe;archive;\n" +
+           std::string(kDesktopActions);
+  }
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Tessaro for Windows 98\n"
          "Comment=Decrypt Tessaro for Windows 98 archives\n"
-         "Exec=tessaro -d %f\n"
-         "MimeType=" +
-         std::string(kArchiveMimeType) +
-         ";\n"
+         "Exec=tessaro -d %f\n" +
+         mimeType +
          "Terminal=false\n"
-         "NoDisplay=true\n"
-         "Actions=encrypt;wipe;\n"
-         "\n"
-         "[Desktop Action encrypt]\n"
-         "Name=Encrypt with Tessaro\n"
-         "Exec=tessaro -e %F\n"
-         "\n"
-         "[Desktop Action wipe]\n"
-         "Name=Wipe with Tessaro\n"
-         "Exec=tessaro -w %F\n";
+         "NoDisplay=true\n" +
+         std::string(kDesktopActions);
 }
 
-std::string EncryptEntryText() {
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=Encrypt with Tessaro\n"
-         "Comment=Encrypt files and folders with Tessaro for Windows 98\n"
-         "Exec=tessaro -e %F\n"
-         "MimeType=application/octet-stream;inode/directory;\n"
-         "Terminal=false\n"
-         "NoDisplay=true\n";
+std::string EncryptEntryText(DesktopFiles files) {
+  std::string text =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Name=Encrypt with Tessaro\n"
+      "Comment=Encrypt files and folders with Tessaro for Windows 98\n";
+  if (files == DesktopFiles::Installed) text += IconLine();
+  text +=
+      "Exec=tessaro -e %F\n"
+      "MimeType=application/octet-stream;inode/directory;\n"
+      "Terminal=false\n"
+      "NoDisplay=true\n";
+  return text;
+}
+
+std::string InstalledDesktopEntryName() { return "applications/" + std::string(kDesktopId) + ".desktop"; }
+std::string InstalledEncryptEntryName() { return "applications/" + std::string(kDesktopId) + ".Encrypt.desktop"; }
+std::string InstalledMimePackageName() { return "mime/packages/" + std::string(kDesktopId) + ".xml"; }
+
+bool InstalledFilesDeclareType(const std::string& programPath) {
+  std::vector<std::string> shareFolders;
+  // PREFIX/bin/tessaro: the files installed with it are in PREFIX/share.
+  const std::string folder = programPath.substr(0, programPath.rfind('/') + 1);
+  if (folder.size() > 5 && folder.ends_with("/bin/"))
+    shareFolders.push_back(folder.substr(0, folder.size() - 4) + "share");
+  for (std::string& dir : DataDirs()) shareFolders.push_back(std::move(dir));
+  for (const std::string& share : shareFolders) {
+    if (FileExists(share + "/" + InstalledDesktopEntryName()) && FileExists(share + "/" + InstalledMimePackageName()))
+      return true;
+  }
+  return false;
 }
 
 int RegisterFileType(UiSink* owner, const std::string& programPath) {
@@ -118,11 +161,13 @@ int RegisterFileType(UiSink* owner, const std::string& programPath) {
     key.Flush();
     if (!ok) return 0;
   }
-  if (!WriteDesktopFile(owner, MimePackagePath(), MimePackageXml())) return 0;
-  if (!WriteDesktopFile(owner, DesktopEntryPath(), DesktopEntryText())) return 0;
-  if (!WriteDesktopFile(owner, EncryptEntryPath(), EncryptEntryText())) return 0;
-  RunDesktopTool("update-mime-database", DataHome() + "/mime");
-  RunDesktopTool("update-desktop-database", DataHome() + "/applications");
+  if (!InstalledFilesDeclareType(programPath)) {
+    if (!WriteDesktopFile(owner, MimePackagePath(), MimePackageXml())) return 0;
+    if (!WriteDesktopFile(owner, DesktopEntryPath(), DesktopEntryText())) return 0;
+    if (!WriteDesktopFile(owner, EncryptEntryPath(), EncryptEntryText())) return 0;
+    RunDesktopTool("update-mime-database", DataHome() + "/mime");
+    RunDesktopTool("update-desktop-database", DataHome() + "/applications");
+  }
   LastErrorCode = 0;
   return 1;
 }

@@ -217,9 +217,11 @@ bool Known(int bitmapId) {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) icon.addPixmap(Render(401, size));
+  for (int size : {16, 32, 48, 64}) icon.addPixmap(ProgramPicture(size));
   return icon;
 }
+
+QPixmap ProgramPicture(int size) { return Render(401, size); }
 
 QPixmap ButtonBitmap(int bitmapId, int size) { return Known(bitmapId) ? Render(bitmapId, size) : QPixmap(); }
 

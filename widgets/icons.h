@@ -9,6 +9,8 @@ namespace tessaro::ui {
 
 // The program icon (resource 401).
 QIcon ProgramIcon();
+// The program icon drawn at `size` pixels square (the installed icon theme's pictures).
+QPixmap ProgramPicture(int size);
 // The bitmap of a page button by its number (4020-4022, 4030-4034, 4040-4041, 4050-4054); an empty
 // pixmap for an unknown number.
 QPixmap ButtonBitmap(int bitmapId, int size = 32);

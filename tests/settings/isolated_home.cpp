@@ -9,7 +9,8 @@
 namespace tessaro::test {
 namespace {
 
-constexpr const char* kVariables[] = {"TESSARO_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+constexpr const char* kVariables[] = {"TESSARO_HOME",   "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                      "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XDG_DATA_DIRS"};
 
 // Runs one statement with the two texts bound as ?1 and ?2; true when it changed a row.
 bool ChangeStore(const char* sql, const std::string& first, const std::string& second) {
@@ -51,6 +52,8 @@ IsolatedHome::IsolatedHome() {
   ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
   ::setenv("XDG_STATE_HOME", dir_.File("state").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", dir_.File("run").c_str(), 1);
+  // A copy installed on this machine must not change what a test sees.
+  ::setenv("XDG_DATA_DIRS", systemData().c_str(), 1);
 }
 
 IsolatedHome::~IsolatedHome() {

@@ -1,6 +1,6 @@
 #pragma once
-// Points the registry store, the user's data folder and the runtime folder at a fresh temporary
-// folder for one test, and restores the environment afterwards.
+// Points the registry store, the user's and the system's data folders and the runtime folder at a
+// fresh temporary folder for one test, and restores the environment afterwards.
 
 #include <map>
 #include <optional>
@@ -21,6 +21,8 @@ class IsolatedHome {
   const TempDir& dir() const { return dir_; }
   std::string home() const { return dir_.File("home"); }
   std::string dataHome() const { return dir_.File("data"); }
+  // $XDG_DATA_DIRS: the system's data folders, empty until a test fills them.
+  std::string systemData() const { return dir_.File("system-data"); }
 
  private:
   TempDir dir_;
