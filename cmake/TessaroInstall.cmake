@@ -49,7 +49,7 @@ install(FILES "${packaging}/completion/tessaro-cli.bash" RENAME tessaro-cli
 install(FILES "${packaging}/completion/_tessaro-cli" DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
 
 # The Debian package: the same install rules under /usr. dpkg-shlibdeps finds the shared libraries the
-# programs link (Qt 6, zlib, SQLite, libcurl, ISA-L, libsodium, the C and C++ runtimes).
+# programs link (Qt 6, zlib, SQLite, libcurl, ISA-L, libdeflate, libsodium, the C and C++ runtimes).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaro)
 set(CPACK_PACKAGE_VENDOR "Halvorn GmbH")

@@ -31,7 +31,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 depends=$(field Depends)
 # The package names alone, one a line.
 depended=$(sed -e 's/ *([^)]*)//g' -e 's/, */\n/g' <<<"$depends")
-for library in libqt6widgets6 libqt6gui6 libqt6core6 zlib1g libsqlite3-0 libcurl4 libisal2 libsodium23 libc6 \
+for library in libqt6widgets6 libqt6gui6 libqt6core6 zlib1g libsqlite3-0 libcurl4 libisal2 libdeflate0 libsodium23 libc6 \
   libstdc++6; do
   grep -qFx "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
