@@ -17,7 +17,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-compat-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Empty, small, and several chunks of text, random bytes and repeats only a far match finds.
+# Empty, small, and several chunks of text, random bytes, repeats only a far match finds, and text and
+# machine code whose chunks the newer builds deflate with libdeflate.
 mkdir -p src/sub
 : >src/empty
 head -c 5000 /dev/urandom | base64 >src/small.txt
@@ -31,7 +32,12 @@ with open("src/sub/chunks.bin", "wb") as f:
 block = os.urandom(8000)
 with open("src/sub/repeats.bin", "wb") as f:
     f.write(block * 60)
+syllables = ["ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo", "ze", "da", "fe", "gu", "hi", "jo", "pe"]
+vocabulary = ["".join(rng.choice(syllables) for _ in range(rng.randint(1, 4))) for _ in range(3000)]
+with open("src/sub/syllables.txt", "wb") as f:
+    f.write(" ".join(rng.choice(vocabulary) for _ in range(250000)).encode())
 PY
+head -c 1200000 "$new" >src/sub/program.bin
 
 export COMPAT_KEY="compat!"  # 7 bytes: short enough for every cipher
 failed=0
