@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/file_attributes.h"
 #include "platform/file_copy.h"
+#include "platform/file_identity.h"
 #include "platform/file_time.h"
 #include "platform/file_utils.h"
 #include "platform/hex.h"
@@ -114,13 +115,17 @@ int LockOutput(ArchiveJob& job, const std::string& output) {
   return ReportFailure(job.window, kMsgCreateFileWrite, "encode()", {Arg(output), Arg(SystemErrorNumber())});
 }
 
-// Whether `source` is this job's own: the output being written (an old archive that lies among the
-// inputs), its file under construction, or an output an earlier group of the run wrote.
-bool IsJobOutput(const ArchiveJob& job, const std::string& source, const std::string& output,
-                 const std::string& building) {
+// The files a job writes one archive to: the output (an old archive may lie among the inputs) and its
+// file under construction. Neither changes while the entries are added, so each is looked up once.
+struct ArchiveBeingWritten {
+  std::optional<FileIdentity> output, building;
+};
+
+// Whether `source` is this job's own: one of `written`, or an output an earlier group of the run wrote.
+bool IsJobOutput(const ArchiveJob& job, const std::string& source, const ArchiveBeingWritten& written) {
   const auto id = IdentityOf(source, true);
   if (!id) return false;
-  return id == IdentityOf(output, true) || id == IdentityOf(building, true) || job.files.IsOutput(source, true);
+  return id == written.output || id == written.building || job.files.IsOutput(source, true);
 }
 
 // The extractor program in front of a self-extracting archive: its stored form is written to a
@@ -317,6 +322,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
   for (OutputInput& input : group->inputs) {
     input.written = false;
   }
+  const ArchiveBeingWritten written{IdentityOf(output, true), IdentityOf(out.temporaryPath(), true)};
   size_t next = 0;  // the input after the one in its turn
   // The next source is started while an entry ends, unless its turn may keep the old entry instead.
   streams.readThrough = [&] {
@@ -328,7 +334,7 @@ int encode(ArchiveJob& job, OutputGroup* group) {
     ++next;
     if (StopIfAborted()) return 0;
     const std::string& source = input.szPath;
-    if (IsJobOutput(job, source, output, out.temporaryPath())) {
+    if (IsJobOutput(job, source, written)) {
       AddJobLine(job, FormatText("Leaving out %s: it is an output of this job", {Arg(source)}), kLogAll);
       CountHandledItem(window, 0);
       continue;

@@ -1,4 +1,4 @@
-# Checks shared by the install test and the package test; sourced, with `fail` and `here` defined.
+# Checks shared by the install test and the package test; sourced, with `fail`, `here` and `tmp` defined.
 
 # check_installed_tree ROOT: ROOT (a prefix: bin/, share/) holds every file of installed_files.txt,
 # the programs run, the desktop files pass their validators and the MIME package declares the type.
@@ -19,7 +19,7 @@ check_installed_tree() {
   grep -q 'release version="[0-9.]*" date=' "$root"/share/metainfo/*.metainfo.xml || fail "metainfo has no release"
   # The shared-mime-info package, compiled as the desktop's trigger would: the type and its glob.
   local mime
-  mime=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-mime-XXXXXX")
+  mime=$(mktemp -d "$tmp/mime-XXXXXX")  # inside the caller's temporary folder, removed on every path
   cp -r "$root/share/mime/packages" "$mime/"
   out=$(update-mime-database "$mime" 2>&1) || fail "update-mime-database refused the MIME package: $out"
   [ -f "$mime/application/x-ksv98.xml" ] || fail "the MIME package does not declare application/x-ksv98"
