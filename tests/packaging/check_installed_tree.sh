@@ -1,4 +1,10 @@
-# Checks shared by the install test and the package test; sourced, with `fail`, `here` and `tmp` defined.
+# Checks shared by the install test and the package test; sourced, with `here` defined (and `tmp` by the
+# time check_installed_tree runs).
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
 
 # check_installed_tree ROOT: ROOT (a prefix: bin/, share/) holds every file of installed_files.txt,
 # the programs run, the desktop files pass their validators and the MIME package declares the type.

@@ -5,10 +5,6 @@
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 . "$here/check_installed_tree.sh"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-deb-XXXXXX")

@@ -7,10 +7,6 @@ set -euo pipefail
 build=$1
 source_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 . "$here/check_installed_tree.sh"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tessaro-install-XXXXXX")
