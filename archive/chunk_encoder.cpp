@@ -156,47 +156,34 @@ bool EncoderAvailable(Encoder which) {
 
 namespace {
 
-// The fast encoders of this build, ISA-L first.
-std::vector<Encoder> FastEncoders() {
-  std::vector<Encoder> fast;
+// The encoder for a member too short to sample: the fastest this build has.
+Encoder FastestEncoder() {
   for (Encoder e : {Encoder::Isal, Encoder::Libdeflate}) {
-    if (EncoderAvailable(e)) fast.push_back(e);
+    if (EncoderAvailable(e)) return e;
   }
-  return fast;
-}
-
-// Each encoder's whole-stream output of `input`, in FastEncoders' order; empty where one failed.
-std::vector<std::vector<unsigned char>> EncodeEachFast(const std::vector<unsigned char>& input) {
-  std::vector<std::vector<unsigned char>> outputs;
-  for (Encoder e : FastEncoders()) {
-    outputs.emplace_back();
-    if (!EncodeChunk(e, input, {}, true, &outputs.back())) outputs.back().clear();
-  }
-  return outputs;
-}
-
-// Whether libdeflate's output (second) is worth its time against ISA-L's (first).
-bool LibdeflateGains(const std::vector<std::vector<unsigned char>>& outputs) {
-  return !outputs[1].empty() &&
-         (outputs[0].empty() ||
-          static_cast<double>(outputs[1].size()) < (1 - kChoiceGain) * static_cast<double>(outputs[0].size()));
+  return Encoder::Zlib;
 }
 
 }  // namespace
 
 Encoder EncoderFor(const std::vector<unsigned char>& sample) {
-  const std::vector<Encoder> fast = FastEncoders();
-  if (fast.size() < 2) return fast.empty() ? Encoder::Zlib : fast.front();
-  const size_t n = std::min(sample.size(), kChoiceSample);
-  return LibdeflateGains(EncodeEachFast({sample.begin(), sample.begin() + static_cast<ptrdiff_t>(n)}))
+  if (!EncoderAvailable(Encoder::Isal) || !EncoderAvailable(Encoder::Libdeflate)) return FastestEncoder();
+  const std::vector<unsigned char> part(sample.begin(),
+                                        sample.begin() + static_cast<ptrdiff_t>(std::min(sample.size(), kChoiceSample)));
+  std::vector<unsigned char> isal, libdeflate;
+  if (!EncodeChunk(Encoder::Isal, part, {}, true, &isal)) return Encoder::Libdeflate;
+  // What ISA-L hardly shrinks (compressed or random bytes, stored in the end) is not worth libdeflate's
+  // slower search, which on such bytes takes longest.
+  if (static_cast<double>(isal.size()) > kHardlyShrunk * static_cast<double>(part.size())) return Encoder::Isal;
+  if (!EncodeChunk(Encoder::Libdeflate, part, {}, true, &libdeflate)) return Encoder::Isal;
+  return static_cast<double>(libdeflate.size()) < (1 - kChoiceGain) * static_cast<double>(isal.size())
              ? Encoder::Libdeflate
              : Encoder::Isal;
 }
 
 bool EncodeWholeMember(const std::vector<unsigned char>& input, std::vector<unsigned char>* output) {
   // A member no larger than the sample is too short for libdeflate's wider search to gain.
-  const std::vector<Encoder> fast = FastEncoders();
-  const Encoder which = input.size() > kChoiceSample ? EncoderFor(input) : fast.empty() ? Encoder::Zlib : fast.front();
+  const Encoder which = input.size() > kChoiceSample ? EncoderFor(input) : FastestEncoder();
   return EncodeChunk(which, input, {}, true, output);
 }
 

@@ -20,6 +20,8 @@ bool EncoderAvailable(Encoder which);
 // it does for text of short repeated syllables and for machine code; zlib where the build has neither.
 constexpr size_t kChoiceSample = 32 * 1024;
 constexpr double kChoiceGain = 0.05;
+// A sample ISA-L leaves at more than this part of its size is not tried with libdeflate.
+constexpr double kHardlyShrunk = 0.9;
 Encoder EncoderFor(const std::vector<unsigned char>& sample);
 
 // Appends to `output` the deflate blocks of `input`, matching back into `dictionary` (the up to
