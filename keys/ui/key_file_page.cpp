@@ -1,5 +1,7 @@
 #include "keys/ui/key_file_page.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -30,6 +32,15 @@ constexpr uint32_t kKeySize = 8;
 constexpr int kMaxKeyTextLength = 24;
 constexpr int kMaxVectorTextLength = 8;
 constexpr int kMaxCountDigits = 10;
+
+// The width the labels in a grid's first column ask for.
+int LabelColumnWidth(const QGridLayout& grid) {
+  int width = 0;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    if (QLayoutItem* item = grid.itemAtPosition(row, 0)) width = std::max(width, item->sizeHint().width());
+  }
+  return width;
+}
 
 // What the " New " fields held when their page last closed, for the rest of the run.
 struct NewKeyFileFields {
@@ -118,6 +129,11 @@ KeyFilePage::KeyFilePage(QWidget* parent, SettingsModel& model)
   newGrid->addWidget(NewLabelFor(QStringLiteral("&Number of Keys:"), count_), 4, 0);
   newGrid->addWidget(count_, 4, 1);
   newGrid->addWidget(create_, 4, 2);
+
+  // The fields of both groups start in one column.
+  const int labelWidth = std::max(LabelColumnWidth(*currentGrid), LabelColumnWidth(*newGrid));
+  currentGrid->setColumnMinimumWidth(0, labelWidth);
+  newGrid->setColumnMinimumWidth(0, labelWidth);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(current);

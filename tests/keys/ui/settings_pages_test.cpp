@@ -405,5 +405,13 @@ TEST_F(KeyFilePageTest, BrowseTakesOnlyAFileWithKeys) {
   EXPECT_EQ(Find<QLineEdit>(page, "currentKeyFile")->text().toStdString(), model().builtIn().general.keyFile);
 }
 
+// The fields of the Current and New groups start in one column, whatever their labels' lengths.
+TEST_F(KeyFilePageTest, BothGroupsFieldsStartInOneColumn) {
+  KeyFilePage* page = OpenPage();
+  auto left = [&](const char* name) { return Find<QLineEdit>(page, name)->mapTo(page, QPoint(0, 0)).x(); };
+  EXPECT_EQ(left("currentKeyFile"), left("newKeyFile"));
+  EXPECT_EQ(left("currentKeyFile"), left("keyCountText"));
+}
+
 }  // namespace
 }  // namespace tessaro::ui
