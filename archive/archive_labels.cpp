@@ -40,18 +40,33 @@ std::string CompressionText(uint32_t compressionType) {
   return compressionType ? " Compression: ZIP" : " Compression: No Compression";
 }
 
-std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order) {
+namespace {
+
+// A job page's line for a cipher: " <job>: " and the cipher's type, mode and order.
+std::string CipherText(const std::string& job, uint32_t type, uint32_t mode, uint32_t order) {
+  const std::string head = " " + job + ": ";
   const char* modeText = mode ? "CBC" : "ECB";
   switch (type) {
-    case 1: return std::string(" Decryption: DES I ") + modeText;
-    case 2: return std::string(" Decryption: DES III ") + modeText + (order ? " EEE" : " EDE");
-    case 3: return std::string(" Decryption: BlowFish ") + modeText;
-    case 4: return " Decryption: KSV32 DES I ECB";
-    case 5: return " Decryption: KSV32 DES II ECB";
-    case 6: return " Decryption: KSV32 DES III ECB";
-    case 7: return " Decryption: KSV32 XOR";
-    default: return " Decryption: No Decryption";
+    case 1: return head + "DES I " + modeText;
+    case 2: return head + "DES III " + modeText + (order ? " EEE" : " EDE");
+    case 3: return head + "BlowFish " + modeText;
+    case 4: return head + "KSV32 DES I ECB";
+    case 5: return head + "KSV32 DES II ECB";
+    case 6: return head + "KSV32 DES III ECB";
+    case 7: return head + "KSV32 XOR";
+    default: return head + "No " + job;
   }
+}
+
+}  // namespace
+
+std::string EncryptionText(uint32_t type, uint32_t mode, uint32_t order) {
+  // Only the first three types are written; the older format's ciphers are read only.
+  return CipherText("Encryption", type <= 3 ? type : 0, mode, order);
+}
+
+std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order) {
+  return CipherText("Decryption", type, mode, order);
 }
 
 }  // namespace tessaro

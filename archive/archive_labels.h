@@ -22,6 +22,10 @@ std::string_view CompressionLabel(uint32_t code);
 // " Compression: No Compression" or " Compression: ZIP" (2203) for a compression type.
 std::string CompressionText(uint32_t compressionType);
 
+// " Encryption: ..." of control 2202 for type, mode and order: " Encryption: BlowFish CBC",
+// " Encryption: No Encryption" ...
+std::string EncryptionText(uint32_t type, uint32_t mode, uint32_t order);
+
 // The job page's description of the decryption of an entry's type, mode and order: " Decryption: DES I
 // ECB", " Decryption: DES III CBC EEE", " Decryption: No Decryption" ...
 std::string DecryptionText(uint32_t type, uint32_t mode, uint32_t order);

@@ -56,16 +56,6 @@ EncryptionJobInput::~EncryptionJobInput() {
   SecureWipe(ivHex.data(), ivHex.size());
 }
 
-std::string EncryptionText(uint32_t type, uint32_t mode, uint32_t order) {
-  const char* modeText = mode ? "CBC" : "ECB";
-  switch (type) {
-    case 1: return std::string(" Encryption: DES I ") + modeText;
-    case 2: return std::string(" Encryption: DES III ") + modeText + (order ? " EEE" : " EDE");
-    case 3: return std::string(" Encryption: BlowFish ") + modeText;
-    default: return " Encryption: No Encryption";
-  }
-}
-
 JobPageSpec EncryptionJobPageSpec(EncryptionJobInput& input) {
   EncryptionSettings& settings = *input.settings;
   JobPageSpec spec;

@@ -37,7 +37,4 @@ JobPageSpec EncryptionJobPageSpec(EncryptionJobInput& input);
 // Runs the page modally; 1 when the job succeeded.
 int RunEncryptionJobPage(QWidget* owner, EncryptionJobInput& input);
 
-// " Encryption: ..." of control 2202 for type, mode and order.
-std::string EncryptionText(uint32_t type, uint32_t mode, uint32_t order);
-
 }  // namespace tessaro::ui

@@ -53,6 +53,27 @@ TEST(ArchiveLabels, EveryCodeAndMode) {
   for (uint32_t code = 0; code < std::size(compression); ++code) EXPECT_EQ(CompressionLabel(code), compression[code]);
 }
 
+// The job pages' lines for an entry's cipher (type, mode, order).
+TEST(ArchiveLabels, JobPageCipherLines) {
+  const struct {
+    uint32_t type, mode, order;
+    const char* encryption;
+    const char* decryption;
+  } cases[] = {
+      {0, 0, 0, " Encryption: No Encryption", " Decryption: No Decryption"},
+      {1, 1, 0, " Encryption: DES I CBC", " Decryption: DES I CBC"},
+      {2, 0, 0, " Encryption: DES III ECB EDE", " Decryption: DES III ECB EDE"},
+      {2, 1, 1, " Encryption: DES III CBC EEE", " Decryption: DES III CBC EEE"},
+      {3, 0, 0, " Encryption: BlowFish ECB", " Decryption: BlowFish ECB"},
+      {5, 0, 0, " Encryption: No Encryption", " Decryption: KSV32 DES II ECB"},
+      {7, 0, 0, " Encryption: No Encryption", " Decryption: KSV32 XOR"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncryptionText(c.type, c.mode, c.order), c.encryption) << c.type;
+    EXPECT_EQ(DecryptionText(c.type, c.mode, c.order), c.decryption) << c.type;
+  }
+}
+
 TEST(EntryRecord, MadeFromAHeader) {
   ArchiveEntryHeader h;
   h.name = "C:\\dir\\a.txt";
