@@ -29,6 +29,10 @@ const KeyIdInfo* Find(int keyId) {
 
 }  // namespace
 
+std::string KeyLengthText(uint32_t length) {
+  return length == 0 ? "Key Length: 0 Byte" : "Key Length: " + std::to_string(length) + " Bytes";
+}
+
 uint32_t KeyLengthOf(int keyId) {
   const KeyIdInfo* info = Find(keyId);
   return info ? info->length : 0;

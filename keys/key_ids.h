@@ -4,6 +4,7 @@
 // (settings/stored_keys.h) and the keys taken from key files. 3 is the initialisation vector.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tessaro {
@@ -14,6 +15,9 @@ inline constexpr uint32_t kMaxKeyLength = 56;
 
 // Key length in bytes: 8, 16, 24 or 56; 0 for a number outside 1 to 9.
 uint32_t KeyLengthOf(int keyId);
+
+// "Key Length: 56 Bytes", and "Key Length: 0 Byte" without a cipher: the key steps' and pages' line.
+std::string KeyLengthText(uint32_t length);
 
 // "DES ECB ( 8 Byte Key)", ... "BLOWFISH CBC (56 Byte Key)"; empty outside 1 to 9.
 std::string_view KeyIdCaption(int keyId);

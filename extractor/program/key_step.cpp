@@ -6,6 +6,7 @@
 #include "extractor/program/control_ids.h"
 #include "extractor/program/extractor_steps.h"
 #include "extractor/program/window_sink.h"
+#include "keys/key_ids.h"
 #include "platform/hex.h"
 #include "platform/secure_wipe.h"
 
@@ -17,10 +18,6 @@ struct KeyStep {
   uint32_t length = 0;
   std::string hexKey;  // set by "&Hex": used while the field shows it
 };
-
-std::string KeyLengthText(uint32_t length) {
-  return length == 0 ? "Key Length: 0 Byte" : "Key Length: " + std::to_string(length) + " Bytes";
-}
 
 INT_PTR CALLBACK HexProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* step = reinterpret_cast<KeyStep*>(GetWindowLongPtrW(dialog, DWLP_USER));

@@ -92,7 +92,7 @@ void AlgorithmsPage::Refresh() {
   testVectors_->setEnabled(cipher);
   if (cipher) keyId_ = KeyIdOf(type, mode, order);
   const uint32_t length = cipher ? KeyLengthOf(keyId_) : 0;
-  keyLength_->setText(length == 0 ? QStringLiteral("Key Length: 0 Byte") : QStringLiteral("Key Length: %1 Bytes").arg(length));
+  keyLength_->setText(QString::fromStdString(KeyLengthText(length)));
   keySpace_->setText(cipher ? QStringLiteral("Different Keys: %1").arg(KeySpace(length)) : QString());
 }
 

@@ -116,7 +116,7 @@ void KeysPage::Refresh() {
   const bool confirming = confirm_->box()->isChecked();
   confirmation_->setEnabled(confirming);
   confirmationHex_->setEnabled(confirming);
-  keyLength_->setText(QStringLiteral("Key Length: %1 Bytes").arg(KeyLengthOf(keyId())));
+  keyLength_->setText(QString::fromStdString(KeyLengthText(KeyLengthOf(keyId()))));
 }
 
 void KeysPage::ClearKeys() {

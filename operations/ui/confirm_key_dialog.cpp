@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "keys/key_ids.h"
 #include "resources/messages.h"
 #include "settings/stored_keys.h"
 #include "widgets/dialog_support.h"
@@ -32,7 +33,7 @@ ConfirmKeyDialog::ConfirmKeyDialog(QWidget* owner, SecretBuffer& workingKeyHex, 
       length_(KeyLengthOfSlot(options.keyId)) {
   workingKey_.Clear();
 
-  auto* length = AddText(QString::fromStdString(FormatText("Key Length: %d Bytes", {Arg(length_)})));
+  auto* length = AddText(QString::fromStdString(KeyLengthText(length_)));
   length->setObjectName(ControlName(2204));
   auto* prompt = AddText(QStringLiteral("Enter your key for verification again:"));
   field_ = new QLineEdit(this);

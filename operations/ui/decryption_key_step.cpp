@@ -109,8 +109,7 @@ DecryptionKeyStep::DecryptionKeyStep(QWidget* owner, DecryptionWizardContext& co
   hex_ = NewButton(QStringLiteral("&Hex"), this, kHexKeyButton);
   default_ = NewButton(QStringLiteral("&Default"), this, kDefaultKeyButton);
   auto* keyLength = Numbered(new QLabel(this), kKeyLengthText);
-  keyLength->setText(KeyLength() == 0 ? QStringLiteral("Key Length: 0 Byte")
-                                      : QStringLiteral("Key Length: %1 Bytes").arg(KeyLength()));
+  keyLength->setText(QString::fromStdString(KeyLengthText(KeyLength())));
   // The vector of every entry comes from its header.
   auto* vectorField = Numbered(new QLineEdit(QStringLiteral("********"), this), kVectorField);
   vectorField->setEnabled(false);

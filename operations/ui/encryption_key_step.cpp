@@ -169,8 +169,7 @@ void EncryptionKeyStep::Refresh() {
   passes_->SetEnabled(wipe_->box()->isChecked());
   const uint32_t length = cipher ? KeyLengthOf(KeyId()) : 0;
   key_->field()->setMaxLength(cipher ? static_cast<int>(length) : 0);
-  keyLength_->setText(length == 0 ? QStringLiteral("Key Length: 0 Byte")
-                                  : QStringLiteral("Key Length: %1 Bytes").arg(length));
+  keyLength_->setText(QString::fromStdString(KeyLengthText(length)));
 }
 
 void EncryptionKeyStep::SetAlgorithm(uint32_t type, uint32_t mode, uint32_t order) {
